@@ -1,0 +1,39 @@
+// Two-pass run of a command that sends data: the first pass puts the status text up
+// and arms a 10 ms single-shot timer; the timer's tick runs the work, clears the
+// status text and then runs the optional follow-up (the next step of a chain).
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+namespace kelvora {
+
+class Notices;
+
+class DeferredRun : public QObject {
+    Q_OBJECT
+public:
+    // timerName becomes the objectName of the timer ("Timer_0", "TimerCaricaSty_0").
+    DeferredRun(QObject* parent, const QString& timerName, std::function<void()> work,
+                std::function<void()> after = {});
+
+    // First pass. statusCode 0 arms the timer without a status text.
+    void start(Notices& notices, int statusCode = 0, const std::string& detail = {});
+    // Arms the timer without touching the status line.
+    void arm();
+    bool pending() const { return timer_.isActive(); }
+    void cancel() { timer_.stop(); }
+    QTimer& timer() { return timer_; }
+
+private:
+    void tick();
+
+    QTimer timer_;
+    std::function<void()> work_;
+    std::function<void()> after_;
+    Notices* notices_ = nullptr;
+};
+
+} // namespace kelvora

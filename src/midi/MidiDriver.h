@@ -1,0 +1,54 @@
+// The MIDI output/input interface of the device layer. Backends: ALSA sequencer,
+// JACK, and an in-memory driver for tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kelvora {
+
+// Result codes of the driver calls.
+enum MidiResultCode : int {
+    MidiOk = 0,
+    MidiError = 1,        // any other failure
+    MidiBadDevice = 2,    // no such device
+    MidiAllocated = 4,    // device already in use
+    MidiNotOpen = 5,      // call on a device that is not open
+};
+
+class MidiDriver {
+public:
+    virtual ~MidiDriver() = default;
+
+    virtual std::vector<std::string> outputNames() = 0;
+    virtual std::vector<std::string> inputNames() = 0;
+
+    virtual int openOutput(int index) = 0;
+    // Lets the outgoing queue finish (up to timeoutMs; < 0 waits for ever), then closes.
+    virtual int closeOutput(int timeoutMs = -1) = 0;
+    virtual int openInput(int index) = 0;
+    virtual int closeInput() = 0;
+    virtual int startInput() = 0;
+    virtual int stopInput() = 0;
+
+    // Routes the open input to the open output through the system (MIDI thru).
+    virtual int thruConnect() = 0;
+    virtual int thruDisconnect() = 0;
+
+    // Short message packed as status | data1 << 8 | data2 << 16.
+    virtual int sendShort(uint32_t packed) = 0;
+    // Queues a copy of a whole message (SysEx or other) and returns at once.
+    virtual int sendLong(const std::string& message) = 0;
+
+    // Bytes queued and not yet sent.
+    virtual std::size_t pendingBytes() = 0;
+    // Error raised while streaming the queue (the rest of the queue was dropped); 0 when none.
+    // Reading it clears it.
+    virtual int takeStreamError() = 0;
+    // Waits until the queue is empty; false on timeout.
+    virtual bool waitIdle(int timeoutMs) = 0;
+};
+
+} // namespace kelvora

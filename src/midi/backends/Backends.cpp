@@ -1,0 +1,2 @@
+// Placeholder translation unit until the backends land.
+namespace kelvora {}
