@@ -1,0 +1,35 @@
+// State of the MIDI device layer and of system-exclusive output for the run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kelvora {
+
+inline constexpr int kNoDevice = 99;
+inline constexpr int kMaxDevices = 8;   // capability tables hold indexes 0..7
+inline constexpr int kMaxOutputs = 7;   // output enumeration is clamped to 7
+
+struct MidiState {
+    int MidiOutDevice = kNoDevice;
+    int MidiInDevice = kNoDevice;
+    int MidiChannel = 0;             // 0..15, used in every SysEx header
+    bool MidiThru = false;
+    bool MidiOutOpen = false;
+    bool MidiInOpen = false;
+    bool ShortMsgEnabled = true;
+    bool SysExEnabled = true;
+    int MidiResult = 0;
+    int InstrumentMode = 0;          // 0 ARR PLAY, 1 SONG PLAY, 2 GLOBAL
+    std::array<std::string, kMaxDevices> MidiOutCaps{};   // device names
+    std::array<std::string, kMaxDevices> MidiInCaps{};
+    // DevicePresent[index][1] input answered, [index][2] output answered; column 0 unused.
+    std::array<std::array<bool, 3>, kMaxDevices> DevicePresent{};
+    int outputCount = 0;             // after the clamp
+    int inputCount = 0;
+    std::string SysExBuffer;         // the one message buffer of the SysEx builders
+};
+
+} // namespace kelvora
