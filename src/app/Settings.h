@@ -84,6 +84,8 @@ struct BankWindowRecord {
     int Top = 0;
     int Left = 0;
     uint8_t Initialised = 0;
+
+    bool operator==(const BankWindowRecord&) const = default;
 };
 
 // Program bank A..E, drum kits, percussion window record (62..103); Left biased.
@@ -93,6 +95,8 @@ struct ProgramWindowRecord {
     int Left = 0;
     uint8_t Initialised = 0;
     uint8_t Channel = 1;
+
+    bool operator==(const ProgramWindowRecord&) const = default;
 };
 
 struct MainWindowRecord {
@@ -101,17 +105,23 @@ struct MainWindowRecord {
     int Height = 0;
     int Width = 0;
     uint8_t State = 2; // 0 normal, 1 minimised, 2 maximised
+
+    bool operator==(const MainWindowRecord&) const = default;
 };
 
 struct FindWindowRecord {
     int Top = 0;
     int Left = 0;   // biased
     uint8_t Flag = 0;
+
+    bool operator==(const FindWindowRecord&) const = default;
 };
 
 struct ToolWindowRecord {
     int Top = 0;
     int Left = 0;   // biased
+
+    bool operator==(const ToolWindowRecord&) const = default;
 };
 
 // Tool-window slots of ToolWindows, in file order.
@@ -126,6 +136,8 @@ struct FileSlot {
     int Left = 0;          // biased
     uint8_t FlagC = 0;     // offset 246
     uint8_t FlagD = 0;     // offset 247
+
+    bool operator==(const FileSlot&) const = default;
 };
 
 // Every persisted field of Kelvora.ini.
@@ -169,6 +181,8 @@ struct SettingsData {
     // Record 1 as last read or created; its reserved bytes (8..15, 23, 48..49, the unused
     // bytes of the tool-window records, 147..249) are written back unchanged.
     std::string Record1;
+
+    bool operator==(const SettingsData&) const = default;
 };
 
 // SettingsData of a new file (first run), language not yet chosen.
