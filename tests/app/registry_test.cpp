@@ -69,7 +69,7 @@ TEST(Registry, ActivatingToolWindows)
     for (bool closeBefore : {true, false}) {
         MapMenuModel m = allEnabled();
         m.setEnabled("mnuChiudi", closeBefore);
-        MenusOnActivate(reg, m, {image(16)});
+        MenusOnActivate(reg, m, {image(16), false, {}, std::nullopt});
         EXPECT_EQ(m.isEnabled("mnuChiudi"), closeBefore); // the editor leaves Close as it was
         EXPECT_FALSE(m.isEnabled("mnuSalva"));
         EXPECT_FALSE(m.isEnabled("mnuSalvaAs"));
@@ -86,7 +86,7 @@ TEST(Registry, ActivatingToolWindows)
     }
     // Nothing counted: Window, Close and Print off.
     MapMenuModel m = allEnabled();
-    MenusOnActivate(Registry{}, m, {image(3)});
+    MenusOnActivate(Registry{}, m, {image(3), false, {}, std::nullopt});
     for (const char* item : {"mnuWindow", "mnuChiudi", "mnuStampa"})
         EXPECT_FALSE(m.isEnabled(item));
 }
