@@ -390,7 +390,14 @@ int DBArrUpdate(DBArrState& state, Notices& notices)
         notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
         return DBArrIoError;
     }
+    // An unreachable working directory (unmounted disk, renamed folder) is a read error, not
+    // a reason to drop every entry.
     const std::string dir = DBArrWorkingDir(image);
+    std::error_code ec;
+    if (!slotEmpty(image, kFirstSlot) && !fs::is_directory(dir, ec)) {
+        notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
+        return DBArrIoError;
+    }
     int n = kFirstSlot;
     while (n <= DBArrMaxID && !slotEmpty(image, n)) {
         const std::string file = resolveCaseInsensitive(dir, slotName(image, n) + ".arr");

@@ -193,6 +193,18 @@ TEST_F(DBArrTest, UpdateDropsMissingAndInvalidFilesAndFreesTheirIds)
     EXPECT_EQ(entries(), (std::vector<Entry>{{6, "Aardvark"}, {3, "Alpha"}, {5, "Gamma"}, {4, "Omega"}}));
 }
 
+TEST_F(DBArrTest, UpdateWithAnUnreachableWorkingDirectoryKeepsEveryEntry)
+{
+    add("Alpha");
+    const std::string before = db();
+    fs::remove_all(work);
+    EXPECT_EQ(DBArrUpdate(state, notices), DBArrIoError);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, "Reading Error");
+    EXPECT_EQ(prompts.shown[0].title, "Reading i5DBArr");
+    EXPECT_EQ(db(), before);
+}
+
 TEST_F(DBArrTest, BadDatabaseFilesAreReportedAndNeverWrittenOver)
 {
     std::string wrongMagic = DBArrNewImage();
