@@ -4,6 +4,7 @@
 
 #include "app/Bytes.h"
 #include "app/Notices.h"
+#include "app/Paths.h"
 #include "arrangements/ArrImage.h"
 
 namespace kelvora {
@@ -14,7 +15,6 @@ constexpr int kReadOnlyNotice = 17;
 constexpr uint8_t kUserPcgLoaded = 1;
 constexpr int kKindBankA = 1;
 constexpr int kKindUser = 3;
-constexpr char kPathSeparator = '/';
 
 // Part of a path after its last separator.
 std::string nameOf(std::string_view path)

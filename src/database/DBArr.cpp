@@ -9,6 +9,7 @@
 #include "app/Bytes.h"
 #include "app/MenuModel.h"
 #include "app/Notices.h"
+#include "app/Paths.h"
 
 namespace kelvora {
 
@@ -17,7 +18,6 @@ using namespace dbarr;
 
 namespace {
 
-constexpr char kPathSeparator = '/';
 constexpr const char* kDBName = "i5DBArr";
 constexpr const char* kCheckTitle = "Edit i5DBArr";
 constexpr int kReadingTitleId = 105;
@@ -42,28 +42,6 @@ std::string upper(std::string_view s)
     return out;
 }
 
-// Existing file in dir named name, matched exactly or, failing that, ignoring letter case;
-// dir/name when there is none.
-// TODO: switch to ResolveCaseInsensitive of app/Paths.h once it is on this branch.
-std::string resolveCaseInsensitive(const std::string& dir, const std::string& name)
-{
-    const fs::path exact = fs::path(dir) / name;
-    std::error_code ec;
-    if (fs::exists(exact, ec))
-        return exact.string();
-    const std::string wanted = upper(name);
-    std::vector<std::string> matches;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string candidate = it->path().filename().string();
-        if (upper(candidate) == wanted)
-            matches.push_back(it->path().string());
-    }
-    if (matches.empty())
-        return exact.string();
-    std::sort(matches.begin(), matches.end());
-    return matches.front();
-}
-
 enum class ReadResult { Ok, Missing, Empty, Error };
 
 ReadResult readFile(const std::string& path, std::string& data, std::size_t limit)
@@ -83,32 +61,6 @@ ReadResult readFile(const std::string& path, std::string& data, std::size_t limi
         return ReadResult::Error;
     data.resize(std::size_t(in.gcount()));
     return data.empty() ? ReadResult::Empty : ReadResult::Ok;
-}
-
-// Writes data to a temporary file beside path and renames it over path.
-bool writeFileAtomic(const std::string& path, const std::string& data)
-{
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(data.data(), std::streamsize(data.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
 }
 
 std::string emptySlot()
@@ -303,7 +255,7 @@ int DBArrAddFile(DBArrState& state, Notices& notices, MenuModel* menus)
         int id = 0;
         enterName(image, state.ArrFileName, id);
         putBytes(image, kWorkDir, padded(state.ArrFileDir, kWorkDirSize));
-        if (!writeFileAtomic(state.DBArrPath, image)) {
+        if (!WriteFileAtomically(state.DBArrPath, image)) {
             notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
             state.DBArrCurrentID = 0;
             return DBArrIoError;
@@ -340,7 +292,7 @@ int DBArrAddFile(DBArrState& state, Notices& notices, MenuModel* menus)
         return DBArrOk;
     case Enter::Inserted: break;
     }
-    if (!writeFileAtomic(state.DBArrPath, image)) {
+    if (!WriteFileAtomically(state.DBArrPath, image)) {
         notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
         state.DBArrCurrentID = 0;
         return DBArrIoError;
@@ -400,7 +352,7 @@ int DBArrUpdate(DBArrState& state, Notices& notices)
     }
     int n = kFirstSlot;
     while (n <= DBArrMaxID && !slotEmpty(image, n)) {
-        const std::string file = resolveCaseInsensitive(dir, slotName(image, n) + ".arr");
+        const std::string file = ResolveCaseInsensitive(dir, slotName(image, n) + ".arr");
         std::string data;
         const ReadResult rr = readFile(file, data, kArrFileSize);
         if (rr == ReadResult::Error) {
@@ -414,7 +366,7 @@ int DBArrUpdate(DBArrState& state, Notices& notices)
         }
         removeSlot(image, n);
     }
-    if (!writeFileAtomic(state.DBArrPath, image)) {
+    if (!WriteFileAtomically(state.DBArrPath, image)) {
         notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
         return DBArrIoError;
     }
@@ -454,7 +406,7 @@ int DBArrDeleteRow(DBArrState& state, int row, Notices& notices)
         return -1;
     std::string image = state.DBArrImage;
     removeSlot(image, s);
-    if (!writeFileAtomic(state.DBArrPath, image)) {
+    if (!WriteFileAtomically(state.DBArrPath, image)) {
         notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
         return -1;
     }
@@ -494,7 +446,7 @@ int DBArrAddAll(DBArrState& state, const std::string& dir, Notices& notices)
             return DBArrNotEntered;
         }
     }
-    if (!writeFileAtomic(state.DBArrPath, image)) {
+    if (!WriteFileAtomically(state.DBArrPath, image)) {
         notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
         return DBArrIoError;
     }
