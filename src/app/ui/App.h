@@ -9,6 +9,7 @@
 #include "app/Prompts.h"
 #include "app/Registry.h"
 #include "app/Settings.h"
+#include "database/DBArr.h"
 #include "midi/MidiDriver.h"
 #include "midi/MidiState.h"
 
@@ -30,6 +31,7 @@ public:
     SettingsData settings;
     Registry registry;
     MidiState midi;
+    DBArrState db;
 
     // Buffers of the file last read, overwritten by the next read.
     std::string ArrFileImage;

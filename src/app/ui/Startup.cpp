@@ -21,6 +21,8 @@ std::unique_ptr<frmMain> Startup(KelvoraApp& app)
     }
     app.notices.LangOffset = LangOffsetOf(app.settings.LanguageCode);
     app.loadMidiState();
+    app.db.DBArrPath = app.paths.DBArr;
+    app.db.DBArrAutoUpdate = app.settings.DBArrAutoUpdate;
     auto* qtPrompts = dynamic_cast<QtPrompts*>(&app.prompts);
     if (qtPrompts)
         qtPrompts->setLangOffset(app.notices.LangOffset);
