@@ -38,14 +38,6 @@ inline constexpr int kArrangements = 64;
 inline constexpr std::size_t nameOffset(int k) { return kArrFile + kFileNameTable + kNameSize * std::size_t(k); }
 inline constexpr std::size_t recordOffset(int k) { return kArrFile + kFileRecords + kRecordSize * std::size_t(k); }
 
-// Within an arrangement record.
-inline constexpr std::size_t kRecStyle = 10;     // style number
-inline constexpr std::size_t kRecStyleBank = 11; // style bank
-inline constexpr std::size_t kRecTempo = 14;     // tempo minus 30
-
-// Clipboard selection table in the spare area behind the file: 64 entries of 15 bytes.
-inline constexpr std::size_t kSelectionTable = kArrFile + kArrFileSize;
-
 // Names of the four user styles in the style file at kStyFile (10 bytes each).
 inline constexpr std::size_t kStyleNames = kStyFile + 32;
 // Style table of that file: 4 entries of 6 bytes (length little-endian at entry bytes 4, 5).
@@ -63,5 +55,13 @@ inline constexpr std::size_t kStyEntryOffset = 0;  // 16-bit little-endian
 inline constexpr std::size_t kStyEntryLength = 4;  // 16-bit little-endian
 inline constexpr int kUserStyles = 4;
 inline constexpr int kFirstUserStyle = 48;
+
+// Within an arrangement record.
+inline constexpr std::size_t kRecStyle = 10;     // style number
+inline constexpr std::size_t kRecStyleBank = 11; // style bank
+inline constexpr std::size_t kRecTempo = 14;     // tempo minus 30
+
+// Clipboard selection table in the spare area behind the file: 64 entries of 15 bytes.
+inline constexpr std::size_t kSelectionTable = kArrFile + kArrFileSize;
 
 } // namespace kelvora::arrimage
