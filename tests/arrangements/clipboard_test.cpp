@@ -238,21 +238,29 @@ TEST_F(ClipboardTest, FifthStyleIsSkippedAndTheNextArrangementTakesItsRow)
 
 TEST_F(ClipboardTest, StyleDataOverTheLimitIsSkippedWithItsNotice)
 {
-    Bytes src = arrWindow(3);
-    setStyles(src, {{"Big", styleData("Big", 600, 'x')}});
-    setArr(src, 0, "TooBig", 48);
-    setArr(src, 1, "Factory", 12);
-    copy(src, {0, 1});
+    struct Case {
+        std::size_t length;
+        bool pasted;
+    };
+    for (Case c : {Case{526, true}, Case{527, false}}) { // 65,000 + length against 65,526
+        prompts.shown.clear();
+        Bytes src = arrWindow(3);
+        setStyles(src, {{"Big", styleData("Big", c.length, 'x')}});
+        setArr(src, 0, "Styled", 48);
+        setArr(src, 1, "Factory", 12);
+        copy(src, {0, 1});
 
-    Bytes dest = arrWindow(3);
-    setStyles(dest, {{"Huge", styleData("Huge", 65000, 'h')}});
-    ClipWindow w = window(dest, {0});
-    ASSERT_EQ(paste(w), 0);
+        Bytes dest = arrWindow(3);
+        setStyles(dest, {{"Huge", styleData("Huge", 65000, 'h')}});
+        ClipWindow w = window(dest, {0});
+        ASSERT_EQ(paste(w), 0);
 
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].title, "File Style");
-    EXPECT_EQ(w.rows[0], "11  Factory");
-    EXPECT_EQ(styleSlotLength(w.image, 1), 0);
+        EXPECT_EQ(prompts.shown.size(), c.pasted ? 0u : 1u) << c.length;
+        if (!c.pasted)
+            EXPECT_EQ(prompts.shown[0].title, "File Style");
+        EXPECT_EQ(w.rows[0], c.pasted ? "11 +Styled" : "11  Factory") << c.length;
+        EXPECT_EQ(styleSlotLength(w.image, 1), c.pasted ? int(c.length) : 0);
+    }
 }
 
 TEST_F(ClipboardTest, SourceWithoutStyleFileEndsThePasteKeepingWhatWasPasted)
