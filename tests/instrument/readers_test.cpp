@@ -68,7 +68,7 @@ TEST(ArrFileRead, MissingFileIsNotCreated)
     EXPECT_TRUE(rig.prompts.shown.empty());
 }
 
-TEST(ArrFileRead, FoldersAndUnreadableFilesAreFileErrors)
+TEST(ArrFileRead, FoldersAndMissingFoldersAreFileErrors)
 {
     ReaderRig rig;
     fs::create_directory(rig.dir.path / "folder.arr");
@@ -83,8 +83,13 @@ TEST(ArrFileRead, FoldersAndUnreadableFilesAreFileErrors)
         EXPECT_EQ(rig.prompts.shown[0].text, noticeText(c.notice));
     }
     EXPECT_FALSE(fs::exists(rig.dir.path / "no-such-folder"));
+}
+
+TEST(ArrFileRead, UnreadableFileIsAReadError)
+{
     if (runningAsRoot())
         GTEST_SKIP() << "permissions do not apply to root";
+    ReaderRig rig;
     const std::string locked = rig.dir.file("locked.arr");
     writeAll(locked, arrFile());
     fs::permissions(locked, fs::perms::none);
