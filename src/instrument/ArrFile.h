@@ -53,6 +53,9 @@ struct DocContext {
     std::function<void(const Bytes&)> renamed;      // Save As wrote a new file: registry entry and caption
 };
 
+// The save operations take a document window image (the path field at 20 holds the path
+// without extension) and update its flags in place; ctx.storeWindow receives the result.
+
 // Saves a user arrangement window being closed: 0 saved, 1 failed (reported).
 int ArrSaveOnClose(Bytes& w, DocContext& ctx);
 // Save (mnuSalva) by window kind: 0 saved or nothing to save, 1 failed (reported).

@@ -1,5 +1,7 @@
 #include "instrument/FileIo.h"
 
+#include "app/Paths.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -21,21 +23,6 @@ constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
 int errorOf(const std::error_code& ec, int fallback = EIO)
 {
     return ec ? ec.value() : fallback;
-}
-
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
 }
 
 bool writeAll(std::FILE* f, std::string_view data)
@@ -201,18 +188,7 @@ int RemoveFile(const std::string& path)
 
 std::string ResolveExisting(const std::string& path)
 {
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(path, ec)))
-        return path;
-    const std::string dir = DirOf(path);
-    const std::string name = NameOf(path);
-    fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string candidate = it->path().filename().string();
-        if (sameIgnoringCase(candidate, name))
-            return JoinPath(dir, candidate);
-    }
-    return path;
+    return ResolvePath(path);
 }
 
 } // namespace kelvora::fileio

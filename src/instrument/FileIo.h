@@ -30,8 +30,8 @@ int WriteFileAtomic(const std::string& path, std::string_view data);
 // Deletes a file; a missing file is not an error. Returns 0 or an errno.
 int RemoveFile(const std::string& path);
 
-// The existing file that path names: path itself, or the one name in its folder that
-// matches it without regard to letter case; path unchanged when there is none.
+// The existing file that path names: path itself, or the name in its folder that matches
+// it without regard to letter case (ResolvePath of app/Paths.h); path when there is none.
 std::string ResolveExisting(const std::string& path);
 
 // Folder of a path (before the last separator) and the name after it.

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <random>
 
-#include "catalogue/Catalogue.h"
 
 namespace kelvora::test {
 
@@ -46,36 +45,3 @@ std::vector<std::string> listNames(const std::filesystem::path& dir)
 
 } // namespace kelvora::test
 
-// Stand-ins for the notice operations until the application layer provides them; the
-// linker prefers the real definitions when they are present.
-namespace kelvora {
-
-__attribute__((weak)) std::string Notices::text(int italianId) const
-{
-    return catalogueText(italianId + LangOffset);
-}
-
-__attribute__((weak)) int noticeId(int code)
-{
-    static const int ids[] = {76, 1, 100, 82, 14, 79, 40, 41, 42, 43, 16, 0, 49, 89, 77, 78, 93, 90,
-                              27, 28, 18, 19, 20, 21, 66, 104, 105, 15, 26, 109, 110, 112, 116, 123, 117, 118};
-    return code >= 0 && code < int(std::size(ids)) ? ids[code] : 0;
-}
-
-__attribute__((weak)) void Notices::ShowNotice(int code, const std::string& title, const std::string& detail)
-{
-    MessageText = fillPlaceholder(text(noticeId(code)), detail);
-    prompts->messageBox(MessageText, title, Buttons::Ok);
-}
-
-__attribute__((weak)) void Notices::SetStatus(int code, const std::string& detail)
-{
-    LastStatus = code == 0 ? std::string() : std::to_string(code) + detail;
-}
-
-__attribute__((weak)) int Notices::AskRetryCancel(const std::string& text, const std::string& title)
-{
-    return prompts->messageBox(text, title, Buttons::RetryCancel);
-}
-
-} // namespace kelvora
