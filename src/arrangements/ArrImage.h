@@ -48,22 +48,10 @@ inline constexpr std::size_t kStyleNames = kStyFile + 32;
 inline constexpr std::size_t kStyleTable = kStyFile + 72;
 // Style data of that file, back to back in slot order.
 inline constexpr std::size_t kStyleData = kStyFile + 96;
-
-// Within a style file (offsets relative to the file).
-inline constexpr std::size_t kStyFileType = 6;     // 4
-inline constexpr std::size_t kStyFileNames = 32;   // 4 names of 10 bytes
-inline constexpr std::size_t kStyFileTable = 72;   // 4 entries of 6 bytes
-inline constexpr std::size_t kStyFileData = 96;
-inline constexpr std::size_t kStyEntrySize = 6;
-inline constexpr std::size_t kStyEntryOffset = 0;  // 16-bit little-endian
-inline constexpr std::size_t kStyEntryLength = 4;  // 16-bit little-endian
-inline constexpr int kUserStyles = 4;
+// Data offset of a style table entry (entry bytes 0, 1, little-endian; the 16-byte rule).
+inline constexpr std::size_t kStyEntryOffset = 0;
+// Style numbers of the four user styles: 48..51 with style bank 0.
 inline constexpr int kFirstUserStyle = 48;
-
-// Within an arrangement record.
-inline constexpr std::size_t kRecStyle = 10;     // style number
-inline constexpr std::size_t kRecStyleBank = 11; // style bank
-inline constexpr std::size_t kRecTempo = 14;     // tempo minus 30
 
 // Clipboard selection table in the spare area behind the file: 64 entries of 15 bytes.
 inline constexpr std::size_t kSelectionTable = kArrFile + kArrFileSize;

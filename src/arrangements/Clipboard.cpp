@@ -4,7 +4,9 @@
 #include <array>
 
 #include "arrangements/ArrImage.h"
+#include "arrangements/EditRecord.h"
 #include "arrangements/NameTables.h"
+#include "instrument/StyFile.h"
 #include "programs/PcgImage.h"
 
 namespace kelvora {
@@ -14,6 +16,7 @@ namespace pi = pcgimage;
 
 namespace {
 
+constexpr int kStyles = int(styfile::kStyles);
 constexpr std::size_t kEntrySize = 15;  // flag + 14 characters of the list row
 constexpr std::size_t kRowSize = 14;
 constexpr int kRows = 64;
@@ -72,25 +75,25 @@ bool removeComboEntry(ClipWindow& w, const std::string& entry)
 }
 
 std::size_t styleNameOffset(int k) { return ai::kStyleNames + ai::kNameSize * std::size_t(k); }
-std::size_t styleEntry(int k) { return ai::kStyleTable + ai::kStyEntrySize * std::size_t(k); }
+std::size_t styleEntry(int k) { return ai::kStyleTable + styfile::kEntrySize * std::size_t(k); }
 
 std::string styleName(std::string_view image, int k) { return padded(bytesAt(image, styleNameOffset(k), ai::kNameSize), ai::kNameSize); }
 
 // The blank style: the first style of the factory style file with its name blanked.
 std::string blankStyle(std::string_view factory)
 {
-    std::size_t len = u16le(factory, ai::kStyFileTable + ai::kStyEntryLength);
-    std::string data = padded(bytesAt(factory, ai::kStyFileData, len), len, '\0');
+    std::size_t len = u16le(factory, styfile::kTable + styfile::kEntryLength);
+    std::string data = padded(bytesAt(factory, styfile::kData, len), len, '\0');
     data.replace(0, std::min(data.size(), ai::kNameSize), std::min(data.size(), ai::kNameSize), ' ');
     return data;
 }
 
 // The 16-byte rule: entry 0 at 32, each next at the previous offset plus length rounded up to 16.
-std::array<unsigned, ai::kUserStyles> styleOffsets(const std::array<unsigned, ai::kUserStyles>& lengths)
+std::array<unsigned, kStyles> styleOffsets(const std::array<unsigned, kStyles>& lengths)
 {
-    std::array<unsigned, ai::kUserStyles> off{};
+    std::array<unsigned, kStyles> off{};
     off[0] = 32;
-    for (int e = 1; e < ai::kUserStyles; ++e)
+    for (int e = 1; e < kStyles; ++e)
         off[e] = (off[e - 1] + lengths[e - 1] + 15) / 16 * 16;
     return off;
 }
@@ -147,19 +150,19 @@ void pasteArrangements(const Clipboard& clip, ClipWindow& w, Notices& notices, c
             ArrPasteRecord(clip, j, r, w);
             setByte(w.image, ai::kModified, 1);
             std::size_t rec = ai::recordOffset(r);
-            int s = byteAt(w.image, rec + ai::kRecStyle);
-            if (s < 80 && byteAt(w.image, rec + ai::kRecStyleBank) == 0)
+            int s = byteAt(w.image, rec + arrrecord::kStyle);
+            if (s < 80 && byteAt(w.image, rec + arrrecord::kStyleBank) == 0)
                 addComboEntry(w, factoryStyleName(tables, s));
             w.commLoad = true;
             ++r;
             continue;
         }
-        int s = byteAt(src, ai::recordOffset(j) + ai::kRecStyle);
+        int s = byteAt(src, ai::recordOffset(j) + arrrecord::kStyle);
         if (byteAt(src, ai::kStyleState) == 0) {
             notices.ShowNotice(0, "File .sty assente", "");
             break;
         }
-        if (s < ai::kFirstUserStyle || s >= ai::kFirstUserStyle + ai::kUserStyles)
+        if (s < ai::kFirstUserStyle || s >= ai::kFirstUserStyle + kStyles)
             continue; // a marker without a user style number: nothing to bring along
         int e = s - ai::kFirstUserStyle;
         if (byteAt(w.image, ai::kStyleState) == 0) {
@@ -168,7 +171,7 @@ void pasteArrangements(const Clipboard& clip, ClipWindow& w, Notices& notices, c
         }
         std::string name = styleName(src, e);
         int found = -1, freeSlot = -1;
-        for (int k = 0; k < ai::kUserStyles; ++k) {
+        for (int k = 0; k < kStyles; ++k) {
             std::string own = styleName(w.image, k);
             if (found < 0 && own == name)
                 found = k;
@@ -178,8 +181,8 @@ void pasteArrangements(const Clipboard& clip, ClipWindow& w, Notices& notices, c
         auto pasteWithStyle = [&](int k) {
             ArrPasteRecord(clip, j, r, w);
             std::size_t rec = ai::recordOffset(r);
-            setByte(w.image, rec + ai::kRecStyle, uint8_t(ai::kFirstUserStyle + k));
-            setByte(w.image, rec + ai::kRecStyleBank, 0);
+            setByte(w.image, rec + arrrecord::kStyle, uint8_t(ai::kFirstUserStyle + k));
+            setByte(w.image, rec + arrrecord::kStyleBank, 0);
             setByte(w.image, ai::kModified, 1);
             w.commLoad = true;
             ++r;
@@ -195,7 +198,7 @@ void pasteArrangements(const Clipboard& clip, ClipWindow& w, Notices& notices, c
         int k = freeSlot;
         std::string data = styleSlotData(src, e);
         long total = 0;
-        for (int q = 0; q < ai::kUserStyles; ++q)
+        for (int q = 0; q < kStyles; ++q)
             total += styleSlotLength(w.image, q);
         if (total - styleSlotLength(w.image, k) + long(data.size()) > 65526 || !putStyleSlot(w.image, k, data)) {
             notices.ShowNotice(4, "File Style", "");
@@ -270,11 +273,11 @@ int cutArrangements(ClipWindow& w, Notices& notices, const NameTables& tables, c
         if (!entryFlag(w.image, base, i))
             continue;
         std::size_t rec = ai::recordOffset(i);
-        int s = byteAt(w.image, rec + ai::kRecStyle);
+        int s = byteAt(w.image, rec + arrrecord::kStyle);
         if (!hasUserStyleMarker(entryRow(w.image, base, i))) {
             bool used = false;
             for (int k = 0; k < kRows && !used; ++k)
-                used = k != i && !rowEmpty(w.rows, k) && byteAt(w.image, ai::recordOffset(k) + ai::kRecStyle) == s;
+                used = k != i && !rowEmpty(w.rows, k) && byteAt(w.image, ai::recordOffset(k) + arrrecord::kStyle) == s;
             if (!used && s < 80)
                 removeComboEntry(w, factoryStyleName(tables, s));
             ArrClearRecord(i, w);
@@ -283,15 +286,15 @@ int cutArrangements(ClipWindow& w, Notices& notices, const NameTables& tables, c
         }
         ArrClearRecord(i, w);
         setByte(w.image, ai::kModified, 1);
-        int S = s + 256 * byteAt(w.image, rec + ai::kRecStyleBank);
+        int S = s + 256 * byteAt(w.image, rec + arrrecord::kStyleBank);
         // Without a style file there is no style to take out.
-        if (S < ai::kFirstUserStyle || S >= ai::kFirstUserStyle + ai::kUserStyles || byteAt(w.image, ai::kStyleState) == 0)
+        if (S < ai::kFirstUserStyle || S >= ai::kFirstUserStyle + kStyles || byteAt(w.image, ai::kStyleState) == 0)
             continue;
         bool stays = false;
         for (int k = 0; k < kRows && !stays; ++k) {
             std::size_t other = ai::recordOffset(k);
-            stays = bytesAt(w.image, other, ai::kNameSize) != kBlankName && byteAt(w.image, other + ai::kRecStyle) == S
-                && byteAt(w.image, other + ai::kRecStyleBank) == 0;
+            stays = bytesAt(w.image, other, ai::kNameSize) != kBlankName && byteAt(w.image, other + arrrecord::kStyle) == S
+                && byteAt(w.image, other + arrrecord::kStyleBank) == 0;
         }
         if (stays)
             continue;
@@ -307,7 +310,7 @@ int cutArrangements(ClipWindow& w, Notices& notices, const NameTables& tables, c
     if (!anyName)
         setByte(w.image, ai::kContent, 0);
     bool anyStyle = false;
-    for (int k = 0; k < ai::kUserStyles && !anyStyle; ++k)
+    for (int k = 0; k < kStyles && !anyStyle; ++k)
         anyStyle = !isBlank(styleName(w.image, k));
     w.commLS = anyStyle;
     // A window that never had a style file keeps style state 0: there is nothing to delete.
@@ -350,7 +353,7 @@ std::size_t selectionTableBase(int kind)
     return 0;
 }
 
-int styleSlotLength(std::string_view w, int k) { return u16le(w, styleEntry(k) + ai::kStyEntryLength); }
+int styleSlotLength(std::string_view w, int k) { return u16le(w, styleEntry(k) + styfile::kEntryLength); }
 
 std::string styleSlotData(std::string_view w, int k)
 {
@@ -363,18 +366,18 @@ std::string styleSlotData(std::string_view w, int k)
 
 bool putStyleSlot(Bytes& w, int k, std::string_view data)
 {
-    if (k < 0 || k >= ai::kUserStyles || data.size() > 0xFFFF)
+    if (k < 0 || k >= kStyles || data.size() > 0xFFFF)
         return false;
-    std::array<unsigned, ai::kUserStyles> lengths{};
+    std::array<unsigned, kStyles> lengths{};
     std::size_t start = 0, oldEnd = 0;
-    for (int e = 0; e < ai::kUserStyles; ++e) {
+    for (int e = 0; e < kStyles; ++e) {
         lengths[e] = unsigned(styleSlotLength(w, e));
         if (e < k)
             start += lengths[e];
         oldEnd += lengths[e];
     }
     std::string tail;
-    for (int e = k + 1; e < ai::kUserStyles; ++e)
+    for (int e = k + 1; e < kStyles; ++e)
         tail += styleSlotData(w, e);
     std::string block = std::string(data) + tail;
     const std::size_t areaEnd = ai::kStyFile + ai::kStyFileArea;
@@ -387,9 +390,9 @@ bool putStyleSlot(Bytes& w, int k, std::string_view data)
         putBytes(w, ai::kStyleData + newEnd, std::string(std::min(oldEnd, areaEnd - ai::kStyleData) - newEnd, ' '));
     lengths[k] = unsigned(data.size());
     auto offsets = styleOffsets(lengths);
-    for (int e = 0; e < ai::kUserStyles; ++e) {
+    for (int e = 0; e < kStyles; ++e) {
         setU16le(w, styleEntry(e) + ai::kStyEntryOffset, uint16_t(offsets[e]));
-        setU16le(w, styleEntry(e) + ai::kStyEntryLength, uint16_t(lengths[e]));
+        setU16le(w, styleEntry(e) + styfile::kEntryLength, uint16_t(lengths[e]));
     }
     return true;
 }
@@ -397,17 +400,17 @@ bool putStyleSlot(Bytes& w, int k, std::string_view data)
 void FileStyDestPrep(Bytes& w, const Bytes& src)
 {
     std::string header = padded(bytesAt(src, ai::kArrFile, 16), 16, '\0');
-    setByte(header, ai::kStyFileType, 4);
+    setByte(header, styfile::kFileType, 4);
     header += std::string(16, '\0');
     setByte(header, 16, 32); // name table: offset 32, size 40
     setByte(header, 20, 40);
     setByte(header, 24, 72); // style table: offset 72, size 24
     setByte(header, 28, 24);
-    header += std::string(ai::kUserStyles * ai::kNameSize, ' ');
+    header += std::string(kStyles * ai::kNameSize, ' ');
     // An empty style table, so the style file holds exactly the styles pasted into it.
-    std::string table(ai::kUserStyles * ai::kStyEntrySize, '\0');
-    for (int e = 0; e < ai::kUserStyles; ++e)
-        setByte(table, ai::kStyEntrySize * std::size_t(e) + ai::kStyEntryOffset, 32);
+    std::string table(kStyles * styfile::kEntrySize, '\0');
+    for (int e = 0; e < kStyles; ++e)
+        setByte(table, styfile::kEntrySize * std::size_t(e) + ai::kStyEntryOffset, 32);
     putBytes(w, ai::kStyFile, header + table);
 }
 

@@ -4,7 +4,9 @@
 
 #include "app/Bytes.h"
 #include "arrangements/ArrImage.h"
+#include "arrangements/EditRecord.h"
 #include "arrangements/NameTables.h"
+#include "instrument/StyFile.h"
 #include "programs/PcgImage.h"
 
 namespace kelvora {
@@ -14,6 +16,7 @@ namespace pi = pcgimage;
 
 namespace {
 
+constexpr int kStyles = int(styfile::kStyles);
 constexpr int kLeft = 900;
 constexpr const char* kFontName = "courier new";
 constexpr std::size_t kPathField = 20;
@@ -30,8 +33,8 @@ void place(std::string& line, std::size_t col, std::string_view text)
 
 bool usesUserStyle(std::string_view image, std::size_t rec)
 {
-    int s = byteAt(image, rec + ai::kRecStyle);
-    return s >= ai::kFirstUserStyle && s < ai::kFirstUserStyle + ai::kUserStyles && byteAt(image, rec + ai::kRecStyleBank) == 0;
+    int s = byteAt(image, rec + arrrecord::kStyle);
+    return s >= ai::kFirstUserStyle && s < ai::kFirstUserStyle + kStyles && byteAt(image, rec + arrrecord::kStyleBank) == 0;
 }
 
 std::string recordName(std::string_view image, int k)
@@ -48,7 +51,7 @@ std::string keyboardProgramText(const NameTables& tables, std::string_view image
 // Style name of arrangement record rec by the style rule of the name tables.
 std::string styleText(const NameTables& tables, std::string_view image, std::size_t rec)
 {
-    return StyleRefName(tables, byteAt(image, rec + ai::kRecStyle), byteAt(image, rec + ai::kRecStyleBank), image);
+    return StyleRefName(tables, byteAt(image, rec + arrrecord::kStyle), byteAt(image, rec + arrrecord::kStyleBank), image);
 }
 
 std::string tableTitle(std::string_view image)
@@ -117,7 +120,7 @@ PrintPage PrintList(std::string_view image, const NameTables& tables, const std:
         place(line, 5, name);
         if (!rtrim(name).empty()) {
             place(line, 20, styleText(tables, image, rec));
-            std::string tempo = std::to_string(byteAt(image, rec + ai::kRecTempo) + 30);
+            std::string tempo = std::to_string(byteAt(image, rec + arrrecord::kTempo) + 30);
             place(line, 36, std::string(3 - std::min<std::size_t>(3, tempo.size()), ' ') + tempo);
             place(line, 42, keyboardProgramText(tables, image, k, 2));
             place(line, 59, keyboardProgramText(tables, image, k, 1));

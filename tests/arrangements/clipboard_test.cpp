@@ -7,6 +7,7 @@
 #include "app/Notices.h"
 #include "app/Prompts.h"
 #include "arrangements/ArrImage.h"
+#include "arrangements/EditRecord.h"
 #include "arrangements/Clipboard.h"
 #include "arrangements/NameTables.h"
 #include "programs/PcgImage.h"
@@ -44,8 +45,8 @@ void setArr(Bytes& w, int k, const std::string& name, int style, int bank = 0)
     std::size_t rec = ai::recordOffset(k);
     putBytes(w, rec, padded(name, 10));
     putBytes(w, ai::nameOffset(k), padded(name, 10));
-    setByte(w, rec + ai::kRecStyle, uint8_t(style));
-    setByte(w, rec + ai::kRecStyleBank, uint8_t(bank));
+    setByte(w, rec + arrrecord::kStyle, uint8_t(style));
+    setByte(w, rec + arrrecord::kStyleBank, uint8_t(bank));
     setByte(w, rec + 20, uint8_t(k + 1)); // a distinguishing record byte
 }
 
@@ -78,8 +79,8 @@ std::vector<std::string> arrRows(const Bytes& w)
     bool factory = byteAt(w, 0) <= 2;
     for (int k = 0; k < 64; ++k) {
         std::size_t rec = ai::recordOffset(k);
-        int s = byteAt(w, rec + ai::kRecStyle);
-        bool user = !factory && s >= 48 && s <= 51 && byteAt(w, rec + ai::kRecStyleBank) == 0;
+        int s = byteAt(w, rec + arrrecord::kStyle);
+        bool user = !factory && s >= 48 && s <= 51 && byteAt(w, rec + arrrecord::kStyleBank) == 0;
         rows.push_back(rtrim(slotNumber(k) + (user ? " +" : "  ") + bytesAt(w, ai::nameOffset(k), 10)));
     }
     return rows;
@@ -190,8 +191,8 @@ TEST_F(ClipboardTest, TwoArrangementsWithTheSameUserStyleAddItOnce)
     EXPECT_EQ(w.rows[5], "16 +First");
     EXPECT_EQ(w.rows[6], "17 +Second");
     for (int k : {5, 6}) {
-        EXPECT_EQ(byteAt(w.image, ai::recordOffset(k) + ai::kRecStyle), 48);
-        EXPECT_EQ(byteAt(w.image, ai::recordOffset(k) + ai::kRecStyleBank), 0);
+        EXPECT_EQ(byteAt(w.image, ai::recordOffset(k) + arrrecord::kStyle), 48);
+        EXPECT_EQ(byteAt(w.image, ai::recordOffset(k) + arrrecord::kStyleBank), 0);
     }
     EXPECT_EQ(bytesAt(w.image, ai::kStyleNames, 40), padded("MyStyle", 40));
     // The style file holds exactly the pasted style: lengths 40, 0, 0, 0; offsets 32, 80, 80, 80.
@@ -256,8 +257,10 @@ TEST_F(ClipboardTest, StyleDataOverTheLimitIsSkippedWithItsNotice)
         ASSERT_EQ(paste(w), 0);
 
         EXPECT_EQ(prompts.shown.size(), c.pasted ? 0u : 1u) << c.length;
-        if (!c.pasted)
+        if (!c.pasted) {
             EXPECT_EQ(prompts.shown[0].title, "File Style");
+            EXPECT_EQ(notices.MessageText, notices.text(14).substr(0, notices.text(14).find('_')));
+        }
         EXPECT_EQ(w.rows[0], c.pasted ? "11 +Styled" : "11  Factory") << c.length;
         EXPECT_EQ(styleSlotLength(w.image, 1), c.pasted ? int(c.length) : 0);
     }
@@ -478,7 +481,7 @@ TEST_F(ClipboardTest, CutThenPasteBringsAStyleIntoTheFreedSlot)
     EXPECT_EQ(styleSlotData(w.image, 0), fresh);
     EXPECT_EQ(styleSlotData(w.image, 1), styleData("S1", 50, 'b'));
     EXPECT_EQ(u16le(w.image, ai::kStyleTable + 6), 80); // 32 + 33 rounded up to 16
-    EXPECT_EQ(byteAt(w.image, ai::recordOffset(0) + ai::kRecStyle), 48);
+    EXPECT_EQ(byteAt(w.image, ai::recordOffset(0) + arrrecord::kStyle), 48);
 }
 
 namespace {

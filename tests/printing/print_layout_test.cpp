@@ -2,6 +2,7 @@
 
 #include "app/Bytes.h"
 #include "arrangements/ArrImage.h"
+#include "arrangements/EditRecord.h"
 #include "arrangements/NameTables.h"
 #include "printing/PrintLayout.h"
 #include "programs/PcgImage.h"
@@ -35,9 +36,9 @@ void setArr(Bytes& w, int k, const std::string& name, int style, int tempo, int 
     std::size_t rec = ai::recordOffset(k);
     putBytes(w, rec, padded(name, 10));
     putBytes(w, ai::nameOffset(k), padded(name, 10));
-    setByte(w, rec + ai::kRecStyle, uint8_t(style));
-    setByte(w, rec + ai::kRecStyleBank, uint8_t(bank));
-    setByte(w, rec + ai::kRecTempo, uint8_t(tempo));
+    setByte(w, rec + arrrecord::kStyle, uint8_t(style));
+    setByte(w, rec + arrrecord::kStyleBank, uint8_t(bank));
+    setByte(w, rec + arrrecord::kTempo, uint8_t(tempo));
 }
 
 Bytes bankWindow(int kind)
@@ -112,11 +113,11 @@ TEST(PrintList, KeyboardPrograms)
 {
     Bytes w = arrWindow(3);
     setArr(w, 0, "Keys", 2, 90);
-    std::size_t rec = ai::recordOffset(0);
-    setByte(w, rec + 82, 0);  // KBD1 A11 Piano
-    setByte(w, rec + 83, 0);
-    setByte(w, rec + 90, 64); // KBD2 E11 Ooooooooze
-    setByte(w, rec + 91, 3);
+    std::size_t kbd1 = ai::recordOffset(0) + arrrecord::trackOffset(6), kbd2 = ai::recordOffset(0) + arrrecord::trackOffset(7);
+    setByte(w, kbd1 + arrrecord::kTrackProgram, 0); // A11 Piano
+    setByte(w, kbd1 + arrrecord::kTrackBank, 0);
+    setByte(w, kbd2 + arrrecord::kTrackProgram, 64); // E11 Ooooooooze
+    setByte(w, kbd2 + arrrecord::kTrackBank, 3);
     PrintPage page = PrintList(w, tables(), "", {});
     EXPECT_EQ(page.lines[2].text.substr(41, 14), "E11 Ooooooooze");
     EXPECT_EQ(page.lines[2].text.substr(58, 15), "A11 Piano      ");
