@@ -17,6 +17,13 @@ namespace pi = pcgimage;
 namespace {
 
 constexpr int kStyles = int(styfile::kStyles);
+constexpr long kMaxStyleData = 65526;   // total style data a file may hold
+constexpr unsigned kFirstDataOffset = 32; // table offset of the first style's data
+constexpr unsigned kDataAlign = 16;
+// Style file header: the first bytes come from the arrangement file; then the offsets and
+// sizes of the name table and the style table, one byte each.
+constexpr std::size_t kHeaderCopied = 16;
+constexpr std::size_t kHeaderNamesAt = 16, kHeaderNamesSize = 20, kHeaderTableAt = 24, kHeaderTableSize = 28;
 constexpr std::size_t kEntrySize = 15;  // flag + 14 characters of the list row
 constexpr std::size_t kRowSize = 14;
 constexpr int kRows = 64;
@@ -67,6 +74,8 @@ void addComboEntry(ClipWindow& w, const std::string& entry)
 
 bool removeComboEntry(ClipWindow& w, const std::string& entry)
 {
+    if (entry.empty())
+        return false;
     auto it = std::find(w.combo.begin(), w.combo.end(), entry);
     if (it == w.combo.end())
         return false;
@@ -92,9 +101,9 @@ std::string blankStyle(std::string_view factory)
 std::array<unsigned, kStyles> styleOffsets(const std::array<unsigned, kStyles>& lengths)
 {
     std::array<unsigned, kStyles> off{};
-    off[0] = 32;
+    off[0] = kFirstDataOffset;
     for (int e = 1; e < kStyles; ++e)
-        off[e] = (off[e - 1] + lengths[e - 1] + 15) / 16 * 16;
+        off[e] = (off[e - 1] + lengths[e - 1] + kDataAlign - 1) / kDataAlign * kDataAlign;
     return off;
 }
 
@@ -151,7 +160,7 @@ void pasteArrangements(const Clipboard& clip, ClipWindow& w, Notices& notices, c
             setByte(w.image, ai::kModified, 1);
             std::size_t rec = ai::recordOffset(r);
             int s = byteAt(w.image, rec + arrrecord::kStyle);
-            if (s < 80 && byteAt(w.image, rec + arrrecord::kStyleBank) == 0)
+            if (s < int(tables.StyleNameTable.size()) && byteAt(w.image, rec + arrrecord::kStyleBank) == 0)
                 addComboEntry(w, factoryStyleName(tables, s));
             w.commLoad = true;
             ++r;
@@ -200,7 +209,7 @@ void pasteArrangements(const Clipboard& clip, ClipWindow& w, Notices& notices, c
         long total = 0;
         for (int q = 0; q < kStyles; ++q)
             total += styleSlotLength(w.image, q);
-        if (total - styleSlotLength(w.image, k) + long(data.size()) > 65526 || !putStyleSlot(w.image, k, data)) {
+        if (total - styleSlotLength(w.image, k) + long(data.size()) > kMaxStyleData || !putStyleSlot(w.image, k, data)) {
             notices.ShowNotice(4, "File Style", "");
             continue;
         }
@@ -278,7 +287,7 @@ int cutArrangements(ClipWindow& w, Notices& notices, const NameTables& tables, c
             bool used = false;
             for (int k = 0; k < kRows && !used; ++k)
                 used = k != i && !rowEmpty(w.rows, k) && byteAt(w.image, ai::recordOffset(k) + arrrecord::kStyle) == s;
-            if (!used && s < 80)
+            if (!used)
                 removeComboEntry(w, factoryStyleName(tables, s));
             ArrClearRecord(i, w);
             setByte(w.image, ai::kModified, 1);
@@ -399,18 +408,17 @@ bool putStyleSlot(Bytes& w, int k, std::string_view data)
 
 void FileStyDestPrep(Bytes& w, const Bytes& src)
 {
-    std::string header = padded(bytesAt(src, ai::kArrFile, 16), 16, '\0');
-    setByte(header, styfile::kFileType, 4);
-    header += std::string(16, '\0');
-    setByte(header, 16, 32); // name table: offset 32, size 40
-    setByte(header, 20, 40);
-    setByte(header, 24, 72); // style table: offset 72, size 24
-    setByte(header, 28, 24);
-    header += std::string(kStyles * ai::kNameSize, ' ');
+    std::string header = padded(bytesAt(src, ai::kArrFile, kHeaderCopied), styfile::kNames, '\0');
+    setByte(header, styfile::kFileType, styfile::kStyleFileType);
+    setByte(header, kHeaderNamesAt, uint8_t(styfile::kNames));
+    setByte(header, kHeaderNamesSize, uint8_t(kStyles * styfile::kNameSize));
+    setByte(header, kHeaderTableAt, uint8_t(styfile::kTable));
+    setByte(header, kHeaderTableSize, uint8_t(kStyles * styfile::kEntrySize));
+    header += std::string(kStyles * styfile::kNameSize, ' ');
     // An empty style table, so the style file holds exactly the styles pasted into it.
     std::string table(kStyles * styfile::kEntrySize, '\0');
     for (int e = 0; e < kStyles; ++e)
-        setByte(table, styfile::kEntrySize * std::size_t(e) + ai::kStyEntryOffset, 32);
+        setByte(table, styfile::kEntrySize * std::size_t(e) + ai::kStyEntryOffset, uint8_t(kFirstDataOffset));
     putBytes(w, ai::kStyFile, header + table);
 }
 

@@ -19,8 +19,6 @@ namespace {
 constexpr int kStyles = int(styfile::kStyles);
 constexpr int kLeft = 900;
 constexpr const char* kFontName = "courier new";
-constexpr std::size_t kPathField = 20;
-constexpr std::size_t kPathFieldSize = 240;
 
 // Writes text into line from 1-based column col, within the line's width.
 void place(std::string& line, std::size_t col, std::string_view text)
@@ -85,7 +83,7 @@ std::string tableName(std::string_view image, int kind, int p)
 
 std::string printFileName(std::string_view image)
 {
-    std::string path = rtrim(bytesAt(image, kPathField, kPathFieldSize));
+    std::string path = rtrim(bytesAt(image, ai::kPath, ai::kPathSize));
     std::size_t sep = path.find_last_of("/\\");
     return sep == std::string::npos ? path : path.substr(sep + 1);
 }
