@@ -63,19 +63,25 @@ TEST_F(Shell, MenuRulesFollowTheActiveChildWindow)
         int kind;
         bool readOnly;
         const char* selected; // List1 text selected, nullptr for none
-        bool save, cut, copy, commEdit;
+        int clipKind;         // kind of the clipboard item, 0 for an empty clipboard
+        bool save, cut, copy, paste, commEdit;
     };
     const Case cases[] = {
-        {"user file, arrangement selected", 3, false, "11  SONG", true, true, true, true},
-        {"read-only user file", 3, true, "11  SONG", true, false, true, true},
-        {"factory bank", 1, false, "11  POP", true, false, true, true},
-        {"user program file", 12, false, "11  PIANO", true, true, true, false},
-        {"nothing selected", 3, false, nullptr, true, false, false, false},
-        {"find window", 14, false, nullptr, false, false, false, false},
+        {"user file, arrangement selected", 3, false, "11  SONG", 0, true, true, true, false, true},
+        {"read-only user file", 3, true, "11  SONG", 0, true, false, true, false, true},
+        {"factory bank", 1, false, "11  POP", 0, true, false, true, false, true},
+        {"user program file", 12, false, "11  PIANO", 0, true, true, true, false, false},
+        {"nothing selected", 3, false, nullptr, 3, true, false, false, false, false},
+        {"empty slot, arrangement on the clipboard", 3, false, "12", 1, true, false, false, true, false},
+        {"empty slot, program on the clipboard", 3, false, "12", 12, true, false, false, false, false},
+        {"empty program slot, program on the clipboard", 13, false, "12", 5, true, false, false, true, false},
+        {"find window", 14, false, nullptr, 0, false, false, false, false, false},
     };
     start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        app->clipboard.ClipImage = c.clipKind ? std::string(1, char(c.clipKind)) : std::string();
+        app->clipboard.ClipKind = c.clipKind;
         const auto family = c.kind <= 4 ? ChildWindow::Family::Arrangement
                             : c.kind <= 13 ? ChildWindow::Family::Program : ChildWindow::Family::Tool;
         auto* child = new TestChild(*main, c.kind, family, c.readOnly);
@@ -91,7 +97,7 @@ TEST_F(Shell, MenuRulesFollowTheActiveChildWindow)
         EXPECT_EQ(main->isEnabled("mnuSalvaAs"), c.save);
         EXPECT_EQ(main->isEnabled("mnuTaglia"), c.cut);
         EXPECT_EQ(main->isEnabled("mnuCopia"), c.copy);
-        EXPECT_FALSE(main->isEnabled("mnuIncolla"));
+        EXPECT_EQ(main->isEnabled("mnuIncolla"), c.paste);
         EXPECT_EQ(child->edit->isEnabled(), c.commEdit);
         child->closeWindow();
         for (const char* item : kDocumentItems)
