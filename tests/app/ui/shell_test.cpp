@@ -4,7 +4,10 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <QMdiSubWindow>
+
 #include "ShellFixture.h"
+#include "app/ui/frmAvviso2.h"
 #include "midi/DeviceLayer.h"
 
 using namespace kelvora;
@@ -274,4 +277,36 @@ TEST_F(Shell, WindowsOfThePreviousRunAreScheduled)
     EXPECT_FALSE(main->TimerAuto(1)->isActive());
     EXPECT_FALSE(main->TimerArrU(1)->isActive());
     EXPECT_EQ(app->registry.RestoreCount, 2);
+}
+
+TEST_F(Shell, ChildWindowCaptionAndStateForTheSlotFlags)
+{
+    start();
+    auto* child = new TestChild(*main, 3, ChildWindow::Family::Arrangement);
+    child->image.resize(300, ' ');
+    child->image[14] = 2;
+    const std::string path = dir.dir() + "/SONG1";
+    child->image.replace(20, path.size(), path);
+    child->refreshCaption();
+    child->showInFrame();
+    EXPECT_EQ(child->subWindow()->windowTitle(), "File Arrangement SONG1.arr (2)");
+    EXPECT_EQ(child->windowState(), 0);
+    child->subWindow()->showMinimized();
+    EXPECT_EQ(child->windowState(), 1);
+    child->subWindow()->showMaximized();
+    EXPECT_EQ(child->windowState(), 2);
+}
+
+TEST(Avviso2, CentresOnTheMainWindow)
+{
+    QWidget owner;
+    owner.setGeometry(100, 80, 800, 600);
+    owner.show();
+    frmAvviso2 notice(&owner);
+    notice.setText("Processing");
+    notice.show();
+    EXPECT_EQ(notice.x(), 100 + 800 / 2 - notice.width() / 2);
+    EXPECT_EQ(notice.y(), 80 + 600 / 2 - notice.height() / 2);
+    EXPECT_EQ(notice.findChild<QLabel*>("Label1")->text(), "Processing");
+    EXPECT_TRUE(notice.findChild<QPushButton*>("CommClose"));
 }
