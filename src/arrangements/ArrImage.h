@@ -38,6 +38,10 @@ inline constexpr int kArrangements = 64;
 inline constexpr std::size_t nameOffset(int k) { return kArrFile + kFileNameTable + kNameSize * std::size_t(k); }
 inline constexpr std::size_t recordOffset(int k) { return kArrFile + kFileRecords + kRecordSize * std::size_t(k); }
 
+// Names of the 64 user programs of the companion program file (10 bytes each).
+inline constexpr std::size_t kPcgNames = kPcgFile + 88;
+inline constexpr std::size_t userProgramNameOffset(std::size_t u) { return kPcgNames + kNameSize * u; }
+
 // Names of the four user styles in the style file at kStyFile (10 bytes each).
 inline constexpr std::size_t kStyleNames = kStyFile + 32;
 // Style table of that file: 4 entries of 6 bytes (length little-endian at entry bytes 4, 5).
