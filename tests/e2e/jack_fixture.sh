@@ -26,7 +26,9 @@ start)
     mkdir -p "$dir"
     stop_server
     rm -f "$dir"/*.received "$dir"/*.ready
-    # Detached from the test's output so that CTest does not wait for it.
+    # Synchronous mode and long periods: on a loaded machine the server waits for a late
+    # client instead of dropping its cycle (and the MIDI in it). Detached from the test's
+    # output so that CTest does not wait for it.
     nohup jackd --no-realtime --sync --timeout 300 -d dummy -r 48000 -p 4096 </dev/null >"$log" 2>&1 &
     echo $! >"$pidfile"
     i=0
