@@ -56,8 +56,12 @@ inline std::string slurp(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Writes a new file (truncating one in place makes some file systems flush it on close).
 inline void spit(const std::string& path, const std::string& bytes)
 {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec))
+        std::filesystem::remove(path, ec);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
