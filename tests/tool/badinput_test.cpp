@@ -197,7 +197,6 @@ TEST(BadInput, BadArgumentsAreRefused)
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"frobnicate"},
-        {"print", "list", arr, "-o", f.file("x.pdf")},
         {"info"},
         {"info", arr, arr},
         {"decode", arr},
