@@ -7,6 +7,7 @@
 #include "arrangements/NameTables.h"
 #include "instrument/Factory.h"
 #include "midi/MidiBytes.h"
+#include "midi/SyxFile.h"
 #include "support/MidiPeer.h"
 
 using namespace kelvora;
@@ -25,7 +26,7 @@ std::string summary(const std::vector<std::string>& messages)
 
 } // namespace
 
-TEST(ToolSendE2E, ArrangementAndStyleDumpsArriveByteExact)
+TEST(ToolSendE2E, ArrangementStyleAndProgramDumpsArriveByteExact)
 {
     ASSERT_FALSE(toolPath().empty()) << "KELVORA_TOOL is not set";
     MidiPeer peer("kelvora_peer_tool_" + std::to_string(getpid()));
@@ -39,6 +40,9 @@ TEST(ToolSendE2E, ArrangementAndStyleDumpsArriveByteExact)
 
     ASSERT_EQ(runTool({"syx", "-o", f.file("arr.syx"), "--channel", "2", "arr", f.file("SONG.arr")}).status, 0);
     ASSERT_EQ(runTool({"syx", "-o", f.file("sty.syx"), "--channel", "2", "sty", f.file("SONG.sty")}).status, 0);
+    // A program dump ends with the three short messages that select the first user program.
+    spit(f.file("SONG.pcg"), factory::MakeProgramFile(tables));
+    ASSERT_EQ(runTool({"syx", "-o", f.file("pcg.syx"), "--channel", "2", "pcg", f.file("SONG.pcg"), "0", "4"}).status, 0);
     const std::string arrDump = slurp(f.file("arr.syx"));
     const std::string styDump = slurp(f.file("sty.syx"));
     ASSERT_EQ(arrDump.size(), 9588u);
@@ -49,12 +53,15 @@ TEST(ToolSendE2E, ArrangementAndStyleDumpsArriveByteExact)
     ASSERT_EQ(ports.status, 0) << ports.err;
     EXPECT_NE(ports.out.find(peer.inPort()), std::string::npos) << ports.out;
 
-    for (const char* file : {"arr.syx", "sty.syx"}) {
+    for (const char* file : {"arr.syx", "sty.syx", "pcg.syx"}) {
         const ToolResult sent = runTool({"send", "--port", peer.inPort(), f.file(file)});
         EXPECT_EQ(sent.status, 0) << file << ": " << sent.err;
         EXPECT_EQ(sent.err, "") << file;
     }
-    const std::vector<std::string> want{arrDump, styDump};
+    const SyxContent pcg = SplitSyx(slurp(f.file("pcg.syx")));
+    ASSERT_EQ(pcg.messages.size(), 4u);
+    std::vector<std::string> want{arrDump, styDump};
+    want.insert(want.end(), pcg.messages.begin(), pcg.messages.end());
     const auto got = peer.waitReceived(want.size(), 20000);
     EXPECT_EQ(summary(got), summary(want));
     EXPECT_TRUE(got == want) << "bytes differ";
