@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include "app/ui/App.h"
+#include "globalparams/ui/frmGlobalParam.h"
+#include "keyboard/ui/frmTastiera.h"
 
 namespace kelvora {
 
@@ -34,10 +36,10 @@ void frmMain::AggArrRun() {}                  // database update (Timer_0)
 void frmMain::mnuWArrA_Click() {}             // factory arrangement bank A (also TimerAuto_1)
 void frmMain::mnuWArrB_Click() {}             // factory arrangement bank B (also TimerAuto_2)
 void frmMain::OpenProgramBank(int) {}         // kinds 5..11 (also TimerAuto_5..11)
-void frmMain::mnuGlobalParam_Click() {}       // global parameters
+void frmMain::mnuGlobalParam_Click() { frmGlobalParam::Open(*this); }
 void frmMain::mnuMsgEx_Click() {}             // MIDI messages monitor
 void frmMain::mnuWEditDBArr_Click() {}        // database editor
-void frmMain::mnuTastiera_Click() {}          // on-screen keyboard
+void frmMain::mnuTastiera_Click() { frmTastiera::Open(*this); }
 
 // --- Start-up restore ---
 void frmMain::RestoreArrSlot(int) {}          // reopen arrangement slot k (TimerArrU_k)
