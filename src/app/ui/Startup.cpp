@@ -19,8 +19,11 @@ std::unique_ptr<frmMain> Startup(KelvoraApp& app)
         app.StartingUp = false;
         return nullptr;
     }
+    app.names = BuildNameTables();
     app.notices.LangOffset = LangOffsetOf(app.settings.LanguageCode);
     app.loadMidiState();
+    app.db.DBArrPath = app.paths.DBArr;
+    app.db.DBArrAutoUpdate = app.settings.DBArrAutoUpdate;
     auto* qtPrompts = dynamic_cast<QtPrompts*>(&app.prompts);
     if (qtPrompts)
         qtPrompts->setLangOffset(app.notices.LangOffset);

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "app/Documents.h"
 #include "app/Registry.h"
 #include "app/ui/App.h"
+#include "app/ui/DeferredRun.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmHelp.h"
 #include "catalogue/Catalogue.h"
@@ -298,7 +300,7 @@ void frmMain::buildTimers()
         timerAuto_[k] = make(QString("TimerAuto_%1").arg(k), [this, k] { timerAutoTick(k); });
     for (int k = 1; k < int(timerArrU_.size()); ++k)
         timerArrU_[k] = make(QString("TimerArrU_%1").arg(k), [this, k] { timerArrUTick(k); });
-    timer0_ = make("Timer_0", [this] { AggArrRun(); });
+    aggArr_ = new DeferredRun(this, "Timer_0", [this] { AggArrRun(); });
 
     midiPoll_ = new QTimer(this);
     midiPoll_->setObjectName("TimerMidiQueue");
@@ -337,7 +339,7 @@ void frmMain::load()
     // 5. Device menus.
     FillDeviceMenus(app.midi, *this);
     // 6. Database.
-    const bool db = DBArrCheckFileHook() == 0;
+    const bool db = DBArrCheckFile(app.db, app.notices, app.StartingUp) == DBArrOk;
     for (const char* name : {"mnuWEditDBArr", "mnuAggArr", "mnuWFindID", "mnuModifica"})
         setEnabled(name, db);
     // 7. Windows of the previous run.
@@ -370,6 +372,8 @@ void frmMain::showStyleName(const std::string& name)
     const std::string trimmed = rtrim(name);
     labels_[4]->setText(trimmed.empty() ? QString() : QString::fromStdString(trimmed + ".sty"));
 }
+
+QTimer* frmMain::Timer0() const { return &aggArr_->timer(); }
 
 QLabel* frmMain::statusLabel(int n) const { return n >= 1 && n <= 6 ? labels_[n] : nullptr; }
 
@@ -448,6 +452,14 @@ void frmMain::optionTriggered(const std::string& item)
     ToggleOption(*this, app.settings, item);
     if (item == "mnuVisBarraStato")
         picture_->setVisible(isChecked(item));
+    if (item == "mnuAddi5DBArr") {
+        // The arrangement windows offer their add button only without auto-update.
+        app.db.DBArrAutoUpdate = app.settings.DBArrAutoUpdate;
+        for (ChildWindow* child : childWindows())
+            if (child->kind() == KindArrUser)
+                if (auto* add = child->findChild<QPushButton*>("CommAdd"))
+                    add->setEnabled(!app.db.DBArrAutoUpdate);
+    }
 }
 
 // ---------------------------------------------------------------- language
@@ -724,7 +736,7 @@ void frmMain::unloadMain()
     for (QTimer* t : timerArrU_)
         if (t)
             t->stop();
-    timer0_->stop();
+    aggArr_->cancel();
     if (about_)
         about_->close();
 

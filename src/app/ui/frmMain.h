@@ -26,6 +26,7 @@ class QTimer;
 
 namespace kelvora {
 
+class DeferredRun;
 class KelvoraApp;
 class frmAbout;
 class frmHelp;
@@ -78,7 +79,7 @@ public:
 
     QTimer* TimerAuto(int k) const { return timerAuto_[k]; }   // k 0..14
     QTimer* TimerArrU(int k) const { return timerArrU_[k]; }   // k 1..16
-    QTimer* Timer0() const { return timer0_; }
+    QTimer* Timer0() const;
 
     // --- Open functions: one per menu command whose window belongs to a later
     // subsystem. They live in frmMainOpen.cpp; an empty body does nothing yet. ---
@@ -109,8 +110,6 @@ public:
     void RestoreArrSlot(int slot);
     // Reopens the program files whose slots were open at exit (loading step 7).
     void RestorePcgSlots();
-    // Database check of the loading: 0 when i5DBArr is usable.
-    int DBArrCheckFileHook();
     // Byte 0 of the clipboard item (the kind it was copied from); none when empty.
     std::optional<int> ClipboardKind() const;
 
@@ -158,7 +157,7 @@ private:
     QTimer* midiPoll_ = nullptr;
     std::array<QTimer*, 15> timerAuto_{};
     std::array<QTimer*, 17> timerArrU_{};
-    QTimer* timer0_ = nullptr;
+    DeferredRun* aggArr_ = nullptr; // Timer_0
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;
     std::map<std::string, int> captionIds_;

@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include "app/ui/App.h"
+#include "app/ui/DeferredRun.h"
+#include "database/DBArr.h"
 #include "globalparams/ui/frmGlobalParam.h"
 #include "keyboard/ui/frmTastiera.h"
 
@@ -29,8 +31,9 @@ void frmMain::mnuCopia_Click() {}             // clipboard: copy
 void frmMain::mnuIncolla_Click() {}           // clipboard: paste
 void frmMain::mnuWFindID_Click() {}           // find arrangement by ID (also TimerAuto_14)
 
-void frmMain::mnuAggArr_Click() { timer0_->start(); }
-void frmMain::AggArrRun() {}                  // database update (Timer_0)
+// Database clean-up, run deferred through Timer_0.
+void frmMain::mnuAggArr_Click() { aggArr_->start(app.notices, 8, "i5DBArr"); }
+void frmMain::AggArrRun() { DBArrUpdate(app.db, app.notices); }
 
 // --- View ---
 void frmMain::mnuWArrA_Click() {}             // factory arrangement bank A (also TimerAuto_1)
@@ -46,9 +49,12 @@ void frmMain::RestoreArrSlot(int) {}          // reopen arrangement slot k (Time
 void frmMain::RestorePcgSlots() {}            // reopen the program slots open at exit
 
 // Clipboard item of the arrangement and program windows.
-std::optional<int> frmMain::ClipboardKind() const { return std::nullopt; }
+std::optional<int> frmMain::ClipboardKind() const
+{
+    if (app.clipboard.ClipImage.empty())
+        return std::nullopt;
+    return app.clipboard.ClipKind;
+}
 
-// Until the database module lands the database menus stay disabled.
-int frmMain::DBArrCheckFileHook() { return 1; }
 
 } // namespace kelvora
