@@ -9,6 +9,8 @@
 #include "app/ui/App.h"
 #include "app/ui/DeferredRun.h"
 #include "database/DBArr.h"
+#include "globalparams/ui/frmGlobalParam.h"
+#include "keyboard/ui/frmTastiera.h"
 
 namespace kelvora {
 
@@ -37,10 +39,10 @@ void frmMain::AggArrRun() { DBArrUpdate(app.db, app.notices); }
 void frmMain::mnuWArrA_Click() {}             // factory arrangement bank A (also TimerAuto_1)
 void frmMain::mnuWArrB_Click() {}             // factory arrangement bank B (also TimerAuto_2)
 void frmMain::OpenProgramBank(int) {}         // kinds 5..11 (also TimerAuto_5..11)
-void frmMain::mnuGlobalParam_Click() {}       // global parameters
+void frmMain::mnuGlobalParam_Click() { frmGlobalParam::Open(*this); }
 void frmMain::mnuMsgEx_Click() {}             // MIDI messages monitor
 void frmMain::mnuWEditDBArr_Click() {}        // database editor
-void frmMain::mnuTastiera_Click() {}          // on-screen keyboard
+void frmMain::mnuTastiera_Click() { frmTastiera::Open(*this); }
 
 // --- Start-up restore ---
 void frmMain::RestoreArrSlot(int) {}          // reopen arrangement slot k (TimerArrU_k)
