@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/Bytes.h"
+#include "app/MenuModel.h"
 #include "instrument/SysEx.h"
 
 namespace kelvora {
@@ -401,6 +402,12 @@ int ClearProgramHighlight(ArrEditorState& state)
     state.SelectedProgramBox = kNoProgramBox;
     state.ProgramBoxSelected = false;
     return box;
+}
+
+void DisableClipboardMenus(MenuModel& menus)
+{
+    for (const char* item : {"mnuTaglia", "mnuCopia", "mnuIncolla"})
+        menus.setEnabled(item, false);
 }
 
 void SendChanges(SysExLink& link, const std::vector<ParamChange>& changes)

@@ -15,6 +15,7 @@
 namespace kelvora {
 
 struct SysExLink;
+class MenuModel;
 
 inline constexpr int kNoProgramBox = 255;   // SelectedProgramBox when no box is highlighted
 inline constexpr int kMuteSoloButtons = 16; // Command1(0..15): "M" 2t, "S" 2t + 1
@@ -140,6 +141,9 @@ struct HighlightChange {
 HighlightChange ProgramBoxClick(ArrEditorState& state, int box);
 // ClearProgramHighlight: the box to restore, or -1 when none was highlighted.
 int ClearProgramHighlight(ArrEditorState& state);
+
+// Disables the main window's cut, copy and paste items.
+void DisableClipboardMenus(MenuModel& menus);
 
 // Sends the changes in order through SysExParamChange.
 void SendChanges(SysExLink& link, const std::vector<ParamChange>& changes);

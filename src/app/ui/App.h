@@ -9,6 +9,7 @@
 #include "app/Prompts.h"
 #include "app/Registry.h"
 #include "app/Settings.h"
+#include "arrangements/EditorHandlers.h"
 #include "database/DBArr.h"
 #include "midi/MidiDriver.h"
 #include "midi/MidiState.h"
@@ -42,6 +43,9 @@ public:
     // copied into midi after reading, back before writing.
     void loadMidiState();
     void storeMidiState();
+
+    // The arrangement editor's record, flags, program-box highlight and mute/solo states.
+    ArrEditorState arrEditor;
 
     bool StartingUp = false;
     bool StartupAbort = false;
