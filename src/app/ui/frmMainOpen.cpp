@@ -4,11 +4,15 @@
 // showInFrame().
 #include "app/ui/frmMain.h"
 
+#include <QMdiArea>
 #include <QTimer>
 
 #include "app/ui/App.h"
 #include "app/ui/DeferredRun.h"
 #include "database/DBArr.h"
+#include "programs/ui/frmDrum.h"
+#include "programs/ui/frmPcgAE.h"
+#include "programs/ui/frmPcgUN.h"
 
 namespace kelvora {
 
@@ -36,7 +40,28 @@ void frmMain::AggArrRun() { DBArrUpdate(app.db, app.notices); }
 // --- View ---
 void frmMain::mnuWArrA_Click() {}             // factory arrangement bank A (also TimerAuto_1)
 void frmMain::mnuWArrB_Click() {}             // factory arrangement bank B (also TimerAuto_2)
-void frmMain::OpenProgramBank(int) {}         // kinds 5..11 (also TimerAuto_5..11)
+// Program bank, drum and percussion windows, kinds 5..11 (also TimerAuto_5..11): one
+// window per kind, its menu item disabled while it is open.
+void frmMain::OpenProgramBank(int kind)
+{
+    if (kind < 5 || kind > 11)
+        return;
+    if (ChildWindow* open = childOfKind(kind)) {
+        mdi_->setActiveSubWindow(open->subWindow());
+        return;
+    }
+    setEnabled(ProgramBankMenuItem(kind), false);
+    setEnabled("mnuWindow", true);
+    BankWindow* w = kind <= 9 ? static_cast<BankWindow*>(new frmPcgAE(*this, kind))
+                              : static_cast<BankWindow*>(new frmDrum(*this, kind));
+    w->open();
+}
+
+// User program window: kind 12 a file opened from disk, 13 a new program file.
+ChildWindow* frmMain::openPcgWindow(int kind, const std::string& path, bool readOnly)
+{
+    return frmPcgUN::open(*this, kind, path, readOnly);
+}
 void frmMain::mnuGlobalParam_Click() {}       // global parameters
 void frmMain::mnuMsgEx_Click() {}             // MIDI messages monitor
 void frmMain::mnuWEditDBArr_Click() {}        // database editor
