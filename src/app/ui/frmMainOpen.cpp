@@ -4,6 +4,7 @@
 // showInFrame().
 #include "app/ui/frmMain.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
 
@@ -21,6 +22,9 @@
 #include "instrument/PcgFile.h"
 #include "midi/ui/frmMsgEx.h"
 #include "programs/PcgImage.h"
+#include "programs/ui/frmDrum.h"
+#include "programs/ui/frmPcgAE.h"
+#include "programs/ui/frmPcgUN.h"
 
 namespace kelvora {
 
@@ -158,17 +162,6 @@ void openArrWindow(frmMain& main, int slot, const std::string& base, bool readOn
 
 } // namespace
 
-bool frmMain::openPcgWindow(int kind, const std::string& path, bool readOnly)
-{
-    const int slot = FreePcgSlot(app.registry);
-    if (slot == 0)
-        return false;
-    // The program file window (frmPcgUN) is built by the program windows' module.
-    (void)kind;
-    (void)path;
-    (void)readOnly;
-    return false;
-}
 
 // --- File ---
 void frmMain::mnuNewArr_Click() {}            // new arrangement file composer
@@ -295,7 +288,28 @@ void frmMain::AggArrRun() { DBArrUpdate(app.db, app.notices); }
 // --- View ---
 void frmMain::mnuWArrA_Click() { frmArrAB::openBank(*this, KindArrA); }   // also TimerAuto_1
 void frmMain::mnuWArrB_Click() { frmArrAB::openBank(*this, KindArrB); }   // also TimerAuto_2
-void frmMain::OpenProgramBank(int) {}         // kinds 5..11 (also TimerAuto_5..11)
+// Program bank, drum and percussion windows, kinds 5..11 (also TimerAuto_5..11): one
+// window per kind, its menu item disabled while it is open.
+void frmMain::OpenProgramBank(int kind)
+{
+    if (kind < 5 || kind > 11)
+        return;
+    if (ChildWindow* open = childOfKind(kind)) {
+        mdi_->setActiveSubWindow(open->subWindow());
+        return;
+    }
+    setEnabled(ProgramBankMenuItem(kind), false);
+    setEnabled("mnuWindow", true);
+    BankWindow* w = kind <= 9 ? static_cast<BankWindow*>(new frmPcgAE(*this, kind))
+                              : static_cast<BankWindow*>(new frmDrum(*this, kind));
+    w->open();
+}
+
+// User program window: kind 12 a file opened from disk, 13 a new program file.
+ChildWindow* frmMain::openPcgWindow(int kind, const std::string& path, bool readOnly)
+{
+    return frmPcgUN::open(*this, kind, path, readOnly);
+}
 void frmMain::mnuGlobalParam_Click() {}       // global parameters
 void frmMain::mnuMsgEx_Click() { frmMsgEx::open(*this); }
 void frmMain::mnuWEditDBArr_Click() {}        // database editor
