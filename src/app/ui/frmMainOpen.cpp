@@ -25,6 +25,8 @@
 #include "programs/ui/frmDrum.h"
 #include "programs/ui/frmPcgAE.h"
 #include "programs/ui/frmPcgUN.h"
+#include "globalparams/ui/frmGlobalParam.h"
+#include "keyboard/ui/frmTastiera.h"
 
 namespace kelvora {
 
@@ -310,10 +312,10 @@ ChildWindow* frmMain::openPcgWindow(int kind, const std::string& path, bool read
 {
     return frmPcgUN::open(*this, kind, path, readOnly);
 }
-void frmMain::mnuGlobalParam_Click() {}       // global parameters
+void frmMain::mnuGlobalParam_Click() { frmGlobalParam::Open(*this); }
 void frmMain::mnuMsgEx_Click() { frmMsgEx::open(*this); }
 void frmMain::mnuWEditDBArr_Click() {}        // database editor
-void frmMain::mnuTastiera_Click() {}          // on-screen keyboard
+void frmMain::mnuTastiera_Click() { frmTastiera::Open(*this); }
 
 // --- Start-up restore ---
 
