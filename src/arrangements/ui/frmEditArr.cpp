@@ -22,6 +22,9 @@
 #include "app/ui/frmMain.h"
 #include "arrangements/ArrImage.h"
 #include "instrument/SysEx.h"
+#include "keyboard/ui/frmTastiera.h"
+#include "midi/ui/MidiLink.h"
+#include "programs/ProgramAssign.h"
 
 namespace kelvora {
 
@@ -56,8 +59,6 @@ QGroupBox* frame(const QString& name, const QString& caption)
 }
 
 } // namespace
-
-std::function<void(frmMain&, int)> frmEditArr::splitMarkerHook;
 
 QColor frmEditArr::muteColour() { return QColor(255, 255, 0); }
 QColor frmEditArr::soloColour() { return QColor(0, 255, 255); }
@@ -295,8 +296,7 @@ void frmEditArr::FillEditor()
 {
     ArrEditorState& s = state();
     s.flags.EditorFilling = true;
-    static const NameTables tables = BuildNameTables();
-    const EditorView v = DecodeEditRecord(tables, s.edit);
+    const EditorView v = DecodeEditRecord(app().names, s.edit);
 
     setWindowTitle(latin1(v.caption));
     text(kNameBox)->setText(latin1(v.name));
@@ -354,8 +354,7 @@ void frmEditArr::send(const std::vector<ParamChange>& changes)
 {
     if (changes.empty())
         return;
-    KelvoraApp& a = app();
-    SysExLink link{a.midi, &a.driver, a.notices, {}, {}, {}};
+    SysExLink link = MakeSysExLink(mainWindow());
     SendChanges(link, changes);
 }
 
@@ -368,8 +367,8 @@ void frmEditArr::apply(const EditorOutcome& out)
     if (QLabel* l = out.label >= 0 && out.labelText.size() ? label(out.label) : nullptr)
         l->setText(latin1(out.labelText));
     send(out.messages);
-    if (out.splitMarker >= 0 && splitMarkerHook)
-        splitMarkerHook(mainWindow(), out.splitMarker);
+    if (out.splitMarker >= 0)
+        frmTastiera::EditorSplitChanged(mainWindow(), out.splitMarker);
 }
 
 void frmEditArr::Combo1_Click(int i, int listIndex)
@@ -493,9 +492,30 @@ bool frmEditArr::eventFilter(QObject* watched, QEvent* event)
 
 // ---------------------------------------------------------------- program assignment
 
-void frmEditArr::updateAssignHook() {}
+// While a program box is highlighted, a click in a program window assigns its program.
+void frmEditArr::updateAssignHook()
+{
+    frmMain& main = mainWindow();
+    if (state().ProgramBoxSelected && state().SelectedProgramBox != kNoProgramBox)
+        main.assignProgram = [this](int index, const std::string& window) { AssignProgram(index, window); };
+    else
+        main.assignProgram = nullptr;
+}
 
-void frmEditArr::AssignProgram(int, const std::string&) {}
+void frmEditArr::AssignProgram(int index, const std::string& window)
+{
+    ArrEditorState& s = state();
+    if (!s.ProgramBoxSelected || !IsProgramBox(s.SelectedProgramBox))
+        return;
+    const int box = s.SelectedProgramBox;
+    SysExLink link = MakeSysExLink(mainWindow());
+    const auto assigned = AssignProgramToEditor(link, app().names, s.edit, box, index, window);
+    if (!assigned)
+        return;
+    text(box)->setText(latin1(assigned->name));
+    text(box + 1)->setText(latin1(assigned->bankText));
+    s.flags.EditorChanged = true;
+}
 
 // ---------------------------------------------------------------- commit and closing
 
@@ -534,6 +554,7 @@ bool frmEditArr::AskCommit()
     ArrEditorState& s = state();
     if (!s.flags.EditorChanged)
         return true;
+    s.EditorCloseCancelled = false;
     const int answer = app().notices.AskYesNoCancel(kCommitQuestion, windowTitle().toLatin1().toStdString());
     if (answer == AnswerYes && Commit())
         return true;
@@ -546,8 +567,14 @@ bool frmEditArr::AskCommit()
     return false;
 }
 
+void frmEditArr::vetoNextClose() { closeVetoed_ = true; }
+
 bool frmEditArr::queryUnload()
 {
+    if (closeVetoed_) {
+        closeVetoed_ = false;
+        return false;
+    }
     if (!state().flags.EditorChanged) {
         restoreHighlight(ClearProgramHighlight(state()));
         return true;

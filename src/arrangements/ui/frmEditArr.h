@@ -6,7 +6,6 @@
 
 #include <QPalette>
 #include <array>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -32,9 +31,6 @@ public:
     // loads it when closed, refills it when open.
     static frmEditArr* Open(frmMain& main);
 
-    // Moves the on-screen keyboard's split marker while the keyboard is open.
-    static std::function<void(frmMain&, int)> splitMarkerHook;
-
     explicit frmEditArr(frmMain& main);
     ~frmEditArr() override;
 
@@ -46,6 +42,8 @@ public:
     bool AskCommit();
     // CommitEditRecord into the source window; false when refused (read-only file).
     bool Commit();
+    // The next close is refused without a question (the question was just answered Cancel).
+    void vetoNextClose();
 
     // AssignProgramToEditor for the highlighted program box: program `index` of the
     // program window image `window`. Sets EditorChanged.
@@ -109,6 +107,7 @@ private:
     std::array<QCheckBox*, 9> check_{};
     std::array<QPushButton*, kMuteSoloButtons> command_{};
     QPalette normalBox_;
+    bool closeVetoed_ = false;
 };
 
 } // namespace kelvora
