@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
@@ -16,10 +17,14 @@
 #include "app/TempDir.h"
 #include "app/ui/App.h"
 #include "app/ui/ChildWindow.h"
+#include "app/ui/DeferredRun.h"
 #include "app/ui/Startup.h"
 #include "app/ui/frmMain.h"
 #include "arrangements/ArrImage.h"
+#include "arrangements/ui/frmArrU.h"
 #include "arrangements/ui/frmEditArr.h"
+#include "instrument/Fixtures.h"
+#include "programs/ui/ProgramWindow.h"
 #include "midi/MemoryMidiDriver.h"
 
 using namespace kelvora;
@@ -344,4 +349,173 @@ TEST_F(Editor, ReadOnlyFileRefusesTheCommitAndKeepsTheEditorOpen)
     prompts.answers = {AnswerNo};                                      // discard
     EXPECT_TRUE(e->closeWindow());
     EXPECT_EQ(source->image, before);
+}
+
+// ---------------------------------------------------------------- with the real windows
+
+namespace {
+
+class EditorWithFiles : public Editor {
+protected:
+    // Opens dir/SONG1.arr through the open dialog; arrangement 5 gets tempo byte 90.
+    frmArrU* openFile(bool readOnly = false)
+    {
+        Bytes arr = test::arrFile();
+        setByte(arr, arrfile::kRecords + 131 * 5 + kTempo, 90);
+        dir.write("SONG1.arr", arr);
+        prompts.files = {FileDialogResult{dir.file("SONG1.arr"), readOnly}};
+        main->mnuOpenArrU_Click();
+        auto* w = qobject_cast<frmArrU*>(ArrWindowBase::findByKind(*main, KindArrUser));
+        return w;
+    }
+    void select(ArrWindowBase* w, int index)
+    {
+        w->clickArrangement(index);
+        for (int i = 0; i < 400 && w->Timer0->pending(); ++i)
+            QTest::qWait(5);
+    }
+    frmEditArr* edit(ArrWindowBase* w, int index)
+    {
+        select(w, index);
+        driver.sent.clear();
+        w->CommEdit_Click();
+        return frmEditArr::Find(*main);
+    }
+    ProgramWindow* programWindow(int kind)
+    {
+        return qobject_cast<ProgramWindow*>(main->childOfKind(kind));
+    }
+};
+
+} // namespace
+
+TEST_F(EditorWithFiles, CommittedEditMarksTheFileAndASaveWritesIt)
+{
+    frmArrU* w = openFile();
+    ASSERT_TRUE(w);
+    frmEditArr* e = edit(w, 5);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(child<QLineEdit>(e, "Text1_0")->text(), "Arr5");
+    EXPECT_FALSE(w->CommEdit->isEnabled());
+    child<QScrollBar>(e, "VScroll1_0")->setValue(150);
+    EXPECT_EQ(takeSent(), (std::vector<std::string>{pc(0, 150)}));
+
+    prompts.answers = {AnswerYes};
+    ASSERT_TRUE(e->closeWindow());
+    EXPECT_EQ(byteAt(w->image, arrimage::kModified), 1);
+    EXPECT_EQ(byteAt(dir.read("SONG1.arr"), arrfile::kRecords + 131 * 5 + kTempo), 90); // not saved yet
+
+    main->mdiArea()->setActiveSubWindow(w->subWindow());
+    main->mnuSalva_Click();
+    const std::string saved = dir.read("SONG1.arr");
+    ASSERT_EQ(saved.size(), std::size_t(arrfile::kSize));
+    EXPECT_EQ(byteAt(saved, arrfile::kRecords + 131 * 5 + kTempo), 120);
+    EXPECT_EQ(bytesAt(saved, arrfile::kRecords + 131 * 4, 131), bytesAt(test::arrFile(), arrfile::kRecords + 131 * 4, 131));
+}
+
+TEST_F(EditorWithFiles, ReadOnlyFileRefusesTheCommit)
+{
+    frmArrU* w = openFile(true);
+    ASSERT_TRUE(w);
+    frmEditArr* e = edit(w, 5);
+    ASSERT_TRUE(e);
+    child<QScrollBar>(e, "VScroll1_0")->setValue(150);
+    const std::string before = w->image;
+    prompts.answers = {AnswerYes};
+    EXPECT_FALSE(e->closeWindow());
+    ASSERT_TRUE(prompts.last());
+    EXPECT_EQ(prompts.last()->text, "Read Only File");
+    EXPECT_EQ(w->image, before);
+    EXPECT_EQ(frmEditArr::Find(*main), e);
+    EXPECT_EQ(child<QScrollBar>(e, "VScroll1_0")->value(), 150);
+    EXPECT_EQ(rec(kTempo), 120);
+}
+
+TEST_F(EditorWithFiles, SelectionFollowsAfterCommitOrDiscard)
+{
+    frmArrU* w = openFile();
+    frmEditArr* e = edit(w, 5);
+    ASSERT_TRUE(e);
+    child<QScrollBar>(e, "VScroll1_0")->setValue(150);
+
+    prompts.answers = {AnswerCancel};                     // keep editing arrangement 5
+    select(w, 7);
+    EXPECT_EQ(child<QLineEdit>(e, "Text1_0")->text(), "Arr5");
+    EXPECT_TRUE(app->arrEditor.flags.EditorChanged);
+
+    prompts.answers = {AnswerNo};                         // discard, then show arrangement 7
+    select(w, 7);
+    EXPECT_EQ(child<QLineEdit>(e, "Text1_0")->text(), "Arr7");
+    EXPECT_EQ(app->arrEditor.edit.index(), 7);
+    EXPECT_FALSE(app->arrEditor.flags.EditorChanged);
+    EXPECT_EQ(byteAt(w->image, arrimage::kModified), 0);
+
+    // Closing the file closes its editor first.
+    prompts.answers = {AnswerNo};
+    EXPECT_TRUE(w->closeWindow());
+    QApplication::processEvents();
+    EXPECT_FALSE(frmEditArr::Find(*main));
+}
+
+TEST_F(EditorWithFiles, ProgramsAssignedFromTheProgramWindows)
+{
+    frmArrU* w = openFile();
+    frmEditArr* e = edit(w, 5);
+    ASSERT_TRUE(e);
+    struct Case {
+        const char* what;
+        int kind;     // program window
+        int row;
+        int box;      // program box of the track
+        std::string message;
+        uint8_t program, bank;
+        std::string bankText;
+    };
+    Bytes pcg = test::pcgFile();
+    putBytes(pcg, pcgfile::kNames + 50, "Own Five  ");
+    putBytes(pcg, pcgfile::kNames + 60, "Ref Six   ");
+    setByte(pcg, pcgfile::kRecords + 164 * 6, 1);      // a reference to A35
+    setByte(pcg, pcgfile::kRecords + 164 * 6 + 1, 0);
+    setByte(pcg, pcgfile::kRecords + 164 * 6 + 2, 20);
+    dir.write("USER.pcg", pcg);
+    ASSERT_TRUE(main->openPcgWindow(KindPcgUser, dir.file("USER.pcg"), false));
+    main->OpenProgramBank(6);
+    main->OpenProgramBank(10);
+    const std::string bankB0 = app->names.ProgramNameTable[1].substr(0, 10);
+    const std::string drum9 = app->names.DrumKitNameTable.substr(90, 10);
+    const Case cases[] = {
+        {"bank B to KBD1", 6, 0, 15, pc(70, 64), 64, 0, "B  11"},
+        {"drum kit to Drum", 10, 9, 3, pc(10, 393), 9, 2, "Dr  22"},
+        {"own user program to Bass", KindPcgUser, 5, 7, pc(30, 197), 69, 1, "U  16"},
+        {"reference record to ACC1", KindPcgUser, 6, 9, pc(40, 20), 20, 0, "A  35"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramWindow* pw = programWindow(c.kind);
+        ASSERT_TRUE(pw);
+        auto* box = child<QLineEdit>(e, ("Text1_" + std::to_string(c.box)).c_str());
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_EQ(app->arrEditor.SelectedProgramBox, c.box);
+        app->arrEditor.flags.EditorChanged = false;
+        driver.sent.clear();
+        pw->List1_Click(c.row);
+        EXPECT_EQ(takeSent(), std::vector<std::string>{c.message});
+        const int t = (c.box - 3) / 2;
+        EXPECT_EQ(rec(trackOffset(t) + kTrackProgram), c.program);
+        EXPECT_EQ(rec(trackOffset(t) + kTrackBank), c.bank);
+        EXPECT_EQ(child<QLineEdit>(e, ("Text1_" + std::to_string(c.box + 1)).c_str())->text().toStdString(), c.bankText);
+        EXPECT_TRUE(app->arrEditor.flags.EditorChanged);
+    }
+    EXPECT_EQ(child<QLineEdit>(e, "Text1_15")->text().toStdString(), bankB0);
+    EXPECT_EQ(child<QLineEdit>(e, "Text1_3")->text().toStdString(), drum9);
+    EXPECT_EQ(child<QLineEdit>(e, "Text1_7")->text().toStdString(), "Own Five  ");
+    EXPECT_EQ(child<QLineEdit>(e, "Text1_9")->text().toStdString(), "Ref Six   ");
+
+    // Without a highlighted box a click selects the program on the instrument instead.
+    child<QScrollBar>(e, "VScroll1_2")->setValue(10);
+    driver.sent.clear();
+    programWindow(6)->List1_Click(0);
+    const auto sent = takeSent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(static_cast<uint8_t>(sent[0][0]) & 0xF0, 0xB0);
 }
