@@ -519,3 +519,17 @@ TEST_F(EditorWithFiles, ProgramsAssignedFromTheProgramWindows)
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(static_cast<uint8_t>(sent[0][0]) & 0xF0, 0xB0);
 }
+
+TEST_F(Editor, SplitPointMovesTheOpenKeyboardsMarker)
+{
+    main->mnuTastiera_Click();
+    QWidget* keyboard = main->childOfKind(KindKeyboard);
+    ASSERT_TRUE(keyboard);
+    frmEditArr* e = open();
+    driver.sent.clear();
+    child<QScrollBar>(e, "HScroll1_2")->setValue(72);
+    EXPECT_EQ(keyboard->findChild<QScrollBar*>("VScroll1")->value(), 72);
+    EXPECT_EQ(child<QLabel>(e, "Label1_0")->text(), "C5");
+    // The editor sends the split point once; the keyboard does not send it again.
+    EXPECT_EQ(takeSent(), (std::vector<std::string>{pc(2, 72)}));
+}
