@@ -149,3 +149,16 @@ TEST_F(Programs, StoredChannelAndPositionComeBackAtTheNextOpen)
     EXPECT_EQ(e->List2->currentRow(), 3);
     EXPECT_EQ(e->subWindow()->pos(), QPoint(40, 30));
 }
+
+TEST_F(Programs, BankWindowsOpenedBeforeComeBackAtTheNextStart)
+{
+    trigger("mnuWProgC");
+    click(window(7)->List2, 5);
+    trigger("mnuWPerc");
+    restart(std::make_unique<MemoryMidiDriver>());
+    ASSERT_TRUE(waitFor([&] { return window(7) && window(11); }));
+    EXPECT_EQ(window(7)->windowTitle(), "Program C - MIDI Channel 6 - Read Only File");
+    EXPECT_FALSE(window(5));
+    EXPECT_FALSE(main->isEnabled("mnuWProgC"));
+    EXPECT_FALSE(main->isEnabled("mnuWPerc"));
+}
