@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "ShellFixture.h"
+#include "midi/DeviceLayer.h"
 
 using namespace kelvora;
 using namespace kelvora::test;
@@ -187,12 +188,11 @@ TEST_F(Shell, DeviceThatFailsToOpenShowsItsNoticeAndTheProgramRuns)
     EXPECT_EQ(prompts.shown[0].title, kNoticeTitle);
     EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(app->midi.MidiOutOpen);
-    EXPECT_FALSE(main->isChecked("mnuDevMIDIOut_0"));
-    // The device can be chosen again once it is free.
-    driver->failOpenOutput = 0;
-    trigger("mnuDevMIDIOut_0");
-    EXPECT_EQ(driver->openOut, 0);
-    EXPECT_TRUE(main->isChecked("mnuDevMIDIOut_0"));
+    EXPECT_EQ(driver->openOut, -1);
+    // Short messages to the closed device are dropped without a further notice.
+    SendShortMsg(app->midi, *driver, app->notices, 0x90 | 60 << 8 | 100 << 16);
+    EXPECT_TRUE(driver->sent.empty());
+    EXPECT_EQ(prompts.shown.size(), 1u);
 }
 
 TEST_F(Shell, StatusLineShowsTheTextAndTheHourglass)
