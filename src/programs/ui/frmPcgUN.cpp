@@ -10,6 +10,7 @@
 
 #include "app/Bytes.h"
 #include "app/Documents.h"
+#include "app/Paths.h"
 #include "app/Registry.h"
 #include "app/Settings.h"
 #include "app/ui/App.h"
@@ -99,13 +100,12 @@ frmPcgUN* frmPcgUN::open(frmMain& main, int kind, const std::string& path, bool 
 
     // The file is read here, so that the window never shows a buffer left by another read.
     FileBuffers buffers;
-    const std::string source = isNew ? app.paths.Pcg : path;
+    const std::string source = ResolvePath(isNew ? app.paths.Pcg : path);
     const int r = PcgFileRead(source, buffers, app.notices);
     if (r == kReadMissing)
         app.notices.ShowNotice(kNoticeFileNotFound, app.notices.StatusText, NameOf(source));
     if (r != kReadOk)
         return nullptr;
-    app.PcgFileImage = buffers.PcgFileImage;
 
     std::string pathField;
     if (isNew) {
