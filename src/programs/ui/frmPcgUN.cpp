@@ -129,7 +129,7 @@ frmPcgUN* frmPcgUN::open(frmMain& main, int kind, const std::string& path, bool 
     app.registry.PcgSlotUsed[std::size_t(slot - 1)] = true;
 
     const int channel = isNew ? 0 : (rec.FlagD & 0x0F);
-    auto* w = new frmPcgUN(main, kind, slot);
+    auto* w = new frmPcgUN(main, slot);
     w->beginLoading();
     w->image = UserProgramWindowImage(kind, isNew ? BlankProgramFile(buffers.PcgFileImage) : buffers.PcgFileImage,
                                       pathField, !isNew && readOnly, slot, channel);
@@ -152,9 +152,8 @@ frmPcgUN* frmPcgUN::open(frmMain& main, int kind, const std::string& path, bool 
     return w;
 }
 
-frmPcgUN::frmPcgUN(frmMain& main, int kind, int slot) : ProgramWindow(main, "frmPcgUN"), slot_(slot)
+frmPcgUN::frmPcgUN(frmMain& main, int slot) : ProgramWindow(main, "frmPcgUN"), slot_(slot)
 {
-    (void)kind;
     buildControls(false);
     CommLoad = new QPushButton("&Load Pcg/c", this);
     CommLoad->setObjectName("CommLoad");
