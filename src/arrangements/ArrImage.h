@@ -46,5 +46,14 @@ inline constexpr std::size_t userProgramNameOffset(std::size_t u) { return kPcgN
 inline constexpr std::size_t kStyleNames = kStyFile + 32;
 // Style table of that file: 4 entries of 6 bytes (length little-endian at entry bytes 4, 5).
 inline constexpr std::size_t kStyleTable = kStyFile + 72;
+// Style data of that file, back to back in slot order.
+inline constexpr std::size_t kStyleData = kStyFile + 96;
+// Data offset of a style table entry (entry bytes 0, 1, little-endian; the 16-byte rule).
+inline constexpr std::size_t kStyEntryOffset = 0;
+// Style numbers of the four user styles: 48..51 with style bank 0.
+inline constexpr int kFirstUserStyle = 48;
+
+// Clipboard selection table in the spare area behind the file: 64 entries of 15 bytes.
+inline constexpr std::size_t kSelectionTable = kArrFile + kArrFileSize;
 
 } // namespace kelvora::arrimage

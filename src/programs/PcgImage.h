@@ -37,6 +37,15 @@ inline constexpr std::size_t kRecordSize = 164;
 inline constexpr std::size_t kNameSize = 10;
 inline constexpr int kPrograms = 64;
 
+// Clipboard selection tables (64 entries of 15 bytes) in the spare areas.
+inline constexpr std::size_t kBankSelectionTable = kBankNames + 640;
+inline constexpr std::size_t kUserSelectionTable = kPcgFile + kPcgFileSize;
+
+// Program record: a reference record has byte 0 = 1, then the bank byte and the program byte.
+inline constexpr std::size_t kRefFlag = 0;
+inline constexpr std::size_t kRefBank = 1;
+inline constexpr std::size_t kRefProgram = 2;
+
 inline constexpr std::size_t bankNameOffset(int p) { return kBankNames + kNameSize * std::size_t(p); }
 inline constexpr std::size_t userNameOffset(int p) { return kUserNames + kNameSize * std::size_t(p); }
 inline constexpr std::size_t userRecordOffset(int p) { return kUserRecords + kRecordSize * std::size_t(p); }
