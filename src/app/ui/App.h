@@ -12,6 +12,7 @@
 #include "app/Prompts.h"
 #include "app/Registry.h"
 #include "app/Settings.h"
+#include "arrangements/Clipboard.h"
 #include "arrangements/NameTables.h"
 #include "database/DBArr.h"
 #include "instrument/FileBuffers.h"
@@ -38,13 +39,12 @@ public:
     Registry registry;
     MidiState midi;
     DBArrState db;
+    NameTables names;      // factory name tables, filled at start-up
+    Clipboard clipboard;   // the clipboard item of the arrangement and program windows
 
     // Buffers of the file last read (ArrFileImage, PcgFileImage, StyleImage), overwritten
     // by the next read.
     FileBuffers files;
-    // Factory name tables, read-only after start.
-    NameTables names = BuildNameTables();
-
     // MIDI message monitor. Senders call TraceMessage; the hook is set while frmMsgEx is open.
     MonitorState monitor;
     std::function<void(std::string_view)> traceHook;

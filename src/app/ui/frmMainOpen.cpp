@@ -355,7 +355,12 @@ void frmMain::RestorePcgSlots()
 }
 
 // Clipboard item of the arrangement and program windows.
-std::optional<int> frmMain::ClipboardKind() const { return std::nullopt; }
+std::optional<int> frmMain::ClipboardKind() const
+{
+    if (app.clipboard.ClipImage.empty())
+        return std::nullopt;
+    return app.clipboard.ClipKind;
+}
 
 
 } // namespace kelvora
