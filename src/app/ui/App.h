@@ -46,7 +46,6 @@ public:
     // Buffers of the file last read (ArrFileImage, PcgFileImage, StyleImage), overwritten
     // by the next read.
     FileBuffers files;
-
     // MIDI message monitor. Senders call TraceMessage; the hook is set while frmMsgEx is open.
     MonitorState monitor;
     std::function<void(std::string_view)> traceHook;

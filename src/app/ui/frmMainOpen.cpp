@@ -19,7 +19,6 @@
 #include "arrangements/ui/frmArrU.h"
 #include "database/DBArr.h"
 #include "instrument/ArrFile.h"
-#include "instrument/PcgFile.h"
 #include "midi/ui/frmMsgEx.h"
 #include "programs/PcgImage.h"
 #include "programs/ui/frmDrum.h"
@@ -42,7 +41,7 @@ constexpr int kNoticeNotFound = 5;    // "File _ not found"
 constexpr int kNoticeBadData = 4;     // "Error reading _"
 constexpr int kNoticeAlreadyOpen = 16;
 constexpr std::size_t kExtensionSize = 4;
-constexpr int kDialogArr = 1, kDialogPcg = 12, kDialogNewPcg = 13;
+constexpr int kDialogArr = 1, kDialogPcg = 12;
 
 // OpenFileDialog results.
 enum { OpenedOk = 0, OpenCancelled = 1, OpenAlreadyOpen = 2, OpenFailed = 3 };
@@ -69,34 +68,11 @@ int readArr(KelvoraApp& app, const std::string& path)
     return r == kReadOk ? OpenedOk : OpenFailed;
 }
 
-int readPcg(KelvoraApp& app, const std::string& path)
-{
-    const int r = PcgFileRead(ResolvePath(path), app.files, app.notices);
-    if (r == kReadMissing)
-        app.notices.ShowNotice(kNoticeNotFound, kNoticeTitle, NameOf(path));
-    return r == kReadOk ? OpenedOk : OpenFailed;
-}
-
-// The new program file: the factory program file with every name and record blanked.
-int blankProgramFile(KelvoraApp& app)
-{
-    if (readPcg(app, app.paths.Pcg) != OpenedOk)
-        return OpenFailed;
-    Bytes& pcg = app.files.PcgFileImage;
-    for (std::size_t i = 0; i < std::size_t(pcgimage::kPrograms); ++i) {
-        putBytes(pcg, pcgfile::kNames + pcgfile::kNameSize * i, std::string(pcgfile::kNameSize, ' '));
-        putBytes(pcg, pcgfile::kRecords + pcgfile::kRecordSize * i, std::string(pcgfile::kRecordSize, '\0'));
-    }
-    return OpenedOk;
-}
-
-// The open dialog of kind 1..3 (arrangements), 12 (programs) or 13 (a new program file,
-// no dialog). path receives the chosen file.
+// The open dialog of kind 1..3 (arrangements) or 12 (programs); path receives the chosen
+// file. An arrangement file is read here; a program file is read by its window.
 int OpenFileDialog(frmMain& main, int kind, std::string& path)
 {
     KelvoraApp& app = main.app;
-    if (kind == kDialogNewPcg)
-        return blankProgramFile(app);
     const bool arrangements = kind >= 1 && kind <= 3;
     const int filterIndex = arrangements ? 1 : kind == kDialogPcg ? 2 : 3;
     const int readOnlyIndex = filterIndex - 1;
@@ -128,7 +104,7 @@ int OpenFileDialog(frmMain& main, int kind, std::string& path)
     }
     if (arrangements ? arrFileOpen(main, withoutExtension(path)) : IsPcgFileOpen(app.settings, path))
         return OpenAlreadyOpen;
-    return arrangements ? readArr(app, path) : readPcg(app, path);
+    return arrangements ? readArr(app, path) : OpenedOk;
 }
 
 // Steps 3..6 of opening an arrangement file read into ArrFileImage.
@@ -170,14 +146,10 @@ void frmMain::mnuNewArr_Click() {}            // new arrangement file composer
 
 void frmMain::mnuNewPcg_Click()
 {
-    if (FreePcgSlot(app.registry) == 0)
-        return;
-    std::string path;
-    if (OpenFileDialog(*this, kDialogNewPcg, path) != OpenedOk)
-        return;
-    openPcgWindow(KindPcgNew, std::string(), false);
-    if (FreePcgSlot(app.registry) == 0)
-        setEnabled("mnuNewPcg", false);
+    // The window blanks the factory program file i5Pcg; it disables mnuNewPcg with the
+    // last free slot.
+    if (FreePcgSlot(app.registry) != 0)
+        openPcgWindow(KindPcgNew, std::string(), false);
 }
 
 void frmMain::mnuOpenArrU_Click()
@@ -269,8 +241,7 @@ void frmMain::mnuRecentFile_Click(int index)
             return;
         }
         app.settings.PcgFolder = DirOf(path);
-        if (readPcg(app, path) == OpenedOk)
-            openPcgWindow(KindPcgUser, path, app.settings.ReadOnly);
+        openPcgWindow(KindPcgUser, path, app.settings.ReadOnly);
         return;
     default:
         return;
@@ -364,9 +335,8 @@ void frmMain::RestorePcgSlots()
             continue;
         const std::string path = record.Path;
         record.Open = 0;
-        if (IsPcgFileOpen(app.settings, path) || readPcg(app, path) != OpenedOk)
-            continue;
-        openPcgWindow(KindPcgUser, path, app.settings.ReadOnly);
+        if (!IsPcgFileOpen(app.settings, path))
+            openPcgWindow(KindPcgUser, path, app.settings.ReadOnly);
     }
 }
 
