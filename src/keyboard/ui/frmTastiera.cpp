@@ -29,9 +29,11 @@ namespace {
 
 constexpr int kCaptionId = 106;        // "Tastiera" / "Keyboard"
 constexpr int kCloseCaptionId = 8;     // "&Chiudi" / "&Close"
-constexpr int kWindowWidth = 760;
-constexpr int kWindowHeight = 470;
-constexpr int kCaptionStripHeight = 18;
+constexpr int kWindowWidth = 900;
+constexpr int kWindowHeight = 480;
+constexpr int kCaptionHeight = 15;      // octave captions, with the split marker below them
+constexpr int kMarkerHeight = 10;
+constexpr int kCaptionStripHeight = kCaptionHeight + kMarkerHeight + 1;
 constexpr int kMarkerWidth = 10;
 constexpr int kChannels = 16;
 constexpr int kChannelLabel = 6, kNoteLabel = 7, kSplitLabel = 8;
@@ -360,14 +362,14 @@ void frmTastiera::placeCaptions()
     const QPoint offset = view_->mapTo(this, QPoint(0, 0)) - captionStrip_->mapTo(this, QPoint(0, 0));
     for (int i = 0; i < kOctaveCaptions; ++i) {
         const QRect key = view_->keyGeometry(i * 12).translated(offset.x(), 0);
-        label1_[i]->setGeometry(key.x() + 2, 0, 40, kCaptionStripHeight);
+        label1_[i]->setGeometry(key.x() + 2, 0, 40, kCaptionHeight);
     }
     // The marker sits above the key that plays the split note at the current octave.
     const int key = core_->VScroll1 - core_->octaveBase;
     picture1_->setVisible(key >= 0 && key < kKeys);
     if (key >= 0 && key < kKeys) {
         const QRect r = view_->keyGeometry(key).translated(offset.x(), 0);
-        picture1_->setGeometry(r.center().x() - kMarkerWidth / 2, 2, kMarkerWidth, kCaptionStripHeight - 4);
+        picture1_->setGeometry(r.center().x() - kMarkerWidth / 2, kCaptionHeight, kMarkerWidth, kMarkerHeight);
     }
 }
 
