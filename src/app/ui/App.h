@@ -1,0 +1,50 @@
+// The run's context: the state structs of every subsystem, the notices, the prompts,
+// the MIDI driver and the paths beside the program. One object, handed to every window.
+#pragma once
+
+#include <string>
+
+#include "app/Notices.h"
+#include "app/Paths.h"
+#include "app/Prompts.h"
+#include "app/Registry.h"
+#include "app/Settings.h"
+#include "database/DBArr.h"
+#include "midi/MidiDriver.h"
+#include "midi/MidiState.h"
+
+namespace kelvora {
+
+class KelvoraApp {
+public:
+    // prompts and driver are owned by the caller and outlive the context.
+    KelvoraApp(Prompts& prompts, MidiDriver& driver, std::string currentDir);
+    KelvoraApp(const KelvoraApp&) = delete;
+    KelvoraApp& operator=(const KelvoraApp&) = delete;
+
+    Prompts& prompts;
+    MidiDriver& driver;
+    Notices notices;
+    std::string CurrentDir;
+
+    ProgramPaths paths;
+    SettingsData settings;
+    Registry registry;
+    MidiState midi;
+    DBArrState db;
+
+    // Buffers of the file last read, overwritten by the next read.
+    std::string ArrFileImage;
+    std::string PcgFileImage;
+    std::string StyleImage;
+
+    // The MIDI fields of the settings and of the device layer are one value each:
+    // copied into midi after reading, back before writing.
+    void loadMidiState();
+    void storeMidiState();
+
+    bool StartingUp = false;
+    bool StartupAbort = false;
+};
+
+} // namespace kelvora
