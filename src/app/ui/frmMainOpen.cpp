@@ -9,6 +9,7 @@
 #include "app/ui/App.h"
 #include "app/ui/DeferredRun.h"
 #include "database/DBArr.h"
+#include "printing/ui/PrintCommands.h"
 
 namespace kelvora {
 
@@ -19,8 +20,16 @@ void frmMain::mnuOpenArrU_Click() {}          // open arrangement file
 void frmMain::mnuOpenPcgU_Click() {}          // open program file
 void frmMain::mnuSalva_Click() {}             // save the active document
 void frmMain::mnuSalvaAs_Click() {}           // save the active document as
-void frmMain::mnuStampaLista_Click() {}       // print list
-void frmMain::mnuStampaTabella_Click() {}     // print table
+void frmMain::mnuStampaLista_Click()          // print list
+{
+    if (ChildWindow* child = activeChild())
+        PrintWindowImage(Printout::List, child->image, PrintNameTables(), app.notices, this);
+}
+void frmMain::mnuStampaTabella_Click()        // print table
+{
+    if (ChildWindow* child = activeChild())
+        PrintWindowImage(Printout::Table, child->image, PrintNameTables(), app.notices, this);
+}
 void frmMain::mnuRecentFile_Click(int) {}     // reopen a recent file
 
 // --- Edit ---
