@@ -23,6 +23,16 @@ bool sameFont(const PrintFont& a, const PrintFont& b) { return a.name == b.name 
 
 double toTwips(double px, const QPaintDevice& device) { return px * kTwipsPerInch / device.logicalDpiY(); }
 
+// Text of a line, one byte per character; control bytes (NUL padding of a name) print blank.
+QString lineText(const std::string& text)
+{
+    QString s = QString::fromLatin1(text.data(), qsizetype(text.size()));
+    for (QChar& c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    return s;
+}
+
 } // namespace
 
 QFont PrintQFont(const PrintFont& font)
@@ -109,7 +119,7 @@ void PaintPage(QPainter& painter, const PrintPage& page)
             current = &line.font;
         }
         // The line's y is the top of the text; Qt draws from the baseline.
-        painter.drawText(QPointF(line.x * scale, line.y * scale + ascent), QString::fromLatin1(line.text.data(), qsizetype(line.text.size())));
+        painter.drawText(QPointF(line.x * scale, line.y * scale + ascent), lineText(line.text));
     }
     painter.restore();
 }
