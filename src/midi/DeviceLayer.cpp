@@ -164,7 +164,7 @@ int CheckMidiStream(MidiState& st, MidiDriver& driver, Notices& notices)
     const int e = driver.takeStreamError();
     if (e != MidiOk) {
         st.MidiResult = e;
-        ShowDeviceError(notices, kTextDeviceAccess, kLocLongSend, e);
+        ShowDeviceError(notices, kTextDeviceAccess, kLocStream, e);
         st.SysExEnabled = false;
     }
     return e;

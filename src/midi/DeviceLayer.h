@@ -18,7 +18,7 @@ inline constexpr int kLocOpenIn = 5;
 inline constexpr int kLocOpenOut = 6;
 inline constexpr int kLocCloseIn = 7;
 inline constexpr int kLocCloseOut = 8;
-inline constexpr int kLocLongSend = 2;   // the long-message send of the SysEx sender
+inline constexpr int kLocStream = 3;     // long message lost while streaming (as the SysEx sender reports it)
 
 // Catalogue ids of the device texts.
 inline constexpr int kTextDeviceAccess = 89;   // "Errore accesso dispositivo MIDI di uscita"
@@ -64,7 +64,7 @@ int StopMidiIn(MidiState& st, MidiDriver& driver);
 void SendShortMsg(MidiState& st, MidiDriver& driver, Notices& notices, uint32_t ShortMsg);
 
 // Reports an error of the streaming backend (a long message that could not go out):
-// the device-access text with location 2, then SysEx sending disabled. Returns the error.
+// the device-access text with location 3, then SysEx sending disabled. Returns the error.
 int CheckMidiStream(MidiState& st, MidiDriver& driver, Notices& notices);
 
 // Device menus: captions, visibility and checks of mnuDevMIDIOut_0..7 / mnuDevMIDIIn_0..7,

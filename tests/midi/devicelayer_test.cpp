@@ -34,6 +34,23 @@ TEST(DeviceLayer, ErrorSuffixPadsTheResultToTwoDigits)
     EXPECT_EQ(DeviceErrorSuffix(kLocOpenIn, 123), " (Cod Err: 5123)");
 }
 
+TEST(DeviceLayer, EnglishTextsAsShown)
+{
+    Layer l;
+    l.st.MidiOutDevice = 1;
+    l.driver.failOpenOutput = 2;
+    OpenMidiOut(l.st, l.driver, l.notices);
+    EXPECT_EQ(l.lastText(), "Error opening Output MIDI Device (Cod Err: 602)");
+    l.driver.failOpenOutput = MidiAllocated;
+    OpenMidiOut(l.st, l.driver, l.notices);
+    EXPECT_EQ(l.lastText(), "Output MIDI Device already in use");
+    l.driver.failOpenOutput = 0;
+    OpenMidiOut(l.st, l.driver, l.notices);
+    l.driver.failSendShort = 5;
+    SendShortMsg(l.st, l.driver, l.notices, 0x90);
+    EXPECT_EQ(l.lastText(), "Error accessing MIDI output device (Cod Err: 405)");
+}
+
 TEST(DeviceLayer, OpenFailuresShowTheErrorTextOrTheInUseNotice)
 {
     struct Case {
@@ -132,7 +149,7 @@ TEST(DeviceLayer, StreamErrorIsReportedAndDisablesSysEx)
     l.driver.failStream = 9;
     l.driver.sendLong("\xF0\x01\xF7");
     EXPECT_EQ(CheckMidiStream(l.st, l.driver, l.notices), 9);
-    EXPECT_EQ(l.lastText(), l.notices.text(kTextDeviceAccess) + " (Cod Err: 209)");
+    EXPECT_EQ(l.lastText(), l.notices.text(kTextDeviceAccess) + " (Cod Err: 309)");
     EXPECT_FALSE(l.st.SysExEnabled);
     EXPECT_EQ(CheckMidiStream(l.st, l.driver, l.notices), 0);
     EXPECT_EQ(l.shownCount(), 1u);

@@ -1,7 +1,6 @@
 #include "midi/backends/AlsaMidiDriver.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 #include "app/Bytes.h"
@@ -12,12 +11,6 @@ namespace kelvora {
 namespace {
 
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-int64_t nowMicros()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 } // namespace
 
@@ -201,9 +194,7 @@ int AlsaMidiDriver::openOutput(int index)
     outAddr_ = dest;
     outOpen_ = true;
     broken_ = false;
-    pacer_.reset();
-    queue_.clearWake();
-    thread_ = std::thread([this] { run(); });
+    thread_.start();
     return MidiOk;
 }
 
@@ -213,9 +204,7 @@ int AlsaMidiDriver::closeOutput(int timeoutMs)
         return MidiNotOpen;
     if (!queue_.waitIdle(timeoutMs))
         queue_.dropAll();   // the wait was abandoned
-    queue_.wake();
-    if (thread_.joinable())
-        thread_.join();
+    thread_.stop();
     if (thruOn_)
         thruDisconnect();
     int err = snd_seq_disconnect_to(seq_, ourPort_, outAddr_.client, outAddr_.port);
@@ -337,23 +326,9 @@ int AlsaMidiDriver::emit(std::string_view bytes)
     const int err = snd_seq_event_output_direct(seq_, &ev);
     if (err < 0) {
         broken_ = true;
-        return alsaResult(err) == MidiOk ? MidiError : alsaResult(err);
+        return alsaResult(err);
     }
     return OutgoingQueue::EmitOk;
-}
-
-void AlsaMidiDriver::run()
-{
-    while (queue_.waitForWork()) {
-        const int64_t now = nowMicros();
-        // Only events due now go out; the thread then sleeps until the line is free.
-        queue_.pump(pacer_, now, now + 1, [this](int64_t, std::string_view bytes) { return emit(bytes); });
-        if (queue_.empty())
-            continue;
-        const int64_t wait = pacer_.startTick(nowMicros()) - nowMicros();
-        if (wait > 0 && !queue_.sleepFor(wait))
-            break;
-    }
 }
 
 } // namespace kelvora

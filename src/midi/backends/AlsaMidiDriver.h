@@ -8,11 +8,11 @@
 #include <atomic>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "midi/MidiDriver.h"
 #include "midi/OutgoingQueue.h"
+#include "midi/StreamThread.h"
 
 namespace kelvora {
 
@@ -70,7 +70,6 @@ private:
     };
     bool start();
     std::vector<Port> listPorts(bool outputs);
-    void run();
     int emit(std::string_view bytes);
 
     std::string clientName_;
@@ -88,8 +87,7 @@ private:
     std::atomic<bool> broken_{false};
 
     OutgoingQueue queue_;
-    WirePacer pacer_{1000000};
-    std::thread thread_;
+    StreamThread thread_{queue_, [this](std::string_view bytes) { return emit(bytes); }};
 };
 
 } // namespace kelvora
