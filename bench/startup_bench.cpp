@@ -22,17 +22,28 @@ namespace {
 
 // A data folder with a valid settings file (English, no device), so no window but the
 // main window is shown.
-const std::string& dataDir()
-{
-    static const std::string dir = [] {
-        auto path = std::filesystem::temp_directory_path() / ("kelvora_bench_" + std::to_string(getpid()));
+struct DataDir {
+    DataDir()
+    {
+        path = std::filesystem::temp_directory_path() / ("kelvora_bench_" + std::to_string(getpid()));
         std::filesystem::create_directories(path);
         kelvora::SettingsData data = kelvora::DefaultSettings();
         data.LanguageCode = 2;
         kelvora::WriteFileAtomically((path / "Kelvora.ini").string(), kelvora::BuildSettingsImage(data, "", false));
-        return path.string();
-    }();
-    return dir;
+    }
+    ~DataDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+
+const std::string& dataDir()
+{
+    static const DataDir dir;
+    static const std::string text = dir.path.string();
+    return text;
 }
 
 struct RunResult {

@@ -1,13 +1,13 @@
-// Kelvora's start-up as the program runs it (real prompts, ALSA + JACK driver, the
-// settings in the current directory), ending once the main window is shown and idle:
-// no restore timer pending. Prints "ready" then.
+// Kelvora's start-up as the program runs it (ALSA + JACK driver, the settings in the
+// current directory), ending once the main window is shown and idle: no restore timer
+// pending. Prints "ready" then. Notices (such as "no output device" on a machine without
+// MIDI ports) are recorded instead of waiting for a click.
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <unistd.h>
 
 #include "app/ui/App.h"
-#include "app/ui/QtPrompts.h"
 #include "app/Paths.h"
 #include "app/ui/Startup.h"
 #include "app/ui/frmMain.h"
@@ -29,7 +29,7 @@ bool restorePending(const kelvora::frmMain& main)
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
-    kelvora::QtPrompts prompts;
+    kelvora::ScriptedPrompts prompts;
     auto driver = kelvora::makeSystemMidiDriver();
     kelvora::KelvoraApp app(prompts, *driver, kelvora::CurrentDirectory());
     auto main = kelvora::Startup(app);

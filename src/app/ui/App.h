@@ -9,6 +9,8 @@
 #include "app/Prompts.h"
 #include "app/Registry.h"
 #include "app/Settings.h"
+#include "arrangements/Clipboard.h"
+#include "arrangements/NameTables.h"
 #include "database/DBArr.h"
 #include "midi/MidiDriver.h"
 #include "midi/MidiState.h"
@@ -32,6 +34,8 @@ public:
     Registry registry;
     MidiState midi;
     DBArrState db;
+    NameTables names;      // factory name tables, filled at start-up
+    Clipboard clipboard;   // the clipboard item of the arrangement and program windows
 
     // Buffers of the file last read, overwritten by the next read.
     std::string ArrFileImage;

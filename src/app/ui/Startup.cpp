@@ -19,6 +19,7 @@ std::unique_ptr<frmMain> Startup(KelvoraApp& app)
         app.StartingUp = false;
         return nullptr;
     }
+    app.names = BuildNameTables();
     app.notices.LangOffset = LangOffsetOf(app.settings.LanguageCode);
     app.loadMidiState();
     app.db.DBArrPath = app.paths.DBArr;

@@ -56,7 +56,12 @@ void frmMain::RestoreArrSlot(int) {}          // reopen arrangement slot k (Time
 void frmMain::RestorePcgSlots() {}            // reopen the program slots open at exit
 
 // Clipboard item of the arrangement and program windows.
-std::optional<int> frmMain::ClipboardKind() const { return std::nullopt; }
+std::optional<int> frmMain::ClipboardKind() const
+{
+    if (app.clipboard.ClipImage.empty())
+        return std::nullopt;
+    return app.clipboard.ClipKind;
+}
 
 
 } // namespace kelvora

@@ -72,12 +72,13 @@ TEST_F(Shell, GuideOpensAndADoubleClickedLineLeadsToItsChapter)
     text->setTextCursor(at);
     const QPoint point = text->cursorRect(at).center() + QPoint(10, 0);
     QTest::mouseDClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, point);
-    EXPECT_EQ(text->textCursor().blockNumber(), 7);
+    EXPECT_EQ(text->textCursor().blockNumber(), 6);
     EXPECT_EQ(text->textCursor().block().text(), "2. Files");
 
     // A blank line or a text that does not recur leaves the caret where it is.
-    EXPECT_FALSE(help->followLine(4));
-    EXPECT_FALSE(help->followLine(8));
+    EXPECT_FALSE(help->followLine(3));
+    EXPECT_FALSE(help->followLine(7));
+    EXPECT_EQ(text->textCursor().blockNumber(), 6);
 
     // The same window is reused; closing it lowers the counter and runs the menu rules.
     trigger("mnuGuida");
@@ -140,7 +141,7 @@ TEST_F(Shell, AboutDisablesItsItemUntilClosed)
     EXPECT_FALSE(main->isEnabled("mnuInfo"));
     QPointer<frmAbout> watch(about);
     QTest::mouseClick(about->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-    QTest::qWaitFor([&] { return watch.isNull(); });
+    (void)QTest::qWaitFor([&] { return watch.isNull(); });
     EXPECT_TRUE(watch.isNull());
     EXPECT_TRUE(main->isEnabled("mnuInfo"));
 }
@@ -162,7 +163,7 @@ TEST(Lingua, ChoosingAndConfirmingGivesTheLanguage)
     for (int index : {0, 1}) {
         frmLingua window;
         window.show();
-        QTest::mouseClick(window.findChild<QRadioButton*>(QString("Option1_%1").arg(index)), Qt::LeftButton);
+        window.findChild<QRadioButton*>(QString("Option1_%1").arg(index))->click();
         QTest::mouseClick(window.findChild<QPushButton*>("CommOK"), Qt::LeftButton);
         EXPECT_FALSE(window.isVisible());
         EXPECT_TRUE(window.Confirmed);

@@ -17,7 +17,7 @@ namespace {
 template <typename W, typename F> void onModal(F action)
 {
     QTimer::singleShot(0, [action] {
-        QTest::qWaitFor([] { return qobject_cast<W*>(QApplication::activeModalWidget()) != nullptr; });
+        (void)QTest::qWaitFor([] { return qobject_cast<W*>(QApplication::activeModalWidget()) != nullptr; });
         action(qobject_cast<W*>(QApplication::activeModalWidget()));
     });
 }
@@ -74,7 +74,7 @@ TEST(QtPrompts, OpenDialogOffersReadOnlyAndReturnsItsState)
         ASSERT_TRUE(check);
         check->setChecked(true);
         dialog->selectFile(QString::fromStdString(dir.file("SONG1.ARR")));
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
     });
     auto result = prompts.openFile(request);
     ASSERT_TRUE(result);

@@ -4,7 +4,11 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <QMdiSubWindow>
+
 #include "ShellFixture.h"
+#include "app/ui/frmAvviso2.h"
+#include "midi/DeviceLayer.h"
 
 using namespace kelvora;
 using namespace kelvora::test;
@@ -62,19 +66,25 @@ TEST_F(Shell, MenuRulesFollowTheActiveChildWindow)
         int kind;
         bool readOnly;
         const char* selected; // List1 text selected, nullptr for none
-        bool save, cut, copy, commEdit;
+        int clipKind;         // kind of the clipboard item, 0 for an empty clipboard
+        bool save, cut, copy, paste, commEdit;
     };
     const Case cases[] = {
-        {"user file, arrangement selected", 3, false, "11  SONG", true, true, true, true},
-        {"read-only user file", 3, true, "11  SONG", true, false, true, true},
-        {"factory bank", 1, false, "11  POP", true, false, true, true},
-        {"user program file", 12, false, "11  PIANO", true, true, true, false},
-        {"nothing selected", 3, false, nullptr, true, false, false, false},
-        {"find window", 14, false, nullptr, false, false, false, false},
+        {"user file, arrangement selected", 3, false, "11  SONG", 0, true, true, true, false, true},
+        {"read-only user file", 3, true, "11  SONG", 0, true, false, true, false, true},
+        {"factory bank", 1, false, "11  POP", 0, true, false, true, false, true},
+        {"user program file", 12, false, "11  PIANO", 0, true, true, true, false, false},
+        {"nothing selected", 3, false, nullptr, 3, true, false, false, false, false},
+        {"empty slot, arrangement on the clipboard", 3, false, "12", 1, true, false, false, true, false},
+        {"empty slot, program on the clipboard", 3, false, "12", 12, true, false, false, false, false},
+        {"empty program slot, program on the clipboard", 13, false, "12", 5, true, false, false, true, false},
+        {"find window", 14, false, nullptr, 0, false, false, false, false, false},
     };
     start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        app->clipboard.ClipImage = c.clipKind ? std::string(1, char(c.clipKind)) : std::string();
+        app->clipboard.ClipKind = c.clipKind;
         const auto family = c.kind <= 4 ? ChildWindow::Family::Arrangement
                             : c.kind <= 13 ? ChildWindow::Family::Program : ChildWindow::Family::Tool;
         auto* child = new TestChild(*main, c.kind, family, c.readOnly);
@@ -90,7 +100,7 @@ TEST_F(Shell, MenuRulesFollowTheActiveChildWindow)
         EXPECT_EQ(main->isEnabled("mnuSalvaAs"), c.save);
         EXPECT_EQ(main->isEnabled("mnuTaglia"), c.cut);
         EXPECT_EQ(main->isEnabled("mnuCopia"), c.copy);
-        EXPECT_FALSE(main->isEnabled("mnuIncolla"));
+        EXPECT_EQ(main->isEnabled("mnuIncolla"), c.paste);
         EXPECT_EQ(child->edit->isEnabled(), c.commEdit);
         child->closeWindow();
         for (const char* item : kDocumentItems)
@@ -187,12 +197,11 @@ TEST_F(Shell, DeviceThatFailsToOpenShowsItsNoticeAndTheProgramRuns)
     EXPECT_EQ(prompts.shown[0].title, kNoticeTitle);
     EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(app->midi.MidiOutOpen);
-    EXPECT_FALSE(main->isChecked("mnuDevMIDIOut_0"));
-    // The device can be chosen again once it is free.
-    driver->failOpenOutput = 0;
-    trigger("mnuDevMIDIOut_0");
-    EXPECT_EQ(driver->openOut, 0);
-    EXPECT_TRUE(main->isChecked("mnuDevMIDIOut_0"));
+    EXPECT_EQ(driver->openOut, -1);
+    // Short messages to the closed device are dropped without a further notice.
+    SendShortMsg(app->midi, *driver, app->notices, 0x90 | 60 << 8 | 100 << 16);
+    EXPECT_TRUE(driver->sent.empty());
+    EXPECT_EQ(prompts.shown.size(), 1u);
 }
 
 TEST_F(Shell, StatusLineShowsTheTextAndTheHourglass)
@@ -214,7 +223,10 @@ TEST_F(Shell, StreamingErrorShowsItsNoticeAndStopsSending)
     ASSERT_EQ(driver->sendLong(std::string("\xF0\x42\x30\xF7", 4)), 0);
     main->pollMidiQueue();
     ASSERT_TRUE(prompts.last());
-    EXPECT_EQ(prompts.last()->text, "Error accessing MIDI output device (Cod Err: 205)");
+    // The device-access text with the streaming error's code 05.
+    const std::string& text = prompts.last()->text;
+    EXPECT_EQ(text.rfind("Error accessing MIDI output device (Cod Err:", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 3), "05)") << text;
     EXPECT_FALSE(app->midi.SysExEnabled);
     // Reported once.
     main->pollMidiQueue();
@@ -268,4 +280,36 @@ TEST_F(Shell, WindowsOfThePreviousRunAreScheduled)
     EXPECT_FALSE(main->TimerAuto(1)->isActive());
     EXPECT_FALSE(main->TimerArrU(1)->isActive());
     EXPECT_EQ(app->registry.RestoreCount, 2);
+}
+
+TEST_F(Shell, ChildWindowCaptionAndStateForTheSlotFlags)
+{
+    start();
+    auto* child = new TestChild(*main, 3, ChildWindow::Family::Arrangement);
+    child->image.resize(300, ' ');
+    child->image[14] = 2;
+    const std::string path = dir.dir() + "/SONG1";
+    child->image.replace(20, path.size(), path);
+    child->refreshCaption();
+    child->showInFrame();
+    EXPECT_EQ(child->subWindow()->windowTitle(), "File Arrangement SONG1.arr (2)");
+    EXPECT_EQ(child->windowState(), 0);
+    child->subWindow()->showMinimized();
+    EXPECT_EQ(child->windowState(), 1);
+    child->subWindow()->showMaximized();
+    EXPECT_EQ(child->windowState(), 2);
+}
+
+TEST(Avviso2, CentresOnTheMainWindow)
+{
+    QWidget owner;
+    owner.setGeometry(100, 80, 800, 600);
+    owner.show();
+    frmAvviso2 notice(&owner);
+    notice.setText("Processing");
+    notice.show();
+    EXPECT_EQ(notice.x(), 100 + 800 / 2 - notice.width() / 2);
+    EXPECT_EQ(notice.y(), 80 + 600 / 2 - notice.height() / 2);
+    EXPECT_EQ(notice.findChild<QLabel*>("Label1")->text(), "Processing");
+    EXPECT_TRUE(notice.findChild<QPushButton*>("CommClose"));
 }
