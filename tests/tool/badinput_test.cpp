@@ -197,6 +197,7 @@ TEST(BadInput, BadArgumentsAreRefused)
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"frobnicate"},
+        {"print", "list", arr},
         {"info"},
         {"info", arr, arr},
         {"decode", arr},
