@@ -1,5 +1,7 @@
 #include "app/Paths.h"
 
+#include "instrument/FileIo.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -81,34 +83,7 @@ std::string ResolvePath(const std::string& path)
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes)
 {
-    std::string temp = path + ".tmp~";
-    std::error_code ec;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            fs::remove(temp, ec);
-            return false;
-        }
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            return false;
-        }
-        out.close();
-        if (!out) {
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return false;
-    }
-    return true;
+    return fileio::WriteFileAtomic(path, bytes) == 0;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)

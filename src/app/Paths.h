@@ -32,8 +32,9 @@ std::string ResolveCaseInsensitive(const std::string& dir, const std::string& na
 // ResolveCaseInsensitive on the folder and name parts of path.
 std::string ResolvePath(const std::string& path);
 
-// Replaces path by bytes through a temporary file in the same folder renamed over it.
-// Returns false on any error; path is then unchanged and the temporary removed.
+// Replaces path by bytes through a temporary file in the same folder renamed over it
+// (fileio::WriteFileAtomic: synced before the rename, a symbolic link keeps pointing at the
+// new content). Returns false on any error; path is then unchanged and the temporary removed.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 // Whole content of a file; false when it cannot be opened or read.

@@ -1,7 +1,74 @@
-#include <cstdio>
+// kelvora-tool: the command-line companion of Kelvora. Every command runs the program's
+// own core operations; it exits 0 on success and 1, with one "kelvora-tool: <reason>" line
+// on stderr, on bad input.
+#include <cstring>
+#include <exception>
+#include <iostream>
 
-int main(int, char**)
+#include "tool/Tool.h"
+
+namespace {
+
+using kelvora::tool::Args;
+using kelvora::tool::Tool;
+
+struct Command {
+    const char* name;
+    const char* usage;
+    int (*run)(Tool&, const Args&);
+};
+
+// One row per command; a new command is one more row and its handler.
+constexpr Command kCommands[] = {
+    {"info", "info FILE", kelvora::tool::RunInfo},
+    {"decode", "decode FILE.arr NN", kelvora::tool::RunDecode},
+    {"syx",
+     "syx -o OUT.syx [--channel N] arr FILE.arr [NN] | sty FILE.sty | pcg FILE.pcg FIRST COUNT"
+     " | param P V M | mode arr|song|global | global B0 ... B27",
+     kelvora::tool::RunSyx},
+    {"ports", "ports", kelvora::tool::RunPorts},
+    {"send", "send [--port TEXT] FILE.syx", kelvora::tool::RunSend},
+    {"db", "db DBFILE list | add DIR NAME | find PATH | update | delete ROW | addall", kelvora::tool::RunDb},
+    {"mkfactory", "mkfactory DIR [--force]", kelvora::tool::RunMkFactory},
+};
+
+void printUsage(std::ostream& out)
 {
-    std::fprintf(stderr, "kelvora-tool: no command\n");
-    return 1;
+    out << "usage:\n";
+    for (const Command& c : kCommands)
+        out << "  kelvora-tool " << c.usage << '\n';
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::cerr << kelvora::tool::kPrefix << "no command (kelvora-tool help lists them)\n";
+        return kelvora::tool::kExitFail;
+    }
+    const std::string name = argv[1];
+    if (name == "help" || name == "--help" || name == "-h") {
+        printUsage(std::cout);
+        return kelvora::tool::kExitOk;
+    }
+    for (const Command& c : kCommands) {
+        if (name != c.name)
+            continue;
+        Tool tool;
+        tool.usageText = c.usage;
+        try {
+            const int r = c.run(tool, Args(argv + 2, argv + argc));
+            std::cout.flush();
+            if (!std::cout)
+                return tool.fail("cannot write the output");
+            return r;
+        } catch (const std::exception& e) {
+            return tool.fail(std::string("internal error: ") + e.what());
+        } catch (...) {
+            return tool.fail("internal error");
+        }
+    }
+    std::cerr << kelvora::tool::kPrefix << "unknown command " << name << " (kelvora-tool help lists them)\n";
+    return kelvora::tool::kExitFail;
 }

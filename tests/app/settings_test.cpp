@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+
+#include <sys/resource.h>
 
 #include "TempDir.h"
 #include "app/Bytes.h"
@@ -13,6 +16,21 @@ using kelvora::test::TempDir;
 namespace {
 
 constexpr std::size_t rec(int r) { return std::size_t(r - 1) * 250; }
+
+// Limits the size of the files this process may write, so that a write fails (EFBIG) even
+// for a user that permissions do not stop.
+struct FileSizeLimit {
+    rlimit old{};
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit lim = old;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
+};
 
 // A settings value with every field away from its default.
 SettingsData everyFieldSet()
@@ -239,7 +257,11 @@ TEST(Settings, DamagedFilesAreAFirstRun)
         EXPECT_EQ(byteAt(f, rec(5) + 241), 1); // flag B of a new slot
         EXPECT_EQ(f.substr(rec(38), 250), std::string(250, ' '));
         EXPECT_EQ(f.substr(rec(46), 24), std::string(24, ' '));
-        EXPECT_EQ(tmp.exists("Kelvora.ini.tmp~"), false);
+        // No temporary file is left beside it.
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(tmp.dir()))
+            ++entries;
+        EXPECT_EQ(entries, 1u);
     }
 }
 
@@ -279,22 +301,27 @@ TEST(Settings, FailedWriteKeepsTheOldFile)
     ASSERT_EQ(WriteSettings(tmp.file("Kelvora.ini"), d), 0);
     std::string before = tmp.read("Kelvora.ini");
 
-    // The temporary's name is taken by a folder: the write cannot start.
-    std::filesystem::create_directory(tmp.file("Kelvora.ini.tmp~"));
+    // The process may not write files as large as the settings file: the write fails
+    // whatever the permissions.
     ScriptedPrompts prompts;
     Notices notices(prompts, 200);
     d.MidiChannel = 3;
-    EXPECT_NE(WriteSettings(tmp.file("Kelvora.ini"), d, &notices), 0);
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_NE(WriteSettings(tmp.file("Kelvora.ini"), d, &notices), 0);
+    }
     EXPECT_EQ(tmp.read("Kelvora.ini"), before);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].text, "Disk writing error");
 
     // A first run that cannot write still runs, with the chosen language.
     TempDir other;
-    std::filesystem::create_directory(other.file("Kelvora.ini.tmp~"));
     ScriptedPrompts p2;
     SettingsData fresh;
-    EXPECT_EQ(ReadSettings(other.file("Kelvora.ini"), p2, fresh), SettingsStatus::FirstRunNotSaved);
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_EQ(ReadSettings(other.file("Kelvora.ini"), p2, fresh), SettingsStatus::FirstRunNotSaved);
+    }
     EXPECT_EQ(fresh.LanguageCode, 2);
     EXPECT_FALSE(other.exists("Kelvora.ini"));
 }

@@ -25,8 +25,11 @@ case "$action" in
 start)
     mkdir -p "$dir"
     stop_server
-    # Detached from the test's output so that CTest does not wait for it.
-    nohup jackd --no-realtime -d dummy -r 48000 -p 1024 </dev/null >"$log" 2>&1 &
+    rm -f "$dir"/*.received "$dir"/*.ready
+    # Synchronous mode and long periods: on a loaded machine the server waits for a late
+    # client instead of dropping its cycle (and the MIDI in it). Detached from the test's
+    # output so that CTest does not wait for it.
+    nohup jackd --no-realtime --sync --timeout 300 -d dummy -r 48000 -p 4096 </dev/null >"$log" 2>&1 &
     echo $! >"$pidfile"
     i=0
     while [ $i -lt 100 ]; do

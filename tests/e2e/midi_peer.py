@@ -6,6 +6,9 @@ the output file, one message per line as upper-case hex bytes; SysEx that arrive
 pieces is joined into whole messages first. Also opens an output port "<client>_src:out".
 Commands on standard input: "send HEX HEX ..." sends one message on the output port,
 "quit" (or end of input) ends the peer. The ready file appears once both ports exist.
+
+The rtmidi callback runs in the JACK process thread: it only queues the message, so the
+peer never misses a cycle; joining and writing happen in a thread of their own.
 """
 import argparse
 import os
@@ -22,40 +25,39 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--ready", required=True)
     args = ap.parse_args()
+    sys.setswitchinterval(0.001)   # the callback never waits long for the interpreter
 
-    lines = queue.Queue()
-    pending = []   # SysEx being joined
+    incoming = queue.SimpleQueue()
 
     def on_message(event, _data):
-        msg, _delta = event
-        if not msg:
-            return
-        if pending:
-            pending.extend(msg)
-            if msg[-1] != 0xF7:
-                return
-            whole = list(pending)
-            pending.clear()
-        elif msg[0] == 0xF0 and msg[-1] != 0xF7:
-            pending.extend(msg)
-            return
-        else:
-            whole = msg
-        lines.put(" ".join("%02X" % b for b in whole))
+        incoming.put(event[0])
 
     def writer():
+        pending = bytearray()   # SysEx being joined
         with open(args.out, "w") as f:
             while True:
-                line = lines.get()
-                if line is None:
+                msg = incoming.get()
+                if msg is None:
                     return
-                f.write(line + "\n")
+                if not msg:
+                    continue
+                data = bytes(msg)
+                if pending:
+                    pending += data
+                    if data[-1] != 0xF7:
+                        continue
+                    data = bytes(pending)
+                    pending.clear()
+                elif data[0] == 0xF0 and data[-1] != 0xF7:
+                    pending += data
+                    continue
+                f.write(data.hex(" ").upper() + "\n")
                 f.flush()
 
     t = threading.Thread(target=writer, daemon=True)
     t.start()
 
-    midi_in = rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name=args.client, queue_size_limit=65536)
+    midi_in = rtmidi.MidiIn(rtmidi.API_UNIX_JACK, name=args.client)
     midi_in.ignore_types(sysex=False, timing=False, active_sense=False)
     midi_in.set_callback(on_message)
     midi_in.open_virtual_port("in")
@@ -78,7 +80,7 @@ def main():
 
     midi_in.close_port()
     midi_out.close_port()
-    lines.put(None)
+    incoming.put(None)
     t.join(timeout=10)
 
 

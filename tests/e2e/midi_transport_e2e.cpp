@@ -81,12 +81,11 @@ TEST(MidiTransportE2E, ShortAndLongMessagesArriveWholeInOrder)
 
     ASSERT_TRUE(driver->waitIdle(50000));
     EXPECT_EQ(driver->takeStreamError(), MidiOk);
-    EXPECT_EQ(driver->closeOutput(), MidiOk);
-
     std::vector<std::string> want = {expected[0], expected[1], std::string("\xB0\x00\x00", 3),
                                      std::string("\xB0\x20\x01", 3), std::string("\xC0\x40", 2), expected[3],
                                      expected[4]};
     const auto got = peer.waitReceived(want.size(), 10000);
+    EXPECT_EQ(driver->closeOutput(), MidiOk);
     EXPECT_EQ(hexLines(got), hexLines(want));
     EXPECT_TRUE(got == want) << "bytes differ";
 }
@@ -129,13 +128,14 @@ TEST(MidiTransportE2E, ThruIsAJackConnectionFromInputToOutput)
 
 TEST(MidiTransportE2E, VanishedPortIsABadDevice)
 {
+    JackObserver observer;
+    ASSERT_NE(observer.client, nullptr);
+    jack_port_t* sink = jack_port_register(observer.client, "sink", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    ASSERT_NE(sink, nullptr);
     auto driver = makeSystemMidiDriver("KelvoraGone");
-    int index = -1;
-    {
-        MidiPeer peer(peerName("gone"));
-        ASSERT_TRUE(peer.ready());
-        index = indexOf(driver->outputNames(), peer.inPort());
-        ASSERT_GE(index, 0);
-    }
+    const int index = indexOf(driver->outputNames(), "kelvora_observer:sink");
+    ASSERT_GE(index, 0);
+    jack_port_unregister(observer.client, sink);
     EXPECT_EQ(driver->openOutput(index), MidiBadDevice);
+    EXPECT_EQ(driver->sendShort(0x643C90), MidiNotOpen);
 }

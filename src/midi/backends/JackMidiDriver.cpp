@@ -161,11 +161,12 @@ bool JackMidiDriver::waitIdle(int timeoutMs)
 {
     if (!queue_.waitIdle(timeoutMs))
         return false;
-    // The last events were written into the current cycle; let it reach the peers.
-    if (client_ && !shutDown_) {
-        const double period = double(jack_get_buffer_size(client_)) / jack_get_sample_rate(client_);
-        std::this_thread::sleep_for(std::chrono::duration<double>(2 * period));
-    }
+    // The last events sit in the buffer of the cycle that took them; two more cycles carry
+    // them to the peers. A server that stops cycling is not waited for long.
+    const uint64_t seen = cycles_.load();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (client_ && !shutDown_ && cycles_.load() < seen + 2 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
@@ -295,14 +296,16 @@ void JackMidiDriver::shutdownCallback(void* arg)
 
 int JackMidiDriver::process(jack_nframes_t nframes)
 {
-    if (!port_)
-        return 0;
-    void* buf = jack_port_get_buffer(port_, nframes);
-    jack_midi_clear_buffer(buf);
-    if (!outOpen_)
-        return 0;
-    JackPortBuffer buffer(buf);
-    streamCycle(queue_, pacer_, buffer, jack_last_frame_time(client_), nframes, true);
+    jack_port_t* port = port_.load();
+    if (port) {
+        void* buf = jack_port_get_buffer(port, nframes);
+        jack_midi_clear_buffer(buf);
+        if (outOpen_) {
+            JackPortBuffer buffer(buf);
+            streamCycle(queue_, pacer_, buffer, jack_last_frame_time(client_), nframes, true);
+        }
+    }
+    cycles_.fetch_add(1);
     return 0;
 }
 

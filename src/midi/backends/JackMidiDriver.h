@@ -72,6 +72,7 @@ private:
     std::atomic<jack_port_t*> port_{nullptr};  // registered at the first open, kept with the client
     std::atomic<bool> outOpen_{false};
     std::atomic<bool> shutDown_{false};
+    std::atomic<uint64_t> cycles_{0};      // process cycles run
     std::vector<std::string> outs_;
     std::vector<std::string> ins_;
     std::string outName_;

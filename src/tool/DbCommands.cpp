@@ -1,0 +1,128 @@
+// db: the arrangement database operations of the program on one database file.
+#include <filesystem>
+#include <iostream>
+
+#include "database/DBArr.h"
+#include "instrument/ArrFile.h"
+#include "instrument/FileIo.h"
+#include "tool/Tool.h"
+
+namespace kelvora::tool {
+
+namespace {
+
+constexpr int kNoticeDBNotFound = 6;    // "File i5DBArr not found"
+constexpr int kNoticeDBDataError = 7;   // "File i5DBArr data error"
+constexpr int kNoticeReadingError = 25; // "Reading Error"
+constexpr int kNoticePathNotFound = 30; // "Path not found"
+constexpr int kDbRowsMax = 1 + DBArrMaxID; // the two factory rows and 997 entries, 0-based
+
+// A database the program would accept: its image in state.DBArrImage, or false (reported).
+bool loadDatabase(Tool& tool, DBArrState& state)
+{
+    switch (DBArrReadImage(state.DBArrPath, state.DBArrImage)) {
+    case DBArrOk: return true;
+    case DBArrMissing: tool.fail(tool.noticeText(kNoticeDBNotFound)); return false;
+    case DBArrInvalid: tool.fail(tool.noticeText(kNoticeDBDataError)); return false;
+    default: tool.fail(tool.noticeText(kNoticeReadingError)); return false;
+    }
+}
+
+int add(Tool& tool, DBArrState& state, const Args& a)
+{
+    if (a.size() != 2)
+        return tool.usage();
+    const std::string dir = AbsolutePath(a[0]);
+    const std::string& name = a[1];
+    if (name.empty() || name.find('/') != std::string::npos)
+        return tool.fail("not a file name: " + name);
+    // The file is entered as the program enters it: after it has been read as an arrangement file.
+    if (!ReadArrangementFile(tool, fileio::ResolveExisting(fileio::JoinPath(dir, name + arrfile::kExtension))))
+        return kExitFail;
+    state.ArrFileDir = dir;
+    state.ArrFileName = name;
+    state.DBArrCurrentID = 0;
+    switch (DBArrAddFile(state, tool.notices)) {
+    case DBArrOk:
+    case DBArrCreated:
+    case DBArrNotEntered: std::cout << state.DBArrCurrentID << '\n'; return kExitOk;
+    default: return tool.fail(tool.noticeText(kNoticeReadingError));
+    }
+}
+
+int find(Tool& tool, DBArrState& state, const Args& a)
+{
+    if (a.size() != 1)
+        return tool.usage();
+    if (!loadDatabase(tool, state))
+        return kExitFail;
+    std::cout << DBArrFindFileID(state, AbsolutePath(a[0])) << '\n';
+    return kExitOk;
+}
+
+int update(Tool& tool, DBArrState& state, const Args& a)
+{
+    if (!a.empty())
+        return tool.usage();
+    return DBArrUpdate(state, tool.notices) == DBArrOk ? kExitOk : tool.fail(tool.noticeText(kNoticeReadingError));
+}
+
+int remove(Tool& tool, DBArrState& state, const Args& a)
+{
+    if (a.size() != 1)
+        return tool.usage();
+    const auto row = ParseNumber(a[0], 0, kDbRowsMax);
+    if (!row)
+        return tool.fail("no row " + a[0]);
+    if (!loadDatabase(tool, state))
+        return kExitFail;
+    if (*row < 2)
+        return tool.fail("row " + a[0] + " is a factory bank: it cannot be deleted");
+    if (DBArrDeleteRow(state, int(*row), tool.notices) < 0)
+        return tool.fail("no entry in row " + a[0]);
+    return kExitOk;
+}
+
+int addAll(Tool& tool, DBArrState& state, const Args& a)
+{
+    if (!a.empty())
+        return tool.usage();
+    if (!loadDatabase(tool, state))
+        return kExitFail;
+    const std::string dir = DBArrWorkingDir(state.DBArrImage);
+    std::error_code ec;
+    if (dir.empty() || !std::filesystem::is_directory(dir, ec))
+        return tool.fail(tool.noticeText(kNoticePathNotFound) + ": " + dir);
+    switch (DBArrAddAll(state, dir, tool.notices)) {
+    case DBArrOk: return kExitOk;
+    case DBArrNotEntered: return tool.fail("i5DBArr is full: nothing was entered");
+    default: return tool.fail(tool.noticeText(kNoticeReadingError));
+    }
+}
+
+} // namespace
+
+int RunDb(Tool& tool, const Args& args)
+{
+    if (args.size() < 2)
+        return tool.usage();
+    DBArrState state;
+    state.DBArrPath = args[0];
+    const std::string& sub = args[1];
+    const Args rest(args.begin() + 2, args.end());
+    if (sub == "list")
+        return rest.empty() ? PrintDatabase(tool, state.DBArrPath) : tool.usage();
+    if (sub == "add")
+        return add(tool, state, rest);
+    if (sub == "find")
+        return find(tool, state, rest);
+    if (sub == "update")
+        return update(tool, state, rest);
+    if (sub == "delete")
+        return remove(tool, state, rest);
+    if (sub == "addall")
+        return addAll(tool, state, rest);
+    return tool.usage();
+}
+
+} // namespace kelvora::tool

@@ -1,0 +1,159 @@
+// info and decode: what the program's readers accept in a file, and what the arrangement
+// editor shows for one arrangement.
+#include <iostream>
+
+#include "arrangements/ArrImage.h"
+#include "arrangements/EditRecord.h"
+#include "database/DBArr.h"
+#include "instrument/ArrFile.h"
+#include "instrument/FileErrors.h"
+#include "instrument/FileIo.h"
+#include "instrument/PcgFile.h"
+#include "instrument/StyFile.h"
+#include "tool/Tool.h"
+
+namespace kelvora::tool {
+
+namespace {
+
+constexpr int kNoticeErrorReading = 4; // "Error reading _"
+constexpr int kNoticeFileNotFound = 5; // "File _ not found"
+constexpr int kOpeningId = 111;        // "Opening "
+constexpr std::size_t kSniff = 16;
+constexpr int kPlaces = 64;
+constexpr int kFirstUserStyle = 48;
+
+enum class Kind { Arr, Sty, Pcg, Db, Unknown };
+
+// The reader a file goes to: by its extension, else by its first bytes and length.
+Kind kindOf(const std::string& path, std::string_view head, std::uintmax_t size)
+{
+    if (EndsWithNoCase(path, ".arr"))
+        return Kind::Arr;
+    if (EndsWithNoCase(path, ".sty"))
+        return Kind::Sty;
+    if (EndsWithNoCase(path, ".pcg") || EndsWithNoCase(path, ".pcc"))
+        return Kind::Pcg;
+    if (head.substr(0, dbarr::kMagic.size()) == dbarr::kMagic)
+        return Kind::Db;
+    const std::string_view magic = head.substr(0, pcgfile::kMagicSize);
+    if (magic == pcgfile::kMagicPcc)
+        return Kind::Pcg;
+    if (magic != arrfile::kMagic)
+        return Kind::Unknown;
+    if (size == arrfile::kSize)
+        return Kind::Arr;
+    if (size == pcgfile::kSize)
+        return Kind::Pcg;
+    if (byteAt(head, styfile::kFileType) == styfile::kStyleFileType)
+        return Kind::Sty;
+    return Kind::Arr;
+}
+
+void printPlaces(std::string_view image, std::size_t names, std::size_t nameSize)
+{
+    for (int k = 0; k < kPlaces; ++k) {
+        const std::string name = rtrim(bytesAt(image, names + nameSize * std::size_t(k), nameSize));
+        std::cout << TwoDigits(k) << (name.empty() ? "" : " " + name) << '\n';
+    }
+}
+
+int infoArr(Tool& tool, const std::string& path)
+{
+    if (!ReadArrangementFile(tool, path))
+        return kExitFail;
+    std::cout << "type: arr\n";
+    printPlaces(tool.buffers.ArrFileImage, arrfile::kNameTable, arrfile::kNameSize);
+    return kExitOk;
+}
+
+int infoSty(Tool& tool, const std::string& path)
+{
+    if (!ReadStyleFile(tool, path))
+        return kExitFail;
+    const Bytes& s = tool.buffers.StyleImage;
+    std::cout << "type: sty\n";
+    for (std::size_t e = 0; e < styfile::kStyles; ++e) {
+        const std::string name = rtrim(bytesAt(s, styfile::kNames + styfile::kNameSize * e, styfile::kNameSize));
+        const unsigned length = u16le(s, styfile::kTable + styfile::kEntrySize * e + styfile::kEntryLength);
+        std::cout << kFirstUserStyle + int(e) << (name.empty() ? "" : " " + name) << ' ' << length << '\n';
+    }
+    return kExitOk;
+}
+
+int infoPcg(Tool& tool, const std::string& path)
+{
+    if (!ReadProgramFile(tool, path))
+        return kExitFail;
+    const Bytes& p = tool.buffers.PcgFileImage;
+    std::cout << "type: " << (pcgfile::IsPccMagic(p.substr(0, pcgfile::kMagicSize)) ? "pcc" : "pcg") << '\n';
+    printPlaces(p, pcgfile::kNames, pcgfile::kNameSize);
+    return kExitOk;
+}
+
+} // namespace
+
+int PrintDatabase(Tool& tool, const std::string& path)
+{
+    DBArrState state;
+    state.DBArrPath = path;
+    if (DBArrCheckFile(state, tool.notices, false) != DBArrOk)
+        return tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(path)));
+    std::cout << "type: db\n";
+    std::cout << "workdir: " << DBArrWorkingDir(state.DBArrImage) << '\n';
+    for (const std::string& row : DBArrListRows(state.DBArrImage))
+        std::cout << row << '\n';
+    return kExitOk;
+}
+
+int RunInfo(Tool& tool, const Args& args)
+{
+    if (args.size() != 1)
+        return tool.usage();
+    const std::string& path = args[0];
+    const std::string title = tool.notices.text(kOpeningId) + FileNameOf(path);
+    bool failed = false;
+    const fileio::ReadOutcome head = ReadReported(path, kSniff, tool.notices, title, failed);
+    if (failed)
+        return tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(path)));
+    if (head.missing)
+        return tool.fail(tool.noticeText(kNoticeFileNotFound, FileNameOf(path)));
+    if (head.size == 0)
+        return tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(path)));
+    switch (kindOf(path, head.data, head.size)) {
+    case Kind::Arr: return infoArr(tool, path);
+    case Kind::Sty: return infoSty(tool, path);
+    case Kind::Pcg: return infoPcg(tool, path);
+    case Kind::Db: return PrintDatabase(tool, path);
+    case Kind::Unknown: break;
+    }
+    return tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(path)));
+}
+
+int RunDecode(Tool& tool, const Args& args)
+{
+    if (args.size() != 2)
+        return tool.usage();
+    const std::optional<int> place = ParsePlace(args[1]);
+    if (!place)
+        return tool.fail("no arrangement " + args[1] + " (places are 11..88)");
+    const std::string& path = args[0];
+    if (!ReadArrangementFile(tool, path))
+        return kExitFail;
+
+    // The factory banks open in their own windows, without companion files.
+    const std::string name = FileNameOf(path);
+    Bytes window;
+    if (EndsWithNoCase(name, "i5ArrA") && name.size() == 6)
+        window = ArrangementWindow(tool.buffers.ArrFileImage, dockind::kFactoryA, "Arrangement A");
+    else if (EndsWithNoCase(name, "i5ArrB") && name.size() == 6)
+        window = ArrangementWindow(tool.buffers.ArrFileImage, dockind::kFactoryB, "Arrangement B");
+    else
+        window = LoadUserArrangementWindow(tool, path);
+
+    const EditRecord edit = BuildEditRecord(tool.tables, window, *place);
+    std::cout << FormatEditorView(DecodeEditRecord(tool.tables, edit));
+    return kExitOk;
+}
+
+} // namespace kelvora::tool

@@ -1,0 +1,124 @@
+// ports and send: the program's MIDI outputs, and sending a .syx file through the same
+// driver, queue and senders as the program.
+#include <iostream>
+
+#include "instrument/FileErrors.h"
+#include "instrument/FileIo.h"
+#include "instrument/SysEx.h"
+#include "midi/DeviceLayer.h"
+#include "midi/MidiBytes.h"
+#include "midi/MidiState.h"
+#include "midi/SyxFile.h"
+#include "midi/backends/SystemMidiDriver.h"
+#include "tool/Tool.h"
+
+namespace kelvora::tool {
+
+namespace {
+
+constexpr const char* kClientName = "kelvora-tool";
+constexpr int kOpeningId = 111;                    // "Opening "
+constexpr int kNoticeErrorReading = 4;             // "Error reading _"
+constexpr int kNoticeFileNotFound = 5;             // "File _ not found"
+constexpr std::size_t kSyxLimit = 64u << 20;       // larger files are not message files
+constexpr int kIdleMarginMs = 10000;               // beyond the time the wire needs
+
+// The output of the device menu whose name contains text: its index, or -1.
+int findOutput(const std::vector<std::string>& names, const std::string& text)
+{
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i].find(text) != std::string::npos)
+            return int(i);
+    return -1;
+}
+
+uint32_t packShort(const std::string& m)
+{
+    uint32_t packed = 0;
+    for (std::size_t i = 0; i < m.size() && i < 3; ++i)
+        packed |= uint32_t(byteAt(m, i)) << (8 * i);
+    return packed;
+}
+
+} // namespace
+
+int RunPorts(Tool& tool, const Args& args)
+{
+    if (!args.empty())
+        return tool.usage();
+    auto driver = makeSystemMidiDriver(kClientName);
+    const std::vector<std::string> names = driver->outputNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        std::cout << i << ' ' << names[i] << '\n';
+    return kExitOk;
+}
+
+int RunSend(Tool& tool, const Args& args)
+{
+    std::string port;
+    std::string file;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--port" && i + 1 < args.size())
+            port = args[++i];
+        else if (file.empty() && args[i] != "--port")
+            file = args[i];
+        else
+            return tool.usage();
+    }
+    if (file.empty())
+        return tool.usage();
+
+    // The whole file first: nothing goes out unless every byte belongs to a message.
+    bool failed = false;
+    const fileio::ReadOutcome in =
+        ReadReported(file, kSyxLimit + 1, tool.notices, tool.notices.text(kOpeningId) + FileNameOf(file), failed);
+    if (failed)
+        return tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(file)));
+    if (in.missing)
+        return tool.fail(tool.noticeText(kNoticeFileNotFound, FileNameOf(file)));
+    if (in.size == 0 || in.size > kSyxLimit)
+        return tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(file)));
+    const SyxContent syx = SplitSyx(in.data);
+    if (syx.messages.empty() || syx.report.strayBytes || syx.report.incomplete || syx.report.unterminated)
+        return tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(file)));
+
+    auto driver = makeSystemMidiDriver(kClientName);
+    MidiState midi;
+    const std::vector<std::string> outputs = driver->outputNames();
+    const int index = findOutput(outputs, port);
+    if (index < 0)
+        return tool.fail(tool.noticeText(kNoticeNoOutput));
+    const std::string portName = outputs[std::size_t(index)];
+    midi.MidiOutDevice = index;
+    if (OpenMidiOut(midi, *driver, tool.notices) != MidiOk)
+        return kExitFail;
+
+    SysExLink link{midi, driver.get(), tool.notices, {}, {}, {}};
+    bool ok = true;
+    std::size_t total = 0;
+    for (const std::string& m : syx.messages) {
+        total += m.size();
+        if (byteAt(m, 0) == kSysExStart) {
+            midi.SysExBuffer = m;
+            ok = SysExSend(link) == 0 && midi.SysExEnabled;
+        } else {
+            SendShortMsg(midi, *driver, tool.notices, packShort(m));
+            ok = midi.ShortMsgEnabled;
+        }
+        if (!ok)
+            break;
+    }
+    // The queue streams at the wire rate: wait for the last byte, with room to spare.
+    const long long wireMs = static_cast<long long>(total) * 1000 / kWireBytesPerSecond;
+    if (ok && !driver->waitIdle(int(std::min<long long>(wireMs + kIdleMarginMs, 0x7FFFFFFF)))) {
+        ok = false;
+        tool.fail("the messages did not leave " + portName + " in time");
+    }
+    if (ok && CheckMidiStream(midi, *driver, tool.notices) != MidiOk)
+        ok = false;
+    if (CloseMidiOut(midi, *driver, tool.notices, ok ? -1 : 0) != MidiOk)
+        ok = false;
+    return ok ? kExitOk : tool.fail("sending failed");
+}
+
+} // namespace kelvora::tool

@@ -1,0 +1,102 @@
+// kelvora-tool: what every command shares (prompts, notices, name tables, failure lines,
+// argument parsing) and the handlers of the command groups.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Bytes.h"
+#include "app/Notices.h"
+#include "app/Prompts.h"
+#include "arrangements/NameTables.h"
+#include "instrument/FileBuffers.h"
+
+namespace kelvora::tool {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFail = 1;
+inline constexpr int kEnglish = 200; // LangOffset of the English catalogue texts
+inline constexpr const char* kPrefix = "kelvora-tool: ";
+
+// Notices go to stderr as "kelvora-tool: <text>"; questions are answered No / Cancel and
+// file dialogs are cancelled: the tool never waits for a person.
+class ToolPrompts : public Prompts {
+public:
+    int messageBox(const std::string& text, const std::string& title, Buttons buttons) override;
+    std::optional<FileDialogResult> openFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+    int chooseLanguage() override { return 2; }
+
+    int printed = 0; // lines written to stderr
+};
+
+struct Tool {
+    ToolPrompts prompts;
+    Notices notices{prompts, kEnglish};
+    NameTables tables = BuildNameTables();
+    FileBuffers buffers;
+
+    // Ends a command that failed: prints reason unless a notice has already said why.
+    int fail(const std::string& reason);
+    // English catalogue text of a notice code with its placeholder filled.
+    std::string noticeText(int code, const std::string& detail = {}) const;
+    // "usage: kelvora-tool <usage>" of the running command.
+    int usage();
+
+    std::string usageText;
+};
+
+using Args = std::vector<std::string>;
+
+// Handlers: args are the words after the command name.
+int RunInfo(Tool& tool, const Args& args);
+int RunDecode(Tool& tool, const Args& args);
+int RunSyx(Tool& tool, const Args& args);
+int RunPorts(Tool& tool, const Args& args);
+int RunSend(Tool& tool, const Args& args);
+int RunDb(Tool& tool, const Args& args);
+int RunMkFactory(Tool& tool, const Args& args);
+
+// Lines of info for a database file: type, working directory, the editor's rows.
+int PrintDatabase(Tool& tool, const std::string& path);
+
+// --- shared helpers (ToolSupport.cpp) ---
+
+// Whole decimal number within [min, max].
+std::optional<long> ParseNumber(const std::string& text, long min, long max);
+// Two-digit place "11".."88" as an index 0..63.
+std::optional<int> ParsePlace(const std::string& text);
+bool EndsWithNoCase(const std::string& s, const std::string& suffix);
+// Name of a path after its last separator.
+std::string FileNameOf(const std::string& path);
+// Absolute, normalised form of a path, without a trailing separator.
+std::string AbsolutePath(const std::string& path);
+// True when both paths name the same existing file.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Reads an arrangement file into tool.buffers.ArrFileImage; reports and returns false on failure.
+bool ReadArrangementFile(Tool& tool, const std::string& path);
+// Reads a style file into tool.buffers.StyleImage; reports and returns false on failure.
+bool ReadStyleFile(Tool& tool, const std::string& path);
+// Reads a program file (".pcg" or ".pcc") into tool.buffers.PcgFileImage; reports on failure.
+bool ReadProgramFile(Tool& tool, const std::string& path);
+
+// Arrangement window images, as the windows build them.
+// kind 3: user file (path field = the path without ".arr"); 1, 2: factory banks.
+Bytes ArrangementWindow(const Bytes& arrFile, int kind, const std::string& pathField);
+// Copies a style file image into the window (style state 2, length in bytes 11..13).
+void PutStyleFile(Bytes& window, const Bytes& styleImage, std::uintmax_t fileLength);
+// Copies a program file image into the window (program flag 1).
+void PutProgramFile(Bytes& window, const Bytes& pcgFile);
+// The user arrangement window of an opened file with its companion style and program files
+// beside it, as the window loads them (notices for an unusable style file).
+Bytes LoadUserArrangementWindow(Tool& tool, const std::string& arrPath);
+// Program window image (kind 12) of a program file, with the MIDI channel in byte 15.
+Bytes ProgramWindow(const Bytes& pcgFile, const std::string& pathField, int channel);
+
+// Writes data to path through a temporary file; reports and returns false on failure.
+bool WriteOutput(Tool& tool, const std::string& path, const Bytes& data);
+
+} // namespace kelvora::tool

@@ -1,0 +1,77 @@
+// kelvora-tool send: the dumps the program builds reach an independent peer byte for byte.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "../tool/ToolRun.h"
+#include "arrangements/NameTables.h"
+#include "instrument/Factory.h"
+#include "midi/MidiBytes.h"
+#include "midi/SyxFile.h"
+#include "support/MidiPeer.h"
+
+using namespace kelvora;
+using namespace kelvora::tooltest;
+using kelvora::e2e::MidiPeer;
+
+namespace {
+
+std::string summary(const std::vector<std::string>& messages)
+{
+    std::string s;
+    for (const auto& m : messages)
+        s += hexBytes(m.substr(0, 8)) + " ... (" + std::to_string(m.size()) + " bytes)\n";
+    return s;
+}
+
+} // namespace
+
+TEST(ToolSendE2E, ArrangementStyleAndProgramDumpsArriveByteExact)
+{
+    ASSERT_FALSE(toolPath().empty()) << "KELVORA_TOOL is not set";
+    MidiPeer peer("kelvora_peer_tool_" + std::to_string(getpid()));
+    ASSERT_TRUE(peer.ready()) << "the python-rtmidi peer did not start";
+
+    Folder f;
+    const NameTables tables = BuildNameTables();
+    spit(f.file("SONG.arr"), factory::MakeArrangementFile(tables, 0));
+    // Four large styles: a style dump of more than 60 KB.
+    spit(f.file("SONG.sty"), factory::MakeStyleFile({"Big 1", "Big 2", "Big 3", "Big 4"}, {14000, 13000, 14500, 12000}, 3));
+
+    ASSERT_EQ(runTool({"syx", "-o", f.file("arr.syx"), "--channel", "2", "arr", f.file("SONG.arr")}).status, 0);
+    ASSERT_EQ(runTool({"syx", "-o", f.file("sty.syx"), "--channel", "2", "sty", f.file("SONG.sty")}).status, 0);
+    // A program dump ends with the three short messages that select the first user program.
+    spit(f.file("SONG.pcg"), factory::MakeProgramFile(tables));
+    ASSERT_EQ(runTool({"syx", "-o", f.file("pcg.syx"), "--channel", "2", "pcg", f.file("SONG.pcg"), "0", "4"}).status, 0);
+    const std::string arrDump = slurp(f.file("arr.syx"));
+    const std::string styDump = slurp(f.file("sty.syx"));
+    ASSERT_EQ(arrDump.size(), 9588u);
+    ASSERT_GE(styDump.size(), 60000u);
+
+    // The tool lists the peer among the outputs, and sends to it by part of its name.
+    const ToolResult ports = runTool({"ports"});
+    ASSERT_EQ(ports.status, 0) << ports.err;
+    EXPECT_NE(ports.out.find(peer.inPort()), std::string::npos) << ports.out;
+
+    for (const char* file : {"arr.syx", "sty.syx", "pcg.syx"}) {
+        const ToolResult sent = runTool({"send", "--port", peer.inPort(), f.file(file)});
+        EXPECT_EQ(sent.status, 0) << file << ": " << sent.err;
+        EXPECT_EQ(sent.err, "") << file;
+    }
+    const SyxContent pcg = SplitSyx(slurp(f.file("pcg.syx")));
+    ASSERT_EQ(pcg.messages.size(), 4u);
+    std::vector<std::string> want{arrDump, styDump};
+    want.insert(want.end(), pcg.messages.begin(), pcg.messages.end());
+    const auto got = peer.waitReceived(want.size(), 20000);
+    EXPECT_EQ(summary(got), summary(want));
+    EXPECT_TRUE(got == want) << "bytes differ";
+}
+
+TEST(ToolSendE2E, MissingPortIsAFailure)
+{
+    Folder f;
+    spit(f.file("mode.syx"), std::string("\xF0\x42\x30\x39\x4E\x0A\xF7", 7));
+    const ToolResult r = runTool({"send", "--port", "no such port here", f.file("mode.syx")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errLines(), std::vector<std::string>{"kelvora-tool: Output MIDI Device not found"});
+}

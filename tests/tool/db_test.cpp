@@ -1,0 +1,104 @@
+// db runs the database operations of the program on one database file.
+#include <gtest/gtest.h>
+
+#include "ToolRun.h"
+#include "arrangements/NameTables.h"
+#include "instrument/Factory.h"
+
+using namespace kelvora;
+using namespace kelvora::tooltest;
+
+namespace {
+
+const NameTables& tables()
+{
+    static const NameTables t = BuildNameTables();
+    return t;
+}
+
+struct DbRig {
+    Folder songs;   // the working directory
+    Folder home;    // where the database lives
+    std::string db = home.file("i5DBArr");
+
+    void song(const std::string& name) const
+    {
+        spit(songs.file(name + ".arr"), factory::MakeArrangementFile(tables(), 0));
+    }
+    ToolResult db_(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), {"db", db});
+        return runTool(args);
+    }
+    std::vector<std::string> rows() const
+    {
+        const ToolResult r = db_({"list"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        auto lines = r.outLines();
+        EXPECT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines.at(0), "type: db");
+        EXPECT_EQ(lines.at(1), "workdir: " + songs.path.string());
+        return std::vector<std::string>(lines.begin() + 2, lines.end());
+    }
+};
+
+} // namespace
+
+TEST(Db, AddFindListDeleteAddAllUpdate)
+{
+    DbRig rig;
+    for (const char* name : {"Mambo", "beta", "Alpha", "Zulu"})
+        rig.song(name);
+    const std::string dir = rig.songs.path.string();
+
+    // The first add creates the database; IDs are handed out lowest first, rows sort by name.
+    const struct { const char* name; const char* id; } adds[] = {{"Mambo", "3"}, {"beta", "4"}, {"Alpha", "5"}, {"BETA", "4"}};
+    for (const auto& a : adds) {
+        if (std::string(a.name) == "BETA") {
+            // Same name in another letter case: the existing ID, nothing written.
+            const std::string before = slurp(rig.db);
+            const ToolResult r = rig.db_({"add", dir, "beta"});
+            EXPECT_EQ(r.out, std::string(a.id) + "\n");
+            EXPECT_EQ(slurp(rig.db), before);
+            continue;
+        }
+        const ToolResult r = rig.db_({"add", dir, a.name});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, std::string(a.id) + "\n") << a.name;
+    }
+    EXPECT_EQ(rig.rows(), (std::vector<std::string>{"1\ti5ArrA", "2\ti5ArrB", "5\tAlpha.arr", "4\tbeta.arr", "3\tMambo.arr"}));
+    EXPECT_EQ(runTool({"info", rig.db}).out, rig.db_({"list"}).out);
+
+    EXPECT_EQ(rig.db_({"find", rig.songs.file("mambo")}).out, "3\n");
+    EXPECT_EQ(rig.db_({"find", rig.songs.file("Nothing")}).out, "0\n");
+    EXPECT_EQ(rig.db_({"find", rig.home.file("Mambo")}).out, "0\n"); // another folder
+
+    // A file of another folder is not entered.
+    spit(rig.home.file("Other.arr"), factory::MakeArrangementFile(tables(), 1));
+    EXPECT_EQ(rig.db_({"add", rig.home.path.string(), "Other"}).out, "0\n");
+
+    // Delete row 3 (beta, ID 4); Add All enters beta again with the freed ID 4 and Zulu with 6.
+    ASSERT_EQ(rig.db_({"delete", "3"}).status, 0);
+    EXPECT_EQ(rig.rows(), (std::vector<std::string>{"1\ti5ArrA", "2\ti5ArrB", "5\tAlpha.arr", "3\tMambo.arr"}));
+    const ToolResult all = rig.db_({"addall"});
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(rig.rows(), (std::vector<std::string>{"1\ti5ArrA", "2\ti5ArrB", "5\tAlpha.arr", "4\tbeta.arr",
+                                                    "3\tMambo.arr", "6\tZulu.arr"}));
+
+    // Update drops the entries whose file is gone or no arrangement file any more.
+    std::filesystem::remove(rig.songs.file("Mambo.arr"));
+    spit(rig.songs.file("Zulu.arr"), "not an arrangement file");
+    const ToolResult up = rig.db_({"update"});
+    ASSERT_EQ(up.status, 0) << up.err;
+    EXPECT_EQ(rig.rows(), (std::vector<std::string>{"1\ti5ArrA", "2\ti5ArrB", "5\tAlpha.arr", "4\tbeta.arr"}));
+    EXPECT_TRUE(std::filesystem::exists(rig.songs.file("Zulu.arr")));
+}
+
+TEST(Db, UpdateWithoutDatabaseSaysFileNotFound)
+{
+    DbRig rig;
+    const ToolResult r = rig.db_({"update"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errLines(), std::vector<std::string>{"kelvora-tool: File not found"});
+    EXPECT_FALSE(std::filesystem::exists(rig.db));
+}
