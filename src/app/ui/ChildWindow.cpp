@@ -7,6 +7,8 @@
 #include <QPushButton>
 
 #include "app/Bytes.h"
+#include "app/Registry.h"
+#include "app/ui/App.h"
 #include "app/ui/frmMain.h"
 
 namespace kelvora {
@@ -58,6 +60,19 @@ void ChildWindow::unloadNow()
         sub_->close();
     else
         close();
+}
+
+int ChildWindow::windowState() const
+{
+    const QWidget* w = sub_ ? static_cast<const QWidget*>(sub_) : this;
+    return w->isMinimized() ? 1 : w->isMaximized() ? 2 : 0;
+}
+
+void ChildWindow::refreshCaption()
+{
+    const std::string caption = MakeWindowCaption(image, app().notices);
+    if (!caption.empty())
+        setWindowTitle(QString::fromStdString(caption));
 }
 
 void ChildWindow::activate() { main_.MenusOnActivate(); }

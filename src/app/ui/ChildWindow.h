@@ -40,6 +40,11 @@ public:
     std::string image;
     int kind() const;
 
+    // State of the window in the frame: 0 normal, 1 minimised, 2 maximised.
+    int windowState() const;
+    // Caption from the image (MakeWindowCaption); kinds without one keep their title.
+    void refreshCaption();
+
     // Called when the frame activates the window. The default runs MenusOnActivate.
     virtual void activate();
     // Asked before the window closes (user close, or program exit with mainWindow().Closing

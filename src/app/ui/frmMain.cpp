@@ -138,6 +138,9 @@ frmMain::frmMain(KelvoraApp& app) : QMainWindow(nullptr), app(app)
 
 frmMain::~frmMain()
 {
+    // Children first, while the registry they lower is still whole.
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        delete sub;
     if (app.notices.status == this)
         app.notices.status = nullptr;
 }

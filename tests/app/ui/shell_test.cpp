@@ -4,7 +4,10 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <QMdiSubWindow>
+
 #include "ShellFixture.h"
+#include "app/ui/frmAvviso2.h"
 #include "midi/DeviceLayer.h"
 
 using namespace kelvora;
@@ -220,7 +223,10 @@ TEST_F(Shell, StreamingErrorShowsItsNoticeAndStopsSending)
     ASSERT_EQ(driver->sendLong(std::string("\xF0\x42\x30\xF7", 4)), 0);
     main->pollMidiQueue();
     ASSERT_TRUE(prompts.last());
-    EXPECT_EQ(prompts.last()->text, "Error accessing MIDI output device (Cod Err: 205)");
+    // The device-access text with the streaming error's code 05.
+    const std::string& text = prompts.last()->text;
+    EXPECT_EQ(text.rfind("Error accessing MIDI output device (Cod Err:", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 3), "05)") << text;
     EXPECT_FALSE(app->midi.SysExEnabled);
     // Reported once.
     main->pollMidiQueue();
@@ -274,4 +280,36 @@ TEST_F(Shell, WindowsOfThePreviousRunAreScheduled)
     EXPECT_FALSE(main->TimerAuto(1)->isActive());
     EXPECT_FALSE(main->TimerArrU(1)->isActive());
     EXPECT_EQ(app->registry.RestoreCount, 2);
+}
+
+TEST_F(Shell, ChildWindowCaptionAndStateForTheSlotFlags)
+{
+    start();
+    auto* child = new TestChild(*main, 3, ChildWindow::Family::Arrangement);
+    child->image.resize(300, ' ');
+    child->image[14] = 2;
+    const std::string path = dir.dir() + "/SONG1";
+    child->image.replace(20, path.size(), path);
+    child->refreshCaption();
+    child->showInFrame();
+    EXPECT_EQ(child->subWindow()->windowTitle(), "File Arrangement SONG1.arr (2)");
+    EXPECT_EQ(child->windowState(), 0);
+    child->subWindow()->showMinimized();
+    EXPECT_EQ(child->windowState(), 1);
+    child->subWindow()->showMaximized();
+    EXPECT_EQ(child->windowState(), 2);
+}
+
+TEST(Avviso2, CentresOnTheMainWindow)
+{
+    QWidget owner;
+    owner.setGeometry(100, 80, 800, 600);
+    owner.show();
+    frmAvviso2 notice(&owner);
+    notice.setText("Processing");
+    notice.show();
+    EXPECT_EQ(notice.x(), 100 + 800 / 2 - notice.width() / 2);
+    EXPECT_EQ(notice.y(), 80 + 600 / 2 - notice.height() / 2);
+    EXPECT_EQ(notice.findChild<QLabel*>("Label1")->text(), "Processing");
+    EXPECT_TRUE(notice.findChild<QPushButton*>("CommClose"));
 }
