@@ -102,12 +102,12 @@ public:
     void mnuWArrA_Click();
     void mnuWArrB_Click();
     void OpenProgramBank(int kind); // mnuWProgA..E (5..9), mnuWDrum (10), mnuWPerc (11)
-    // Opens a user program window (kind 12 opened from disk, 13 new) on app.PcgFileImage
-    // (kind 12 reads path itself when that buffer holds no program file). path is the file
-    // with its extension (ignored for kind 13). The window claims a free program slot
-    // (preferring the slot record of the same path), marks it in use and open, and disables
-    // mnuOpenPcgU and mnuNewPcg when no slot remains. nullptr when no slot is free or the
-    // file cannot be read.
+    // Opens a user program window: kind 12 on the program file path (with its extension),
+    // kind 13 on a new file made from the factory program file i5Pcg (path ignored). The
+    // window reads its file itself (the caller may have read it already), claims a free
+    // program slot (preferring the free slot whose record holds the same path), marks it
+    // in use and open, and disables mnuOpenPcgU and mnuNewPcg when no slot remains.
+    // nullptr when no slot is free or the file cannot be read (reported).
     ChildWindow* openPcgWindow(int kind, const std::string& path, bool readOnly);
     // Set by the arrangement editor while one of its program boxes is highlighted: a click
     // in a program window hands it the row index and the window image (the editor assigns

@@ -10,6 +10,7 @@
 
 #include "app/Bytes.h"
 #include "app/Documents.h"
+#include "app/Paths.h"
 #include "app/Registry.h"
 #include "app/Settings.h"
 #include "app/ui/App.h"
@@ -99,13 +100,12 @@ frmPcgUN* frmPcgUN::open(frmMain& main, int kind, const std::string& path, bool 
 
     // The file is read here, so that the window never shows a buffer left by another read.
     FileBuffers buffers;
-    const std::string source = isNew ? app.paths.Pcg : path;
+    const std::string source = ResolvePath(isNew ? app.paths.Pcg : path);
     const int r = PcgFileRead(source, buffers, app.notices);
     if (r == kReadMissing)
         app.notices.ShowNotice(kNoticeFileNotFound, app.notices.StatusText, NameOf(source));
     if (r != kReadOk)
         return nullptr;
-    app.files.PcgFileImage = buffers.PcgFileImage;
 
     std::string pathField;
     if (isNew) {
@@ -129,7 +129,7 @@ frmPcgUN* frmPcgUN::open(frmMain& main, int kind, const std::string& path, bool 
     app.registry.PcgSlotUsed[std::size_t(slot - 1)] = true;
 
     const int channel = isNew ? 0 : (rec.FlagD & 0x0F);
-    auto* w = new frmPcgUN(main, kind, slot);
+    auto* w = new frmPcgUN(main, slot);
     w->beginLoading();
     w->image = UserProgramWindowImage(kind, isNew ? BlankProgramFile(buffers.PcgFileImage) : buffers.PcgFileImage,
                                       pathField, !isNew && readOnly, slot, channel);
@@ -152,9 +152,8 @@ frmPcgUN* frmPcgUN::open(frmMain& main, int kind, const std::string& path, bool 
     return w;
 }
 
-frmPcgUN::frmPcgUN(frmMain& main, int kind, int slot) : ProgramWindow(main, "frmPcgUN"), slot_(slot)
+frmPcgUN::frmPcgUN(frmMain& main, int slot) : ProgramWindow(main, "frmPcgUN"), slot_(slot)
 {
-    (void)kind;
     buildControls(false);
     CommLoad = new QPushButton("&Load Pcg/c", this);
     CommLoad->setObjectName("CommLoad");

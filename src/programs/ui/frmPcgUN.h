@@ -52,7 +52,7 @@ protected:
     void List1_RightRelease() override;
 
 private:
-    frmPcgUN(frmMain& main, int kind, int slot);
+    frmPcgUN(frmMain& main, int slot);
     FileSlot& slotRecord() const;
     DocContext docContext();
     // Keeps the slot record's path in step with the path field and the magic.

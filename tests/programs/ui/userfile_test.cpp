@@ -281,3 +281,25 @@ TEST_F(UserPrograms, EditorHookTakesEvenAnEmptySlot)
     EXPECT_FALSE(w->findChild<QTimer*>("Timer_1")->isActive());
     EXPECT_TRUE(driver->sent.empty());
 }
+
+TEST_F(UserPrograms, AFileNamedInAnotherLetterCaseIsSavedUnderItsRealName)
+{
+    const std::string file = programFile("KORG", {0});
+    dir.write("SONG1.PCG", file);
+    auto* w = static_cast<frmPcgUN*>(main->openPcgWindow(12, dir.file("song1.pcg"), false));
+    ASSERT_TRUE(w);
+    putBytes(w->image, pcgimage::userNameOffset(0), "Renamed   ");
+    ASSERT_EQ(w->save(), 0);
+    EXPECT_FALSE(dir.exists("song1.pcg"));
+    EXPECT_EQ(dir.read("SONG1.PCG").substr(pcgfile::kNames, 10), "Renamed   ");
+}
+
+TEST_F(UserPrograms, TheMonitorSeesAnEmptyLineThenTheMessage)
+{
+    frmPcgUN* w = openFile("A.pcg", programFile("KORG", {0}));
+    std::vector<std::string> traced;
+    main->traceMessage = [&](const std::string& m) { traced.push_back(m); };
+    trigger("mnuChangeProgram");
+    select(w, 0);
+    EXPECT_EQ(traced, (std::vector<std::string>{"", programSelect(0, 0x01, 64)}));
+}
