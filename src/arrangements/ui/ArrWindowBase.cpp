@@ -38,7 +38,6 @@ constexpr std::size_t kGapSpaces = 960;
 constexpr int kContentPresent = 2;
 constexpr uint8_t kLastFactoryStyle = 79;
 
-bool isArrKind(int kind) { return kind >= KindArrA && kind <= KindArrNew; }
 bool isPcgDocKind(int kind) { return kind == KindPcgUser || kind == KindPcgNew; }
 } // namespace
 
@@ -47,7 +46,6 @@ QString Latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data
 DocContext DocContextFor(ChildWindow& window)
 {
     KelvoraApp& app = window.app();
-    frmMain& main = window.mainWindow();
     DocContext ctx{app.notices, ResolvePath(app.paths.ArrA), ResolvePath(app.paths.ArrB), app.settings.ArrFolder, app.settings.PcgFolder,
                    app.db.ArrFileName, {}, {}};
     ctx.storeWindow = [&window](const Bytes& w) {
@@ -55,19 +53,18 @@ DocContext DocContextFor(ChildWindow& window)
         if (auto* arr = qobject_cast<ArrWindowBase*>(&window))
             arr->setWindowImage(w);
     };
-    ctx.renamed = [&window, &app, &main](const Bytes& w) {
+    ctx.renamed = [&window, &app](const Bytes& w) {
         const int kind = byteAt(w, 0);
         const int slot = byteAt(w, arrimage::kSlot);
         const std::string path = rtrim(bytesAt(w, arrimage::kPath, arrimage::kPathSize));
         if (slot >= 1 && slot <= kSlotCount) {
-            if (isArrKind(kind) && kind >= KindArrUser)
+            if (kind == KindArrUser || kind == KindArrNew)
                 app.settings.ArrSlots[slot - 1].Path = path;
             else if (isPcgDocKind(kind))
                 app.settings.PcgSlots[slot - 1].Path =
                     path + (bytesAt(w, arrimage::kArrFile, 4) == kPcgMagic ? ".pcg" : ".pcc");
         }
         window.setWindowTitle(Latin1(MakeWindowCaption(w, app.notices)));
-        (void)main;
     };
     return ctx;
 }
