@@ -20,6 +20,7 @@
 #include "app/ui/DeferredRun.h"
 #include "app/ui/frmMain.h"
 #include "arrangements/ArrImage.h"
+#include "arrangements/EditRecord.h"
 #include "midi/ui/MidiLink.h"
 #include "programs/PcgImage.h"
 
@@ -31,8 +32,12 @@ constexpr int kListColumnsWide = 64; // list width in letters "A"
 constexpr std::size_t kNumberWidth = 2;
 constexpr std::size_t kLinePrefix = 4; // two digits and the marker
 constexpr const char* kPcgMagic = "KORG";
+constexpr std::size_t kHeaderZeros = 20;
+constexpr std::size_t kHeaderSpaces = 250;
+constexpr std::size_t kGapSpaces = 960;
+constexpr int kContentPresent = 2;
+constexpr uint8_t kLastFactoryStyle = 79;
 
-bool isArrKind(int kind) { return kind >= KindArrA && kind <= KindArrNew; }
 bool isPcgDocKind(int kind) { return kind == KindPcgUser || kind == KindPcgNew; }
 } // namespace
 
@@ -41,7 +46,6 @@ QString Latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data
 DocContext DocContextFor(ChildWindow& window)
 {
     KelvoraApp& app = window.app();
-    frmMain& main = window.mainWindow();
     DocContext ctx{app.notices, ResolvePath(app.paths.ArrA), ResolvePath(app.paths.ArrB), app.settings.ArrFolder, app.settings.PcgFolder,
                    app.db.ArrFileName, {}, {}};
     ctx.storeWindow = [&window](const Bytes& w) {
@@ -49,19 +53,18 @@ DocContext DocContextFor(ChildWindow& window)
         if (auto* arr = qobject_cast<ArrWindowBase*>(&window))
             arr->setWindowImage(w);
     };
-    ctx.renamed = [&window, &app, &main](const Bytes& w) {
+    ctx.renamed = [&window, &app](const Bytes& w) {
         const int kind = byteAt(w, 0);
         const int slot = byteAt(w, arrimage::kSlot);
         const std::string path = rtrim(bytesAt(w, arrimage::kPath, arrimage::kPathSize));
         if (slot >= 1 && slot <= kSlotCount) {
-            if (isArrKind(kind) && kind >= KindArrUser)
+            if (kind == KindArrUser || kind == KindArrNew)
                 app.settings.ArrSlots[slot - 1].Path = path;
             else if (isPcgDocKind(kind))
                 app.settings.PcgSlots[slot - 1].Path =
                     path + (bytesAt(w, arrimage::kArrFile, 4) == kPcgMagic ? ".pcg" : ".pcc");
         }
         window.setWindowTitle(Latin1(MakeWindowCaption(w, app.notices)));
-        (void)main;
     };
     return ctx;
 }
@@ -149,6 +152,31 @@ void ArrWindowBase::fillList()
 
 void ArrWindowBase::refreshList() { fillList(); }
 
+Bytes ArrWindowBase::baseImage(int kind, const std::string& path) const
+{
+    Bytes w(kHeaderZeros, '\0');
+    w += std::string(kHeaderSpaces, ' ');
+    w += padded(app().files.ArrFileImage, arrimage::kArrFileSize, '\0');
+    w += std::string(kGapSpaces, ' ');
+    setByte(w, arrimage::kKind, uint8_t(kind));
+    setByte(w, arrimage::kContent, kContentPresent);
+    putBytes(w, arrimage::kPath, padded(path, arrimage::kPathSize));
+    return w;
+}
+
+void ArrWindowBase::addFactoryStyles(bool unique)
+{
+    for (int k = 0; k < arrimage::kArrangements; ++k) {
+        const uint8_t s = recordStyle(k);
+        if (s > kLastFactoryStyle || recordStyleBank(k) != 0)
+            continue;
+        const QString name = Latin1(rtrim(app().names.StyleNameTable[s]));
+        if (!unique || Combo1->findText(name) < 0)
+            Combo1->addItem(name);
+    }
+    Combo1->setEditText(QString());
+}
+
 void ArrWindowBase::setWindowImage(const std::string& w)
 {
     image = w;
@@ -188,7 +216,17 @@ void ArrWindowBase::clickArrangement(int index)
     }
 }
 
-void ArrWindowBase::showStyle(const std::string& name) { Combo1->setEditText(Latin1(name)); }
+uint8_t ArrWindowBase::recordStyle(int k) const { return byteAt(image, arrimage::recordOffset(k) + arrrecord::kStyle); }
+
+uint8_t ArrWindowBase::recordStyleBank(int k) const
+{
+    return byteAt(image, arrimage::recordOffset(k) + arrrecord::kStyleBank);
+}
+
+void ArrWindowBase::showRecordStyle(int k)
+{
+    Combo1->setEditText(Latin1(rtrim(StyleRefName(app().names, recordStyle(k), recordStyleBank(k), image))));
+}
 
 void ArrWindowBase::selectFindRequest()
 {
@@ -340,8 +378,12 @@ bool ArrWindowBase::queryUnload()
     const int answer = app().notices.AskYesNoCancel(1, windowTitle().toStdString());
     if (answer == AnswerCancel)
         return false;
-    if (answer == AnswerYes)
-        return saveOnClose() == 0; // a failed save keeps the window and its changes
+    if (answer == AnswerYes) {
+        // A failed save keeps the window and its changes.
+        Bytes w = image;
+        DocContext ctx = DocContextFor(*this);
+        return saveOnClose_ && saveOnClose_(w, ctx) == 0;
+    }
     return true;
 }
 

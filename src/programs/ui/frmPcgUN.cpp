@@ -106,7 +106,6 @@ frmPcgUN* frmPcgUN::open(frmMain& main, int kind, const std::string& path, bool 
         app.notices.ShowNotice(kNoticeFileNotFound, app.notices.StatusText, NameOf(source));
     if (r != kReadOk)
         return nullptr;
-    app.files.PcgFileImage = buffers.PcgFileImage;
 
     std::string pathField;
     if (isNew) {
