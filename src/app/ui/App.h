@@ -2,7 +2,10 @@
 // the MIDI driver and the paths beside the program. One object, handed to every window.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "app/Notices.h"
 #include "app/Paths.h"
@@ -12,8 +15,10 @@
 #include "arrangements/Clipboard.h"
 #include "arrangements/NameTables.h"
 #include "database/DBArr.h"
+#include "instrument/FileBuffers.h"
 #include "midi/MidiDriver.h"
 #include "midi/MidiState.h"
+#include "midi/Trace.h"
 
 namespace kelvora {
 
@@ -37,10 +42,22 @@ public:
     NameTables names;      // factory name tables, filled at start-up
     Clipboard clipboard;   // the clipboard item of the arrangement and program windows
 
-    // Buffers of the file last read, overwritten by the next read.
-    std::string ArrFileImage;
-    std::string PcgFileImage;
-    std::string StyleImage;
+    // Buffers of the file last read (ArrFileImage, PcgFileImage, StyleImage), overwritten
+    // by the next read.
+    FileBuffers files;
+    // MIDI message monitor. Senders call TraceMessage; the hook is set while frmMsgEx is open.
+    MonitorState monitor;
+    std::function<void(std::string_view)> traceHook;
+    void TraceMessage(std::string_view message) const
+    {
+        if (traceHook)
+            traceHook(message);
+    }
+
+    // Read-only answers of the open dialog: per dialog kind (0 arrangements, 1 programs,
+    // 2 other) and of the last file opened through it.
+    std::array<bool, 3> OpenReadOnly{};
+    bool LastOpenReadOnly = false;
 
     // The MIDI fields of the settings and of the device layer are one value each:
     // copied into midi after reading, back before writing.

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -101,10 +102,27 @@ public:
     void mnuWArrA_Click();
     void mnuWArrB_Click();
     void OpenProgramBank(int kind); // mnuWProgA..E (5..9), mnuWDrum (10), mnuWPerc (11)
+    // Opens a user program window: kind 12 on the program file path (with its extension),
+    // kind 13 on a new file made from the factory program file i5Pcg (path ignored). The
+    // window reads its file itself (the caller may have read it already), claims a free
+    // program slot (preferring the free slot whose record holds the same path), marks it
+    // in use and open, and disables mnuOpenPcgU and mnuNewPcg when no slot remains.
+    // nullptr when no slot is free or the file cannot be read (reported).
+    ChildWindow* openPcgWindow(int kind, const std::string& path, bool readOnly);
+    // Set by the arrangement editor while one of its program boxes is highlighted: a click
+    // in a program window hands it the row index and the window image (the editor assigns
+    // the program and sets EditorChanged). Empty while no box is highlighted.
+    std::function<void(int index, const std::string& image)> assignProgram;
+    // The monitor's TraceMessage (an empty message clears it); empty while no monitor exists.
+    std::function<void(const std::string& message)> traceMessage;
     void mnuGlobalParam_Click();
     void mnuMsgEx_Click();
     void mnuWEditDBArr_Click();
     void mnuTastiera_Click();
+    // Opens a program file window on PcgFileImage: kind 12 (path = the file read, with
+    // extension) or 13 (a new file, path empty), in the lowest free program slot. Disables
+    // mnuOpenPcgU and mnuNewPcg when no slot remains. False when no window was opened.
+    bool openPcgWindow(int kind, const std::string& path, bool readOnly);
     // Reopens the arrangement file of slot k (1..16) at start; called by TimerArrU(k)
     // when the slot's was-open flag is set.
     void RestoreArrSlot(int slot);

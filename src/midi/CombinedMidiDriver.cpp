@@ -1,0 +1,169 @@
+#include "midi/CombinedMidiDriver.h"
+
+namespace kelvora {
+
+CombinedMidiDriver::CombinedMidiDriver(std::vector<std::unique_ptr<MidiDriver>> backends)
+    : backends_(std::move(backends)), outCounts_(backends_.size(), 0), inCounts_(backends_.size(), 0)
+{
+}
+
+std::vector<std::string> CombinedMidiDriver::outputNames()
+{
+    std::vector<std::string> all;
+    for (std::size_t b = 0; b < backends_.size(); ++b) {
+        auto names = backends_[b] ? backends_[b]->outputNames() : std::vector<std::string>{};
+        outCounts_[b] = names.size();
+        all.insert(all.end(), names.begin(), names.end());
+    }
+    outListed_ = true;
+    return all;
+}
+
+std::vector<std::string> CombinedMidiDriver::inputNames()
+{
+    std::vector<std::string> all;
+    for (std::size_t b = 0; b < backends_.size(); ++b) {
+        auto names = backends_[b] ? backends_[b]->inputNames() : std::vector<std::string>{};
+        inCounts_[b] = names.size();
+        all.insert(all.end(), names.begin(), names.end());
+    }
+    inListed_ = true;
+    return all;
+}
+
+bool CombinedMidiDriver::locate(const std::vector<std::size_t>& counts, int index, int& backend, int& local) const
+{
+    if (index < 0)
+        return false;
+    std::size_t rest = static_cast<std::size_t>(index);
+    for (std::size_t b = 0; b < counts.size(); ++b) {
+        if (rest < counts[b]) {
+            backend = static_cast<int>(b);
+            local = static_cast<int>(rest);
+            return backends_[b] != nullptr;
+        }
+        rest -= counts[b];
+    }
+    return false;
+}
+
+bool CombinedMidiDriver::locateOutput(int index, int& backend, int& local)
+{
+    if (!outListed_)
+        outputNames();
+    return locate(outCounts_, index, backend, local);
+}
+
+bool CombinedMidiDriver::locateInput(int index, int& backend, int& local)
+{
+    if (!inListed_)
+        inputNames();
+    return locate(inCounts_, index, backend, local);
+}
+
+int CombinedMidiDriver::openOutput(int index)
+{
+    int b = -1, local = -1;
+    if (!locateOutput(index, b, local))
+        return MidiBadDevice;
+    if (outBackend_ >= 0)
+        closeOutput();
+    const int r = backends_[b]->openOutput(local);
+    if (r == MidiOk)
+        outBackend_ = b;
+    return r;
+}
+
+int CombinedMidiDriver::closeOutput(int timeoutMs)
+{
+    if (outBackend_ < 0)
+        return MidiNotOpen;
+    const int r = backends_[outBackend_]->closeOutput(timeoutMs);
+    outBackend_ = -1;
+    return r;
+}
+
+int CombinedMidiDriver::openInput(int index)
+{
+    int b = -1, local = -1;
+    if (!locateInput(index, b, local))
+        return MidiBadDevice;
+    if (inBackend_ >= 0)
+        closeInput();
+    const int r = backends_[b]->openInput(local);
+    if (r == MidiOk)
+        inBackend_ = b;
+    return r;
+}
+
+int CombinedMidiDriver::closeInput()
+{
+    if (inBackend_ < 0)
+        return MidiNotOpen;
+    const int r = backends_[inBackend_]->closeInput();
+    inBackend_ = -1;
+    return r;
+}
+
+int CombinedMidiDriver::startInput()
+{
+    return inBackend_ < 0 ? MidiNotOpen : backends_[inBackend_]->startInput();
+}
+
+int CombinedMidiDriver::stopInput()
+{
+    return inBackend_ < 0 ? MidiNotOpen : backends_[inBackend_]->stopInput();
+}
+
+int CombinedMidiDriver::thruConnect()
+{
+    if (inBackend_ < 0 || outBackend_ < 0)
+        return MidiNotOpen;
+    if (inBackend_ != outBackend_)
+        return MidiError;
+    return backends_[outBackend_]->thruConnect();
+}
+
+int CombinedMidiDriver::thruDisconnect()
+{
+    if (inBackend_ < 0 || outBackend_ < 0)
+        return MidiNotOpen;
+    if (inBackend_ != outBackend_)
+        return MidiError;
+    return backends_[outBackend_]->thruDisconnect();
+}
+
+int CombinedMidiDriver::sendShort(uint32_t packed)
+{
+    return outBackend_ < 0 ? MidiNotOpen : backends_[outBackend_]->sendShort(packed);
+}
+
+int CombinedMidiDriver::sendLong(const std::string& message)
+{
+    return outBackend_ < 0 ? MidiNotOpen : backends_[outBackend_]->sendLong(message);
+}
+
+std::size_t CombinedMidiDriver::pendingBytes()
+{
+    return outBackend_ < 0 ? 0 : backends_[outBackend_]->pendingBytes();
+}
+
+int CombinedMidiDriver::takeStreamError()
+{
+    int first = 0;
+    for (auto& b : backends_) {
+        if (!b)
+            continue;
+        const int e = b->takeStreamError();
+        if (first == 0)
+            first = e;
+    }
+    return first;
+}
+
+bool CombinedMidiDriver::waitIdle(int timeoutMs)
+{
+    return outBackend_ < 0 || backends_[outBackend_]->waitIdle(timeoutMs);
+}
+
+} // namespace kelvora

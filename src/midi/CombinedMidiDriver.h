@@ -1,0 +1,50 @@
+// One MidiDriver over several backends: their ports form one numbered list (the first
+// backend's ports first) and every call goes to the backend of the chosen port.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "midi/MidiDriver.h"
+
+namespace kelvora {
+
+class CombinedMidiDriver : public MidiDriver {
+public:
+    // Backends in list order; a null backend (one that could not start) offers no ports.
+    explicit CombinedMidiDriver(std::vector<std::unique_ptr<MidiDriver>> backends);
+
+    std::vector<std::string> outputNames() override;
+    std::vector<std::string> inputNames() override;
+    int openOutput(int index) override;
+    int closeOutput(int timeoutMs = -1) override;
+    int openInput(int index) override;
+    int closeInput() override;
+    int startInput() override;
+    int stopInput() override;
+    // Thru works only between ports of the same backend; otherwise MidiError.
+    int thruConnect() override;
+    int thruDisconnect() override;
+    int sendShort(uint32_t packed) override;
+    int sendLong(const std::string& message) override;
+    std::size_t pendingBytes() override;
+    int takeStreamError() override;
+    bool waitIdle(int timeoutMs) override;
+
+    // Backend and local index of a combined index; false when out of range.
+    bool locateOutput(int index, int& backend, int& local);
+    bool locateInput(int index, int& backend, int& local);
+
+private:
+    bool locate(const std::vector<std::size_t>& counts, int index, int& backend, int& local) const;
+
+    std::vector<std::unique_ptr<MidiDriver>> backends_;
+    std::vector<std::size_t> outCounts_;   // per backend, from the last listing
+    std::vector<std::size_t> inCounts_;
+    bool outListed_ = false;
+    bool inListed_ = false;
+    int outBackend_ = -1;                  // backend holding the open output
+    int inBackend_ = -1;
+};
+
+} // namespace kelvora

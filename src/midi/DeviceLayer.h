@@ -1,0 +1,89 @@
+// The program's one MIDI output and one MIDI input: enumeration, opening and closing,
+// thru, short messages, the device menus and the opening at start and closing at exit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/MenuModel.h"
+#include "app/Notices.h"
+#include "midi/MidiDriver.h"
+#include "midi/MidiState.h"
+
+namespace kelvora {
+
+// Location codes of the device error texts.
+inline constexpr int kLocSendShort = 4;
+inline constexpr int kLocOpenIn = 5;
+inline constexpr int kLocOpenOut = 6;
+inline constexpr int kLocCloseIn = 7;
+inline constexpr int kLocCloseOut = 8;
+inline constexpr int kLocStream = 3;     // long message lost while streaming (as the SysEx sender reports it)
+
+// Catalogue ids of the device texts.
+inline constexpr int kTextDeviceAccess = 89;   // "Errore accesso dispositivo MIDI di uscita"
+inline constexpr int kTextDeviceOpen = 19;     // "Errore apertura Dispositivo MIDI di Uscita"
+inline constexpr int kTextOpeningDevice = 113; // "Apertura dispositivo MIDI"
+
+// Notice codes used here.
+inline constexpr int kNoticeBare = 1;
+inline constexpr int kNoticeInUse = 20;
+inline constexpr int kNoticeNoOutput = 22;
+inline constexpr int kNoticeNoInput = 33;
+
+// Menu item names.
+inline constexpr const char* kMnuMIDIOut = "mnuMIDIOut";
+inline constexpr const char* kMnuMIDIIn = "mnuMIDIIn";
+inline constexpr const char* kMnuMIDIThru = "mnuMIDIThru";
+std::string mnuDevMIDIOut(int index);   // "mnuDevMIDIOut_3"
+std::string mnuDevMIDIIn(int index);
+
+// " (Cod Err: 602)": location and result joined, the result padded to two digits.
+std::string DeviceErrorSuffix(int location, int result);
+// The whole text of a device error: catalogue text textId + DeviceErrorSuffix.
+std::string DeviceErrorText(const Notices& notices, int textId, int location, int result);
+// Shows a device error with notice code 1 and the program's title.
+void ShowDeviceError(Notices& notices, int textId, int location, int result);
+
+// Fills MidiOutCaps/MidiInCaps, DevicePresent and the counts from the driver. Outputs are
+// clamped to 7; inputs beyond the 8 capability records are ignored.
+void EnumerateMidiDevices(MidiState& st, MidiDriver& driver);
+
+int OpenMidiOut(MidiState& st, MidiDriver& driver, Notices& notices);
+int OpenMidiIn(MidiState& st, MidiDriver& driver, Notices& notices);
+// Lets the outgoing queue finish first (up to timeoutMs, < 0 no limit). Closing a device
+// that is not open does nothing and returns 0.
+int CloseMidiOut(MidiState& st, MidiDriver& driver, Notices& notices, int timeoutMs = -1);
+int CloseMidiIn(MidiState& st, MidiDriver& driver, Notices& notices);
+int ThruConnect(MidiState& st, MidiDriver& driver);
+int ThruDisconnect(MidiState& st, MidiDriver& driver);
+int StartMidiIn(MidiState& st, MidiDriver& driver);
+int StopMidiIn(MidiState& st, MidiDriver& driver);
+// Sends a packed short message when sending is allowed; the first failure is reported and
+// stops short messages until the output is opened again.
+void SendShortMsg(MidiState& st, MidiDriver& driver, Notices& notices, uint32_t ShortMsg);
+
+// Reports an error of the streaming backend (a long message that could not go out):
+// the device-access text with location 3, then SysEx sending disabled. Returns the error.
+int CheckMidiStream(MidiState& st, MidiDriver& driver, Notices& notices);
+
+// Device menus: captions, visibility and checks of mnuDevMIDIOut_0..7 / mnuDevMIDIIn_0..7,
+// and the thru item (checked as MidiThru, enabled while both devices are open).
+void FillDeviceMenus(const MidiState& st, MenuModel& menu);
+// The initial state of the items before the menus are filled.
+void ResetDeviceMenus(MenuModel& menu);
+// mnuDevMIDIOut_k / mnuDevMIDIIn_k clicked.
+void ChooseMidiOut(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, int k);
+void ChooseMidiIn(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, int k);
+// mnuMIDIThru clicked.
+void ClickMidiThru(MidiState& st, MidiDriver& driver, MenuModel& menu);
+
+// Start-up: enumerates the devices and reopens those of the previous run (output, input,
+// thru). Disables the device menus when there is no output (notice 22) and the thru item
+// when there is no input (notice 33).
+void StartupOpenMidi(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu);
+// Exit: closes the output (its queue finishes first, up to timeoutMs), then the input,
+// then drops the thru routing.
+void ExitCloseMidi(MidiState& st, MidiDriver& driver, Notices& notices, int timeoutMs = -1);
+
+} // namespace kelvora

@@ -1,0 +1,40 @@
+// The core of the MIDI message monitor: the hexadecimal text of the messages sent while
+// the monitor window is open.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/MenuModel.h"
+
+namespace kelvora {
+
+// Bytes of one message shown in full (three characters each in a 65000-character line).
+inline constexpr std::size_t kTraceMaxBytes = 21666;
+// Characters of accumulated text kept; older messages are dropped whole.
+inline constexpr std::size_t kTraceMaxText = 260000;
+
+inline constexpr const char* kMnuMsgEx = "mnuMsgEx";
+
+// "F0 42 30 F7 " followed by CR LF CR LF. A message longer than kTraceMaxBytes shows its
+// first kTraceMaxBytes bytes, then a line "... (N bytes)" with its whole length N.
+std::string TraceText(std::string_view message);
+
+struct MonitorState {
+    bool MonitorActive = false;
+    std::string Text1;                  // text of the monitor's text box
+    // Called after Text1 changed (the window shows the new text).
+    std::function<void(const std::string&)> changed;
+};
+
+// Appends the trace of message to Text1, or clears Text1 for an empty message; nothing
+// happens unless MonitorActive is set and mnuMsgEx is disabled (the window is open).
+void TraceMessage(MonitorState& monitor, const MenuModel& menu, std::string_view message);
+
+// Appends text to log, then drops whole messages from the front so that at most maxText
+// characters remain (the newest message is always kept).
+void AppendTrace(std::string& log, const std::string& text, std::size_t maxText = kTraceMaxText);
+
+} // namespace kelvora

@@ -1,0 +1,334 @@
+#include "midi/backends/AlsaMidiDriver.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/Bytes.h"
+#include "midi/MidiBytes.h"
+
+namespace kelvora {
+
+namespace {
+
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+} // namespace
+
+bool encodeAlsaEvent(std::string_view bytes, snd_seq_event_t& ev)
+{
+    snd_seq_ev_clear(&ev);
+    if (bytes.empty())
+        return false;
+    const uint8_t status = byteAt(bytes, 0);
+    if (status == kSysExStart || status < 0x80) {
+        // A SysEx message or a continuation piece of one.
+        snd_seq_ev_set_sysex(&ev, static_cast<unsigned int>(bytes.size()), const_cast<char*>(bytes.data()));
+        return true;
+    }
+    const int len = shortMessageLength(status);
+    if (len == 0 || static_cast<int>(bytes.size()) != len)
+        return false;
+    const uint8_t ch = status & 0x0F;
+    const uint8_t d1 = byteAt(bytes, 1);
+    const uint8_t d2 = byteAt(bytes, 2);
+    switch (status & 0xF0) {
+    case 0x80: snd_seq_ev_set_noteoff(&ev, ch, d1, d2); return true;
+    case 0x90: snd_seq_ev_set_noteon(&ev, ch, d1, d2); return true;
+    case 0xA0: snd_seq_ev_set_keypress(&ev, ch, d1, d2); return true;
+    case 0xB0: snd_seq_ev_set_controller(&ev, ch, d1, d2); return true;
+    case 0xC0: snd_seq_ev_set_pgmchange(&ev, ch, d1); return true;
+    case 0xD0: snd_seq_ev_set_chanpress(&ev, ch, d1); return true;
+    case 0xE0: snd_seq_ev_set_pitchbend(&ev, ch, (d1 | (d2 << 7)) - 8192); return true;
+    default: break;
+    }
+    switch (status) {
+    case 0xF1: ev.type = SND_SEQ_EVENT_QFRAME; ev.data.control.value = d1; return true;
+    case 0xF2: ev.type = SND_SEQ_EVENT_SONGPOS; ev.data.control.value = d1 | (d2 << 7); return true;
+    case 0xF3: ev.type = SND_SEQ_EVENT_SONGSEL; ev.data.control.value = d1; return true;
+    case 0xF6: ev.type = SND_SEQ_EVENT_TUNE_REQUEST; return true;
+    case 0xF8: ev.type = SND_SEQ_EVENT_CLOCK; return true;
+    case 0xFA: ev.type = SND_SEQ_EVENT_START; return true;
+    case 0xFB: ev.type = SND_SEQ_EVENT_CONTINUE; return true;
+    case 0xFC: ev.type = SND_SEQ_EVENT_STOP; return true;
+    case 0xFE: ev.type = SND_SEQ_EVENT_SENSING; return true;
+    case 0xFF: ev.type = SND_SEQ_EVENT_RESET; return true;
+    default: return false;
+    }
+}
+
+bool isAlsaOutputPort(unsigned int capability, unsigned int type)
+{
+    const unsigned int need = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
+    return (capability & need) == need && !(capability & SND_SEQ_PORT_CAP_NO_EXPORT)
+        && (type & (SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION));
+}
+
+bool isAlsaInputPort(unsigned int capability, unsigned int type)
+{
+    const unsigned int need = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
+    return (capability & need) == need && !(capability & SND_SEQ_PORT_CAP_NO_EXPORT)
+        && (type & (SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION));
+}
+
+AlsaRoute thruRoute(snd_seq_addr_t input, snd_seq_addr_t output)
+{
+    return AlsaRoute{input, output};
+}
+
+void fillSubscription(const AlsaRoute& route, snd_seq_port_subscribe_t* sub)
+{
+    snd_seq_port_subscribe_set_sender(sub, &route.sender);
+    snd_seq_port_subscribe_set_dest(sub, &route.dest);
+    snd_seq_port_subscribe_set_exclusive(sub, 0);
+    snd_seq_port_subscribe_set_time_update(sub, 0);
+    snd_seq_port_subscribe_set_time_real(sub, 0);
+    snd_seq_port_subscribe_set_queue(sub, 0);
+}
+
+int alsaResult(int err)
+{
+    if (err >= 0)
+        return MidiOk;
+    switch (-err) {
+    case EBUSY: return MidiAllocated;
+    case ENOENT: case ENXIO: case ENODEV: case EINVAL: return MidiBadDevice;
+    default: return MidiError;
+    }
+}
+
+AlsaMidiDriver::AlsaMidiDriver(std::string clientName) : clientName_(std::move(clientName))
+{
+    start();
+}
+
+AlsaMidiDriver::~AlsaMidiDriver()
+{
+    if (outOpen_)
+        closeOutput(0);
+    if (seq_)
+        snd_seq_close(seq_);
+}
+
+bool AlsaMidiDriver::start()
+{
+    if (seq_)
+        return true;
+    // No sequencer (no snd-seq module, a container): no ports, and no messages on stderr.
+    snd_lib_error_set_handler(quietAlsa);
+    snd_seq_t* seq = nullptr;
+    const int err = snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0);
+    snd_lib_error_set_handler(nullptr);
+    if (err < 0)
+        return false;
+    seq_ = seq;
+    snd_seq_set_client_name(seq_, clientName_.c_str());
+    client_ = snd_seq_client_id(seq_);
+    return true;
+}
+
+std::vector<AlsaMidiDriver::Port> AlsaMidiDriver::listPorts(bool outputs)
+{
+    std::vector<Port> ports;
+    if (!start())
+        return ports;
+    snd_seq_client_info_t* cinfo;
+    snd_seq_port_info_t* pinfo;
+    snd_seq_client_info_alloca(&cinfo);
+    snd_seq_port_info_alloca(&pinfo);
+    snd_seq_client_info_set_client(cinfo, -1);
+    while (snd_seq_query_next_client(seq_, cinfo) >= 0) {
+        const int c = snd_seq_client_info_get_client(cinfo);
+        if (c == client_ || c == SND_SEQ_CLIENT_SYSTEM)
+            continue;
+        snd_seq_port_info_set_client(pinfo, c);
+        snd_seq_port_info_set_port(pinfo, -1);
+        while (snd_seq_query_next_port(seq_, pinfo) >= 0) {
+            const unsigned int cap = snd_seq_port_info_get_capability(pinfo);
+            const unsigned int type = snd_seq_port_info_get_type(pinfo);
+            if (outputs ? !isAlsaOutputPort(cap, type) : !isAlsaInputPort(cap, type))
+                continue;
+            Port p;
+            p.addr = *snd_seq_port_info_get_addr(pinfo);
+            p.name = std::string(snd_seq_client_info_get_name(cinfo)) + ":" + snd_seq_port_info_get_name(pinfo);
+            ports.push_back(std::move(p));
+        }
+    }
+    return ports;
+}
+
+std::vector<std::string> AlsaMidiDriver::outputNames()
+{
+    outs_ = listPorts(true);
+    std::vector<std::string> names;
+    for (auto& p : outs_)
+        names.push_back(p.name);
+    return names;
+}
+
+std::vector<std::string> AlsaMidiDriver::inputNames()
+{
+    ins_ = listPorts(false);
+    std::vector<std::string> names;
+    for (auto& p : ins_)
+        names.push_back(p.name);
+    return names;
+}
+
+int AlsaMidiDriver::openOutput(int index)
+{
+    if (!seq_ || index < 0 || index >= static_cast<int>(outs_.size()))
+        return MidiBadDevice;
+    if (outOpen_)
+        closeOutput();
+    const int port = snd_seq_create_simple_port(seq_, "Kelvora out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                                SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    if (port < 0)
+        return MidiError;
+    const snd_seq_addr_t dest = outs_[index].addr;
+    const int err = snd_seq_connect_to(seq_, port, dest.client, dest.port);
+    if (err < 0) {
+        snd_seq_delete_simple_port(seq_, port);
+        return alsaResult(err);
+    }
+    ourPort_ = port;
+    outAddr_ = dest;
+    outOpen_ = true;
+    broken_ = false;
+    thread_.start();
+    return MidiOk;
+}
+
+int AlsaMidiDriver::closeOutput(int timeoutMs)
+{
+    if (!outOpen_)
+        return MidiNotOpen;
+    if (!queue_.waitIdle(timeoutMs))
+        queue_.dropAll();   // the wait was abandoned
+    thread_.stop();
+    if (thruOn_)
+        thruDisconnect();
+    int err = snd_seq_disconnect_to(seq_, ourPort_, outAddr_.client, outAddr_.port);
+    const int derr = snd_seq_delete_simple_port(seq_, ourPort_);
+    if (err >= 0)
+        err = derr;
+    ourPort_ = -1;
+    outOpen_ = false;
+    // A destination that vanished meanwhile took the subscription with it.
+    return err == -ENOENT || err == -ENXIO ? MidiOk : alsaResult(err);
+}
+
+int AlsaMidiDriver::openInput(int index)
+{
+    if (!seq_ || index < 0 || index >= static_cast<int>(ins_.size()))
+        return MidiBadDevice;
+    snd_seq_port_info_t* pinfo;
+    snd_seq_port_info_alloca(&pinfo);
+    const snd_seq_addr_t a = ins_[index].addr;
+    if (snd_seq_get_any_port_info(seq_, a.client, a.port, pinfo) < 0)
+        return MidiBadDevice;
+    if (inOpen_)
+        closeInput();
+    inAddr_ = a;
+    inOpen_ = true;
+    return MidiOk;
+}
+
+int AlsaMidiDriver::closeInput()
+{
+    if (!inOpen_)
+        return MidiNotOpen;
+    if (thruOn_)
+        thruDisconnect();
+    inOpen_ = false;
+    return MidiOk;
+}
+
+int AlsaMidiDriver::startInput()
+{
+    return inOpen_ ? MidiOk : MidiNotOpen;
+}
+
+int AlsaMidiDriver::stopInput()
+{
+    return inOpen_ ? MidiOk : MidiNotOpen;
+}
+
+int AlsaMidiDriver::thruConnect()
+{
+    if (!inOpen_ || !outOpen_)
+        return MidiNotOpen;
+    if (thruOn_)
+        return MidiOk;
+    snd_seq_port_subscribe_t* sub;
+    snd_seq_port_subscribe_alloca(&sub);
+    fillSubscription(thruRoute(inAddr_, outAddr_), sub);
+    // A routing that already exists (made by the user) is used but left in place later.
+    if (snd_seq_get_port_subscription(seq_, sub) == 0) {
+        thruOn_ = true;
+        thruOurs_ = false;
+        return MidiOk;
+    }
+    const int err = snd_seq_subscribe_port(seq_, sub);
+    if (err < 0)
+        return alsaResult(err);
+    thruOn_ = true;
+    thruOurs_ = true;
+    return MidiOk;
+}
+
+int AlsaMidiDriver::thruDisconnect()
+{
+    if (!inOpen_ || !outOpen_)
+        return MidiNotOpen;
+    if (!thruOn_)
+        return MidiOk;
+    thruOn_ = false;
+    if (!thruOurs_)
+        return MidiOk;
+    snd_seq_port_subscribe_t* sub;
+    snd_seq_port_subscribe_alloca(&sub);
+    fillSubscription(thruRoute(inAddr_, outAddr_), sub);
+    const int err = snd_seq_unsubscribe_port(seq_, sub);
+    return err == -ENOENT || err == -ENXIO ? MidiOk : alsaResult(err);
+}
+
+int AlsaMidiDriver::sendShort(uint32_t packed)
+{
+    if (!outOpen_)
+        return MidiNotOpen;
+    if (broken_)
+        return MidiError;
+    const std::string bytes = shortMessageBytes(packed);
+    if (bytes.empty())
+        return MidiError;
+    queue_.push(bytes);
+    return MidiOk;
+}
+
+int AlsaMidiDriver::sendLong(const std::string& message)
+{
+    if (!outOpen_)
+        return MidiNotOpen;
+    if (broken_)
+        return MidiError;
+    queue_.push(message);
+    return MidiOk;
+}
+
+int AlsaMidiDriver::emit(std::string_view bytes)
+{
+    snd_seq_event_t ev;
+    if (!encodeAlsaEvent(bytes, ev))
+        return OutgoingQueue::EmitOk;   // nothing ALSA can carry; splitMessages never makes one
+    snd_seq_ev_set_source(&ev, ourPort_);
+    snd_seq_ev_set_subs(&ev);
+    snd_seq_ev_set_direct(&ev);
+    const int err = snd_seq_event_output_direct(seq_, &ev);
+    if (err < 0) {
+        broken_ = true;
+        return alsaResult(err);
+    }
+    return OutgoingQueue::EmitOk;
+}
+
+} // namespace kelvora

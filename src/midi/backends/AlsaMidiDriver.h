@@ -1,0 +1,93 @@
+// MidiDriver on the ALSA sequencer: a client with one output port subscribed to the
+// chosen port; a driver thread streams the outgoing queue at the MIDI wire rate.
+// Thru is a subscription from the chosen input port to the chosen output port.
+#pragma once
+
+#include <alsa/asoundlib.h>
+
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "midi/MidiDriver.h"
+#include "midi/OutgoingQueue.h"
+#include "midi/StreamThread.h"
+
+namespace kelvora {
+
+// ---- Event production (pure, unit-tested) ----
+
+// Fills ev from one wire event (a short message or a SysEx piece). The SysEx data stays
+// in bytes, which must outlive ev. False when the bytes are no message ALSA can carry.
+bool encodeAlsaEvent(std::string_view bytes, snd_seq_event_t& ev);
+
+// Ports worth offering: MIDI ports of other clients that can be subscribed in the direction.
+bool isAlsaOutputPort(unsigned int capability, unsigned int type);
+bool isAlsaInputPort(unsigned int capability, unsigned int type);
+
+struct AlsaRoute {
+    snd_seq_addr_t sender;
+    snd_seq_addr_t dest;
+};
+// The subscription of the thru routing: from the input port to the output port.
+AlsaRoute thruRoute(snd_seq_addr_t input, snd_seq_addr_t output);
+// Fills a subscription record of a route (not exclusive, no time stamps).
+void fillSubscription(const AlsaRoute& route, snd_seq_port_subscribe_t* sub);
+
+// Result code of an ALSA error: -EBUSY in use, vanished port bad device, else error.
+int alsaResult(int err);
+
+// ---- The driver ----
+
+class AlsaMidiDriver : public MidiDriver {
+public:
+    explicit AlsaMidiDriver(std::string clientName = "Kelvora");
+    ~AlsaMidiDriver() override;
+
+    bool started() const { return seq_ != nullptr; }
+
+    std::vector<std::string> outputNames() override;
+    std::vector<std::string> inputNames() override;
+    int openOutput(int index) override;
+    int closeOutput(int timeoutMs = -1) override;
+    int openInput(int index) override;
+    int closeInput() override;
+    int startInput() override;
+    int stopInput() override;
+    int thruConnect() override;
+    int thruDisconnect() override;
+    int sendShort(uint32_t packed) override;
+    int sendLong(const std::string& message) override;
+    std::size_t pendingBytes() override { return queue_.pendingBytes(); }
+    int takeStreamError() override { return queue_.takeError(); }
+    bool waitIdle(int timeoutMs) override { return queue_.waitIdle(timeoutMs); }
+
+private:
+    struct Port {
+        snd_seq_addr_t addr;
+        std::string name;
+    };
+    bool start();
+    std::vector<Port> listPorts(bool outputs);
+    int emit(std::string_view bytes);
+
+    std::string clientName_;
+    snd_seq_t* seq_ = nullptr;
+    int client_ = -1;
+    std::vector<Port> outs_;
+    std::vector<Port> ins_;
+    int ourPort_ = -1;
+    bool outOpen_ = false;
+    bool inOpen_ = false;
+    snd_seq_addr_t outAddr_{};
+    snd_seq_addr_t inAddr_{};
+    bool thruOurs_ = false;      // a thru subscription made by us
+    bool thruOn_ = false;
+    std::atomic<bool> broken_{false};
+
+    OutgoingQueue queue_;
+    StreamThread thread_{queue_, [this](std::string_view bytes) { return emit(bytes); }};
+};
+
+} // namespace kelvora

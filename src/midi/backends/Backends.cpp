@@ -1,2 +1,0 @@
-// Placeholder translation unit until the backends land.
-namespace kelvora {}

@@ -1,0 +1,87 @@
+// MidiDriver on JACK: a client with one MIDI out port connected to the chosen JACK MIDI
+// input port; the process callback streams the outgoing queue at the MIDI wire rate.
+// Thru is a JACK connection from the chosen output port to the chosen input port.
+#pragma once
+
+#include <jack/jack.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "midi/MidiDriver.h"
+#include "midi/OutgoingQueue.h"
+
+namespace kelvora {
+
+// Writes into one process cycle of a MIDI port buffer (an interface so that the cycle
+// logic is tested without a server).
+class MidiCycleBuffer {
+public:
+    virtual ~MidiCycleBuffer() = default;
+    // Largest event that still fits.
+    virtual std::size_t maxEventSize() = 0;
+    // 0 on success.
+    virtual int write(uint32_t offset, std::string_view bytes) = 0;
+};
+
+// Streams the queue into one cycle of nframes starting at frame cycleStart. Events are
+// paced by pacer (in frames); an event that does not fit waits for the next cycle, and an
+// event too big for an empty buffer is a stream error.
+void streamCycle(OutgoingQueue& queue, WirePacer& pacer, MidiCycleBuffer& buffer, int64_t cycleStart,
+                 uint32_t nframes, bool realtime);
+
+class JackMidiDriver : public MidiDriver {
+public:
+    explicit JackMidiDriver(std::string clientName = "Kelvora");
+    ~JackMidiDriver() override;
+
+    bool started() const { return client_ != nullptr; }
+    // Full name of the client's own port ("Kelvora:out"); empty before the first open.
+    std::string ownPortName() const;
+
+    std::vector<std::string> outputNames() override;
+    std::vector<std::string> inputNames() override;
+    int openOutput(int index) override;
+    int closeOutput(int timeoutMs = -1) override;
+    int openInput(int index) override;
+    int closeInput() override;
+    int startInput() override;
+    int stopInput() override;
+    int thruConnect() override;
+    int thruDisconnect() override;
+    int sendShort(uint32_t packed) override;
+    int sendLong(const std::string& message) override;
+    std::size_t pendingBytes() override { return queue_.pendingBytes(); }
+    int takeStreamError() override { return queue_.takeError(); }
+    bool waitIdle(int timeoutMs) override;
+
+private:
+    bool start();
+    void stop();
+    std::vector<std::string> listPorts(unsigned long flags);
+    static int processCallback(jack_nframes_t nframes, void* arg);
+    static void shutdownCallback(void* arg);
+    int process(jack_nframes_t nframes);
+
+    std::string clientName_;
+    jack_client_t* client_ = nullptr;
+    std::string ownPrefix_;                // "Kelvora:" as the server named the client
+    std::atomic<jack_port_t*> port_{nullptr};  // registered at the first open, kept with the client
+    std::atomic<bool> outOpen_{false};
+    std::atomic<bool> shutDown_{false};
+    std::vector<std::string> outs_;
+    std::vector<std::string> ins_;
+    std::string outName_;
+    std::string inName_;
+    bool inOpen_ = false;
+    bool thruOn_ = false;
+    bool thruOurs_ = false;
+
+    OutgoingQueue queue_;
+    WirePacer pacer_{48000};
+};
+
+} // namespace kelvora

@@ -1,0 +1,141 @@
+// The real MIDI driver against an independent peer on a JACK dummy server.
+#include <gtest/gtest.h>
+
+#include <jack/jack.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "midi/MidiBytes.h"
+#include "midi/backends/SystemMidiDriver.h"
+#include "support/MidiPeer.h"
+
+using namespace kelvora;
+using namespace kelvora::e2e;
+
+namespace {
+
+int indexOf(const std::vector<std::string>& names, const std::string& name)
+{
+    auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+}
+
+std::string peerName(const char* what)
+{
+    return std::string("kelvora_peer_") + what + "_" + std::to_string(getpid());
+}
+
+// A plain JACK client to look at connections from outside the driver.
+struct JackObserver {
+    jack_client_t* client = jack_client_open("kelvora_observer", JackNoStartServer, nullptr);
+    ~JackObserver()
+    {
+        if (client)
+            jack_client_close(client);
+    }
+    bool connected(const std::string& from, const std::string& to)
+    {
+        jack_port_t* p = jack_port_by_name(client, from.c_str());
+        return p && jack_port_connected_to(p, to.c_str());
+    }
+};
+
+std::vector<std::string> hexLines(const std::vector<std::string>& messages)
+{
+    std::vector<std::string> out;
+    for (const auto& m : messages)
+        out.push_back(m.size() > 40 ? hexBytes(m.substr(0, 20)) + " ... (" + std::to_string(m.size()) + ")" : hexBytes(m));
+    return out;
+}
+
+} // namespace
+
+TEST(MidiTransportE2E, ShortAndLongMessagesArriveWholeInOrder)
+{
+    MidiPeer peer(peerName("rx"));
+    ASSERT_TRUE(peer.ready()) << "the python-rtmidi peer did not start";
+    auto driver = makeSystemMidiDriver("KelvoraE2E");
+
+    const auto outs = driver->outputNames();
+    const int index = indexOf(outs, peer.inPort());
+    ASSERT_GE(index, 0) << "peer port missing from the output list";
+    ASSERT_EQ(driver->openOutput(index), MidiOk);
+    // Kelvora's own port is never offered.
+    for (const auto& n : driver->inputNames())
+        EXPECT_EQ(n.rfind("KelvoraE2E", 0), std::string::npos) << n;
+
+    const std::vector<std::string> expected = {
+        std::string("\x90\x3C\x64", 3),
+        makeSysEx(9588, 1),
+        std::string("\xB0\x00\x00\xB0\x20\x01\xC0\x40", 8),   // three messages in one long send
+        makeSysEx(80000, 2),
+        std::string("\x80\x3C\x00", 3),
+    };
+    ASSERT_EQ(driver->sendShort(0x643C90), MidiOk);
+    ASSERT_EQ(driver->sendLong(expected[1]), MidiOk);
+    ASSERT_EQ(driver->sendLong(expected[2]), MidiOk);
+    ASSERT_EQ(driver->sendLong(expected[3]), MidiOk);
+    ASSERT_EQ(driver->sendShort(0x003C80), MidiOk);
+    EXPECT_GT(driver->pendingBytes(), 80000u);   // sends return before the bytes go out
+
+    ASSERT_TRUE(driver->waitIdle(50000));
+    EXPECT_EQ(driver->takeStreamError(), MidiOk);
+    EXPECT_EQ(driver->closeOutput(), MidiOk);
+
+    std::vector<std::string> want = {expected[0], expected[1], std::string("\xB0\x00\x00", 3),
+                                     std::string("\xB0\x20\x01", 3), std::string("\xC0\x40", 2), expected[3],
+                                     expected[4]};
+    const auto got = peer.waitReceived(want.size(), 10000);
+    EXPECT_EQ(hexLines(got), hexLines(want));
+    EXPECT_TRUE(got == want) << "bytes differ";
+}
+
+TEST(MidiTransportE2E, ThruIsAJackConnectionFromInputToOutput)
+{
+    MidiPeer peer(peerName("thru"));
+    ASSERT_TRUE(peer.ready()) << "the python-rtmidi peer did not start";
+    auto driver = makeSystemMidiDriver("KelvoraThru");
+    JackObserver observer;
+    ASSERT_NE(observer.client, nullptr);
+
+    const int out = indexOf(driver->outputNames(), peer.inPort());
+    const int in = indexOf(driver->inputNames(), peer.outPort());
+    ASSERT_GE(out, 0);
+    ASSERT_GE(in, 0);
+    ASSERT_EQ(driver->openOutput(out), MidiOk);
+    ASSERT_EQ(driver->openInput(in), MidiOk);
+    EXPECT_FALSE(observer.connected(peer.outPort(), peer.inPort()));
+
+    ASSERT_EQ(driver->thruConnect(), MidiOk);
+    ASSERT_EQ(driver->startInput(), MidiOk);
+    EXPECT_TRUE(observer.connected(peer.outPort(), peer.inPort()));
+
+    // What the source plays reaches the output through the system, not through Kelvora.
+    const std::string note("\x91\x40\x7F", 3);
+    peer.send(note);
+    EXPECT_EQ(peer.waitReceived(1, 5000), std::vector<std::string>{note});
+
+    ASSERT_EQ(driver->thruDisconnect(), MidiOk);
+    EXPECT_FALSE(observer.connected(peer.outPort(), peer.inPort()));
+
+    // Closing a device takes a routing it made with it.
+    ASSERT_EQ(driver->thruConnect(), MidiOk);
+    EXPECT_TRUE(observer.connected(peer.outPort(), peer.inPort()));
+    EXPECT_EQ(driver->closeInput(), MidiOk);
+    EXPECT_FALSE(observer.connected(peer.outPort(), peer.inPort()));
+    EXPECT_EQ(driver->closeOutput(), MidiOk);
+}
+
+TEST(MidiTransportE2E, VanishedPortIsABadDevice)
+{
+    auto driver = makeSystemMidiDriver("KelvoraGone");
+    int index = -1;
+    {
+        MidiPeer peer(peerName("gone"));
+        ASSERT_TRUE(peer.ready());
+        index = indexOf(driver->outputNames(), peer.inPort());
+        ASSERT_GE(index, 0);
+    }
+    EXPECT_EQ(driver->openOutput(index), MidiBadDevice);
+}

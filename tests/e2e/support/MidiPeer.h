@@ -1,0 +1,46 @@
+// The independent MIDI peer of the end-to-end tests: a python-rtmidi process on the test
+// JACK server with an input port that records what it receives and an output port that
+// sends on command.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace kelvora::e2e {
+
+// Folder for the files of one test (KELVORA_E2E_DIR, or the system temporary folder).
+std::string workDir();
+
+class MidiPeer {
+public:
+    // Starts the peer as JACK client `client`; waits up to timeoutMs for its ports.
+    explicit MidiPeer(std::string client, int timeoutMs = 15000);
+    ~MidiPeer();
+    MidiPeer(const MidiPeer&) = delete;
+    MidiPeer& operator=(const MidiPeer&) = delete;
+
+    bool ready() const { return ready_; }
+    std::string inPort() const { return client_ + ":in"; }       // Kelvora's output goes here
+    std::string outPort() const { return client_ + "_src:out"; } // a source for thru
+    // Sends one message on outPort().
+    void send(const std::string& bytes);
+    // Messages received so far, whole and in order.
+    std::vector<std::string> received() const;
+    // Waits until at least count messages arrived; returns what arrived.
+    std::vector<std::string> waitReceived(std::size_t count, int timeoutMs) const;
+
+private:
+    std::string client_;
+    std::string outFile_;
+    std::string readyFile_;
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+    bool ready_ = false;
+};
+
+// 7-bit SysEx message of n bytes (F0, data, F7); seed varies the data.
+std::string makeSysEx(std::size_t n, int seed = 0);
+
+} // namespace kelvora::e2e

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "midi/backends/AlsaMidiDriver.h"
+
+using namespace kelvora;
+
+namespace {
+std::string B(std::initializer_list<int> bytes)
+{
+    std::string s;
+    for (int b : bytes)
+        s.push_back(static_cast<char>(b));
+    return s;
+}
+} // namespace
+
+TEST(AlsaEncode, ShortMessagesBecomeTypedEvents)
+{
+    struct Case {
+        std::string bytes;
+        int type;
+        int channel;
+        int param;   // note or controller
+        int value;   // velocity or value
+    };
+    const Case cases[] = {
+        {B({0x93, 60, 100}), SND_SEQ_EVENT_NOTEON, 3, 60, 100},
+        {B({0x80, 60, 0}), SND_SEQ_EVENT_NOTEOFF, 0, 60, 0},
+        {B({0xA1, 61, 5}), SND_SEQ_EVENT_KEYPRESS, 1, 61, 5},
+        {B({0xB2, 0x20, 1}), SND_SEQ_EVENT_CONTROLLER, 2, 0x20, 1},
+        {B({0xCF, 0x40}), SND_SEQ_EVENT_PGMCHANGE, 15, 0, 0x40},
+        {B({0xD0, 0x33}), SND_SEQ_EVENT_CHANPRESS, 0, 0, 0x33},
+        {B({0xE0, 0x00, 0x40}), SND_SEQ_EVENT_PITCHBEND, 0, 0, 0},
+        {B({0xE0, 0x7F, 0x7F}), SND_SEQ_EVENT_PITCHBEND, 0, 0, 8191},
+        {B({0xE0, 0x00, 0x00}), SND_SEQ_EVENT_PITCHBEND, 0, 0, -8192},
+        {B({0xF2, 0x01, 0x02}), SND_SEQ_EVENT_SONGPOS, 0, 0, 257},
+        {B({0xF8}), SND_SEQ_EVENT_CLOCK, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        snd_seq_event_t ev;
+        ASSERT_TRUE(encodeAlsaEvent(c.bytes, ev)) << int(uint8_t(c.bytes[0]));
+        EXPECT_EQ(ev.type, c.type);
+        switch (c.type) {
+        case SND_SEQ_EVENT_NOTEON: case SND_SEQ_EVENT_NOTEOFF: case SND_SEQ_EVENT_KEYPRESS:
+            EXPECT_EQ(ev.data.note.channel, c.channel);
+            EXPECT_EQ(ev.data.note.note, c.param);
+            EXPECT_EQ(ev.data.note.velocity, c.value);
+            break;
+        case SND_SEQ_EVENT_CONTROLLER: case SND_SEQ_EVENT_PGMCHANGE: case SND_SEQ_EVENT_CHANPRESS:
+        case SND_SEQ_EVENT_PITCHBEND:
+            EXPECT_EQ(ev.data.control.channel, c.channel);
+            EXPECT_EQ(int(ev.data.control.param), c.param);
+            EXPECT_EQ(ev.data.control.value, c.value);
+            break;
+        case SND_SEQ_EVENT_SONGPOS:
+            EXPECT_EQ(ev.data.control.value, c.value);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+TEST(AlsaEncode, SysExPiecesAreVariableEventsPointingAtTheBytes)
+{
+    const std::string first = B({0xF0, 0x42, 0x30, 0x3C});
+    const std::string cont = B({0x01, 0x02, 0xF7});
+    for (const std::string* piece : {&first, &cont}) {
+        snd_seq_event_t ev;
+        ASSERT_TRUE(encodeAlsaEvent(*piece, ev));
+        EXPECT_EQ(ev.type, SND_SEQ_EVENT_SYSEX);
+        EXPECT_EQ(ev.flags & SND_SEQ_EVENT_LENGTH_MASK, SND_SEQ_EVENT_LENGTH_VARIABLE);
+        EXPECT_EQ(ev.data.ext.len, piece->size());
+        EXPECT_EQ(ev.data.ext.ptr, piece->data());
+    }
+}
+
+TEST(AlsaEncode, RefusesWhatIsNoMessage)
+{
+    snd_seq_event_t ev;
+    EXPECT_FALSE(encodeAlsaEvent("", ev));
+    EXPECT_FALSE(encodeAlsaEvent(B({0x90, 60}), ev));       // cut short
+    EXPECT_FALSE(encodeAlsaEvent(B({0xC0, 1, 2}), ev));     // too long
+    EXPECT_FALSE(encodeAlsaEvent(B({0xF4}), ev));           // undefined status
+}
+
+TEST(AlsaPorts, FilterByDirectionAndType)
+{
+    const unsigned in = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
+    const unsigned out = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
+    const unsigned midi = SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE;
+    EXPECT_TRUE(isAlsaOutputPort(in, midi));
+    EXPECT_FALSE(isAlsaOutputPort(out, midi));
+    EXPECT_FALSE(isAlsaOutputPort(SND_SEQ_PORT_CAP_WRITE, midi));     // cannot be subscribed
+    EXPECT_FALSE(isAlsaOutputPort(in | SND_SEQ_PORT_CAP_NO_EXPORT, midi));
+    EXPECT_FALSE(isAlsaOutputPort(in, SND_SEQ_PORT_TYPE_SYNTH));      // not a MIDI port
+    EXPECT_TRUE(isAlsaOutputPort(in, SND_SEQ_PORT_TYPE_APPLICATION));
+    EXPECT_TRUE(isAlsaInputPort(out, midi));
+    EXPECT_FALSE(isAlsaInputPort(in, midi));
+    EXPECT_TRUE(isAlsaInputPort(in | out, midi));
+}
+
+TEST(AlsaThru, SubscriptionGoesFromInputToOutputNonExclusive)
+{
+    const snd_seq_addr_t input{24, 0}, output{28, 1};
+    snd_seq_port_subscribe_t* sub;
+    snd_seq_port_subscribe_alloca(&sub);
+    fillSubscription(thruRoute(input, output), sub);
+    EXPECT_EQ(snd_seq_port_subscribe_get_sender(sub)->client, 24);
+    EXPECT_EQ(snd_seq_port_subscribe_get_sender(sub)->port, 0);
+    EXPECT_EQ(snd_seq_port_subscribe_get_dest(sub)->client, 28);
+    EXPECT_EQ(snd_seq_port_subscribe_get_dest(sub)->port, 1);
+    EXPECT_EQ(snd_seq_port_subscribe_get_exclusive(sub), 0);
+    EXPECT_EQ(snd_seq_port_subscribe_get_time_update(sub), 0);
+}
+
+TEST(AlsaResult, ErrorsMapToDeviceResults)
+{
+    EXPECT_EQ(alsaResult(0), MidiOk);
+    EXPECT_EQ(alsaResult(-EBUSY), MidiAllocated);
+    EXPECT_EQ(alsaResult(-ENOENT), MidiBadDevice);
+    EXPECT_EQ(alsaResult(-ENOMEM), MidiError);
+}
+
+TEST(AlsaDriver, WithoutASequencerOffersNoPortsQuietly)
+{
+    AlsaMidiDriver driver("KelvoraTest");
+    if (driver.started())
+        GTEST_SKIP() << "this machine has an ALSA sequencer";
+    EXPECT_TRUE(driver.outputNames().empty());
+    EXPECT_TRUE(driver.inputNames().empty());
+    EXPECT_EQ(driver.openOutput(0), MidiBadDevice);
+    EXPECT_EQ(driver.sendShort(0x643C90), MidiNotOpen);
+}

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "midi/OutgoingQueue.h"
+#include "midi/backends/JackMidiDriver.h"
+
+using namespace kelvora;
+
+namespace {
+
+std::string sysex(std::size_t n, int seed = 0)
+{
+    std::string s(n, '\0');
+    s[0] = char(0xF0);
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        s[i] = char((i * 7 + seed) % 128);
+    s[n - 1] = char(0xF7);
+    return s;
+}
+
+struct Emitted {
+    int64_t tick;
+    std::string bytes;
+};
+
+// Pumps the whole queue as a driver thread would: always at the paced start.
+std::vector<Emitted> drain(OutgoingQueue& q, WirePacer& pacer, int64_t now)
+{
+    std::vector<Emitted> out;
+    while (!q.empty()) {
+        const int64_t t = pacer.startTick(now);
+        q.pump(pacer, t, t + 1, [&](int64_t tick, std::string_view b) {
+            out.push_back({tick, std::string(b)});
+            return OutgoingQueue::EmitOk;
+        });
+        now = t;
+    }
+    return out;
+}
+
+// A MIDI port buffer of one cycle with a byte capacity.
+class FakeCycleBuffer : public MidiCycleBuffer {
+public:
+    explicit FakeCycleBuffer(std::size_t capacity) : capacity_(capacity) {}
+    std::size_t maxEventSize() override { return capacity_ - used_; }
+    int write(uint32_t offset, std::string_view bytes) override
+    {
+        if (bytes.size() > maxEventSize())
+            return ENOBUFS;
+        used_ += bytes.size();
+        events.push_back({offset, std::string(bytes)});
+        return 0;
+    }
+    struct Event {
+        uint32_t offset;
+        std::string bytes;
+    };
+    std::vector<Event> events;
+
+private:
+    std::size_t capacity_;
+    std::size_t used_ = 0;
+};
+
+} // namespace
+
+TEST(WirePacer, SpacesEventsAtTheWireRateWithoutDrift)
+{
+    WirePacer pacer(1000000);   // microseconds
+    OutgoingQueue q;
+    q.push(sysex(80000));
+    const auto events = drain(q, pacer, 5000);
+    ASSERT_EQ(events.size(), 313u);
+    EXPECT_EQ(events[0].tick, 5000);
+    EXPECT_EQ(events[1].tick, 5000 + 81920);   // 256 bytes at 3125 B/s
+    // 80,000 bytes keep the line busy for exactly 25.6 s; the last piece (128 bytes) starts 40.96 ms before.
+    EXPECT_EQ(pacer.freeTick(), 5000 + 25600000);
+    EXPECT_EQ(events.back().tick, 5000 + 25600000 - 40960);
+}
+
+TEST(WirePacer, IdleLineStartsAtOnceAndBusyLineWaits)
+{
+    WirePacer pacer(48000);   // frames
+    EXPECT_EQ(pacer.startTick(100), 100);
+    pacer.sent(100, 3);       // 3 bytes = 46.08 frames
+    EXPECT_EQ(pacer.startTick(101), 147);
+    EXPECT_EQ(pacer.startTick(10000), 10000);   // a late clock never schedules in the past
+    pacer.sent(10000, 256);
+    EXPECT_EQ(pacer.freeTick(), 10000 + 3933);  // 3932.16 rounded up
+}
+
+TEST(OutgoingQueue, MessagesGoOutWholeAndInOrder)
+{
+    OutgoingQueue q;
+    WirePacer pacer(1000000);
+    const std::string a = sysex(600, 1), b = std::string("\x90\x3C\x64", 3), c = sysex(300, 2);
+    q.push(a);
+    q.push(b);
+    q.push(c);
+    EXPECT_EQ(q.pendingBytes(), 903u);
+    std::string stream;
+    for (const auto& e : drain(q, pacer, 0))
+        stream += e.bytes;
+    EXPECT_EQ(stream, a + b + c);
+    EXPECT_EQ(q.pendingBytes(), 0u);
+}
+
+TEST(OutgoingQueue, LaterKeepsTheEventAndErrorDropsTheRest)
+{
+    OutgoingQueue q;
+    WirePacer pacer(1000000);
+    q.push(sysex(700));
+    int calls = 0;
+    q.pump(pacer, 0, 1, [&](int64_t, std::string_view) { ++calls; return OutgoingQueue::EmitLater; });
+    EXPECT_EQ(q.pendingBytes(), 700u);
+    q.pump(pacer, 0, 1, [&](int64_t, std::string_view) { ++calls; return OutgoingQueue::EmitOk; });
+    EXPECT_EQ(q.pendingBytes(), 444u);
+    q.pump(pacer, 81920, 81921, [&](int64_t, std::string_view) { ++calls; return 7; });
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(q.empty());
+    EXPECT_EQ(q.takeError(), 7);
+    EXPECT_EQ(q.takeError(), 0);   // reading clears it
+}
+
+TEST(OutgoingQueue, WaitIdleReturnsWhenAnotherThreadDrainsTheQueue)
+{
+    OutgoingQueue q;
+    q.push(sysex(2000));
+    EXPECT_FALSE(q.waitIdle(0));
+    std::thread consumer([&] {
+        WirePacer pacer(1000000);
+        drain(q, pacer, 0);
+    });
+    EXPECT_TRUE(q.waitIdle(-1));
+    consumer.join();
+}
+
+TEST(StreamCycle, PlacesPacedEventsAtTheirFrameOffsets)
+{
+    OutgoingQueue q;
+    WirePacer pacer(48000);
+    q.push(std::string("\x90\x3C\x64", 3));
+    q.push(std::string("\x80\x3C\x00", 3));
+    FakeCycleBuffer buf(4096);
+    streamCycle(q, pacer, buf, 1000, 1024, false);
+    ASSERT_EQ(buf.events.size(), 2u);
+    EXPECT_EQ(buf.events[0].offset, 0u);
+    EXPECT_EQ(buf.events[1].offset, 47u);   // 3 bytes = 46.08 frames later
+}
+
+TEST(StreamCycle, LongSysExCrossesCyclesByteExactAndFullBufferWaits)
+{
+    OutgoingQueue q;
+    WirePacer pacer(48000);
+    const std::string msg = sysex(9588);
+    q.push(msg);
+    std::string received;
+    int64_t frame = 0;
+    int cycles = 0;
+    while (!q.empty() && cycles < 100000) {
+        FakeCycleBuffer buf(300);   // room for one piece per cycle at most
+        streamCycle(q, pacer, buf, frame, 8192, false);
+        for (const auto& e : buf.events) {
+            EXPECT_LE(e.bytes.size(), kSysExChunk);
+            EXPECT_LT(e.offset, 8192u);
+            received += e.bytes;
+        }
+        EXPECT_LE(buf.events.size(), 1u);
+        frame += 8192;
+        ++cycles;
+    }
+    EXPECT_EQ(received, msg);
+    EXPECT_EQ(q.takeError(), 0);
+}
+
+TEST(StreamCycle, EventTooBigForAnEmptyBufferIsAStreamError)
+{
+    OutgoingQueue q;
+    WirePacer pacer(48000);
+    q.push(sysex(1000));
+    FakeCycleBuffer buf(100);
+    streamCycle(q, pacer, buf, 0, 1024, false);
+    EXPECT_TRUE(buf.events.empty());
+    EXPECT_TRUE(q.empty());
+    EXPECT_NE(q.takeError(), 0);
+}
