@@ -119,10 +119,6 @@ public:
     void mnuMsgEx_Click();
     void mnuWEditDBArr_Click();
     void mnuTastiera_Click();
-    // Opens a program file window on PcgFileImage: kind 12 (path = the file read, with
-    // extension) or 13 (a new file, path empty), in the lowest free program slot. Disables
-    // mnuOpenPcgU and mnuNewPcg when no slot remains. False when no window was opened.
-    bool openPcgWindow(int kind, const std::string& path, bool readOnly);
     // Reopens the arrangement file of slot k (1..16) at start; called by TimerArrU(k)
     // when the slot's was-open flag is set.
     void RestoreArrSlot(int slot);
