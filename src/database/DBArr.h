@@ -42,6 +42,10 @@ struct DBArrState {
     int DBArrCurrentID = 0;  // ID of the last add or search; 0 when none
     bool DBEditorOpen = false;
     bool DBArrAutoUpdate = false;
+    // Set while the find opens the window of the arrangement found; FoundIndex is that
+    // arrangement's place (0..63) in its file.
+    bool FindInProgress = false;
+    int FoundIndex = -1;
     // Rebuilds the editor's list and counter from DBArrImage; called after a change while
     // DBEditorOpen is true.
     std::function<void()> DBEditorRefresh;

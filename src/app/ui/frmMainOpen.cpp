@@ -18,6 +18,8 @@
 #include "arrangements/ui/frmArrAB.h"
 #include "arrangements/ui/frmArrU.h"
 #include "database/DBArr.h"
+#include "database/ui/frmEditDBArr.h"
+#include "database/ui/frmFindID.h"
 #include "instrument/ArrFile.h"
 #include "midi/ui/frmMsgEx.h"
 #include "programs/PcgImage.h"
@@ -152,7 +154,6 @@ void openArrWindow(frmMain& main, int slot, const std::string& base, bool readOn
 
 } // namespace
 
-
 // --- File ---
 void frmMain::mnuNewArr_Click() {}            // new arrangement file composer
 
@@ -263,10 +264,23 @@ void frmMain::mnuRecentFile_Click(int index)
 }
 
 // --- Edit ---
-void frmMain::mnuTaglia_Click() {}            // clipboard: cut
+// Cut: the database editor deletes its selected entry; the document windows cut to the
+// clipboard.
+void frmMain::mnuTaglia_Click()
+{
+    ChildWindow* child = activeChild();
+    if (!child)
+        return;
+    if (child->kind() == KindEditDBArr) {
+        if (auto* editor = qobject_cast<frmEditDBArr*>(child))
+            editor->CommDelete_Click();
+        return;
+    }
+}
 void frmMain::mnuCopia_Click() {}             // clipboard: copy
 void frmMain::mnuIncolla_Click() {}           // clipboard: paste
-void frmMain::mnuWFindID_Click() {}           // find arrangement by ID (also TimerAuto_14)
+// Find arrangement by ID (also TimerAuto_14).
+void frmMain::mnuWFindID_Click() { frmFindID::open(*this); }
 
 // Database clean-up, run deferred through Timer_0.
 void frmMain::mnuAggArr_Click() { aggArr_->start(app.notices, 8, "i5DBArr"); }
@@ -299,7 +313,7 @@ ChildWindow* frmMain::openPcgWindow(int kind, const std::string& path, bool read
 }
 void frmMain::mnuGlobalParam_Click() { frmGlobalParam::Open(*this); }
 void frmMain::mnuMsgEx_Click() { frmMsgEx::open(*this); }
-void frmMain::mnuWEditDBArr_Click() {}        // database editor
+void frmMain::mnuWEditDBArr_Click() { frmEditDBArr::open(*this); }
 void frmMain::mnuTastiera_Click() { frmTastiera::Open(*this); }
 
 // --- Start-up restore ---
