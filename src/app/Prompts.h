@@ -17,6 +17,7 @@ enum class Buttons { Ok, YesNo, YesNoCancel, RetryCancel };
 struct FileDialogRequest {
     std::string title;
     std::string filter;        // "Arrangement (*.arr)" style, ";;"-separated
+    int filterIndex = 1;       // 1-based filter selected when the dialog opens
     std::string initialDir;
     std::string initialName;
     bool showReadOnly = false; // open dialog: offer the read-only check box

@@ -4,35 +4,16 @@
 
 #include "app/Bytes.h"
 #include "app/MenuModel.h"
+#include "instrument/SysEx.h"
 #include "midi/MidiState.h"
 
 namespace kelvora {
 
 namespace {
 
-inline constexpr int kBlockSize = 28;
-inline constexpr uint8_t kGlobalDumpFunction = 0x51;
+inline constexpr int kBlockSize = int(sysex::kGlobalBlockSize);
 inline constexpr int kTuneLimit = 50;
 inline constexpr int kChannelCombo = 9;
-
-// Local 7-in-8 packing of the dump block until the shared packing of the system-exclusive
-// layer is available here: each group of seven bytes becomes a flag byte holding their
-// top bits (bit j for byte j) followed by the seven bytes with bit 7 cleared.
-std::string packGlobalBlock7in8(std::string_view source)
-{
-    std::string packed;
-    for (std::size_t g = 0; g < source.size(); g += 7) {
-        const std::size_t n = std::min<std::size_t>(7, source.size() - g);
-        uint8_t flags = 0;
-        for (std::size_t j = 0; j < n; ++j)
-            if (byteAt(source, g + j) & 0x80)
-                flags |= uint8_t(1u << j);
-        packed += char(flags);
-        for (std::size_t j = 0; j < n; ++j)
-            packed += char(byteAt(source, g + j) & 0x7F);
-    }
-    return packed;
-}
 
 // Column of each combo (index 0 is the key transpose, 9 the channel).
 constexpr std::array<int, 10> kComboColumn = {
@@ -56,14 +37,15 @@ std::string GlobalBlock(const GlobalParamTable& table, int row)
 
 std::string GlobalDumpMessage(const GlobalParamTable& table, int row, int channel)
 {
-    std::string msg;
-    msg += char(0xF0);
-    msg += char(0x42);
-    msg += char(0x30 | (channel & 0x0F));
-    msg += char(0x3C);
-    msg += char(kGlobalDumpFunction);
-    msg += packGlobalBlock7in8(GlobalBlock(table, row));
-    msg += char(0xF7);
+    std::string msg(5, '\0');
+    setByte(msg, 0, sysex::kStart);
+    setByte(msg, 1, sysex::kKorg);
+    setByte(msg, 2, uint8_t(sysex::kChannelBase | (channel & 0x0F)));
+    setByte(msg, 3, sysex::kModelDump);
+    setByte(msg, 4, sysex::kFuncGlobalDump);
+    msg += Pack7in8(GlobalBlock(table, row));
+    msg.push_back('\0');
+    setByte(msg, msg.size() - 1, sysex::kEnd);
     return msg;
 }
 

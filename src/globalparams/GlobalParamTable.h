@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/Settings.h"
+
 namespace kelvora {
 
-inline constexpr int kGlobalRows = 10;     // 0 "DEFAULT", 1..8 "User 1".."User 8", 9 selection
-inline constexpr int kGlobalColumns = 28;
+// kGlobalRows (10: 0 "DEFAULT", 1..8 "User 1".."User 8", 9 selection) and kGlobalColumns (28)
+// come with the settings that store the table.
 inline constexpr int kGlobalSetups = 9;    // rows 0..8
 inline constexpr int kSelectionRow = 9;    // column 0: the setup last selected
 inline constexpr int kStoredColumns = 23;  // columns 0..22 are kept in the settings

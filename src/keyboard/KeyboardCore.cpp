@@ -1,5 +1,7 @@
 #include "keyboard/KeyboardCore.h"
 
+#include <algorithm>
+
 #include "app/MenuModel.h"
 
 namespace kelvora::keyboard {
@@ -341,13 +343,14 @@ void KeyboardCore::VScroll_Change(int index, int value)
 
 void KeyboardCore::VScroll1_Change(int split)
 {
-    if (split < kSplitLowest)
-        split = kSplitLowest;
-    if (split > kSplitHighest)
-        split = kSplitHighest;
-    VScroll1 = split;
-    Text3 = splitNoteText(split);
-    out.paramChange(kSplitParameter, split);
+    SplitFromEditor(split);
+    out.paramChange(kSplitParameter, VScroll1);
+}
+
+void KeyboardCore::SplitFromEditor(int split)
+{
+    VScroll1 = std::clamp(split, kSplitLowest, kSplitHighest);
+    Text3 = splitNoteText(VScroll1);
 }
 
 } // namespace kelvora::keyboard

@@ -59,6 +59,9 @@ public:
     void HScroll1_Change(int position);
     void VScroll_Change(int index, int value);   // change and scroll alike
     void VScroll1_Change(int split);
+    // The arrangement editor changed the split point (it sends the parameter itself):
+    // VScroll1 and Text3 follow without sending.
+    void SplitFromEditor(int split);
 
     // Held notes (latched, or sounding in chord play), by note 12..108.
     bool isHeld(int note) const;

@@ -1,0 +1,26 @@
+#include "app/ui/App.h"
+
+namespace kelvora {
+
+KelvoraApp::KelvoraApp(Prompts& prompts, MidiDriver& driver, std::string currentDir)
+    : prompts(prompts), driver(driver), notices(prompts, 0), CurrentDir(std::move(currentDir))
+{
+}
+
+void KelvoraApp::loadMidiState()
+{
+    midi.MidiOutDevice = settings.MidiOutDevice;
+    midi.MidiInDevice = settings.MidiInDevice;
+    midi.MidiChannel = settings.MidiChannel;
+    midi.MidiThru = settings.MidiThru;
+}
+
+void KelvoraApp::storeMidiState()
+{
+    settings.MidiOutDevice = midi.MidiOutDevice;
+    settings.MidiInDevice = midi.MidiInDevice;
+    settings.MidiChannel = midi.MidiChannel;
+    settings.MidiThru = midi.MidiThru;
+}
+
+} // namespace kelvora

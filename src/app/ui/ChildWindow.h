@@ -1,0 +1,77 @@
+// Base of every document and tool window: a widget shown in a QMdiSubWindow of the
+// main window, holding its window image. The base raises and lowers the registry
+// counter of its family, runs the menu rules on activation and after unloading, and
+// splits closing into queryUnload() (may refuse) and unload() (cannot).
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+class QListWidget;
+class QMdiSubWindow;
+
+namespace kelvora {
+
+class KelvoraApp;
+class frmMain;
+
+class ChildWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Which registry counter the window belongs to.
+    enum class Family { Arrangement, Program, Tool };
+
+    ChildWindow(frmMain& main, Family family, const QString& objectName);
+    ~ChildWindow() override;
+
+    // Puts the window into the main window's frame (once), raises its counter and shows it.
+    QMdiSubWindow* showInFrame();
+    // Closes through the frame, asking queryUnload() first (as the user's close does).
+    bool closeWindow();
+    // Closes without asking (queryUnload is skipped); used by the program itself.
+    void unloadNow();
+
+    KelvoraApp& app() const;
+    frmMain& mainWindow() const { return main_; }
+    QMdiSubWindow* subWindow() const { return sub_; }
+    Family family() const { return family_; }
+
+    // The window image; byte 0 is the window kind (0 for windows without a kind).
+    std::string image;
+    int kind() const;
+
+    // State of the window in the frame: 0 normal, 1 minimised, 2 maximised.
+    int windowState() const;
+    // Caption from the image (MakeWindowCaption); kinds without one keep their title.
+    void refreshCaption();
+
+    // Called when the frame activates the window. The default runs MenusOnActivate.
+    virtual void activate();
+    // Asked before the window closes (user close, or program exit with mainWindow().Closing
+    // set). Returning false keeps the window open.
+    virtual bool queryUnload() { return true; }
+    // Last step before the window goes: store positions, mark slots, release the slot.
+    // The counter is lowered and MenusAfterClose runs after it.
+    virtual void unload() {}
+
+    // The list that decides the Edit items on activation (child "List1" by default).
+    virtual QListWidget* list1() const;
+    // Enables the window's own edit button (child "CommEdit" by default).
+    virtual void setEditButtonEnabled(bool on);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class frmMain;
+    void finishUnload();
+
+    frmMain& main_;
+    Family family_;
+    QMdiSubWindow* sub_ = nullptr;
+    bool counted_ = false;
+    bool skipQuery_ = false;
+    bool unloaded_ = false;
+};
+
+} // namespace kelvora

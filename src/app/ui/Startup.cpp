@@ -1,0 +1,48 @@
+#include "app/ui/Startup.h"
+
+#include "app/ui/App.h"
+#include "app/ui/QtPrompts.h"
+#include "app/ui/frmMain.h"
+#include "midi/DeviceLayer.h"
+
+namespace kelvora {
+
+std::unique_ptr<frmMain> Startup(KelvoraApp& app)
+{
+    app.StartingUp = true;
+    app.StartupAbort = false;
+
+    app.paths = MakeProgramPaths(app.CurrentDir);
+
+    if (ReadSettings(app.paths.Settings, app.prompts, app.settings) == SettingsStatus::StartupAbort) {
+        app.StartupAbort = true;
+        app.StartingUp = false;
+        return nullptr;
+    }
+    app.names = BuildNameTables();
+    app.notices.LangOffset = LangOffsetOf(app.settings.LanguageCode);
+    app.loadMidiState();
+    app.db.DBArrPath = app.paths.DBArr;
+    app.db.DBArrAutoUpdate = app.settings.DBArrAutoUpdate;
+    auto* qtPrompts = dynamic_cast<QtPrompts*>(&app.prompts);
+    if (qtPrompts)
+        qtPrompts->setLangOffset(app.notices.LangOffset);
+
+    // The main window exists (hidden) from here on: the device steps set its menus.
+    auto main = std::make_unique<frmMain>(app);
+    if (qtPrompts)
+        qtPrompts->setParent(main.get());
+
+    app.notices.StatusText = app.notices.text(kTextOpeningDevice);
+    app.midi.MidiOutOpen = false;
+    app.midi.SysExEnabled = true;
+    app.midi.ShortMsgEnabled = true;
+    StartupOpenMidi(app.midi, app.driver, app.notices, *main);
+
+    main->load();
+    main->showAsStored();
+    app.StartingUp = false;
+    return main;
+}
+
+} // namespace kelvora

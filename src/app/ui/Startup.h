@@ -1,0 +1,16 @@
+// The start of the program: paths, settings (language window on the first run),
+// MIDI devices of the previous run, then the main window.
+#pragma once
+
+#include <memory>
+
+namespace kelvora {
+
+class KelvoraApp;
+class frmMain;
+
+// Runs the start-up steps. Returns the loaded and shown main window, or nullptr when
+// the program must end at once (language window closed without a choice).
+std::unique_ptr<frmMain> Startup(KelvoraApp& app);
+
+} // namespace kelvora

@@ -1,0 +1,46 @@
+#include "app/ui/frmAbout.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "catalogue/Catalogue.h"
+
+namespace kelvora {
+
+frmAbout::frmAbout(QWidget* parent, int langOffset) : QDialog(parent)
+{
+    setObjectName("frmAbout");
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    setModal(false);
+    setWindowTitle(QString::fromStdString(catalogueText(30 + langOffset)));
+
+    auto* title = new QLabel("Kelvora", this);
+    title->setObjectName("Label1");
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    title->setFont(big);
+    auto* version = new QLabel("Kelvora Console v 3.1 - 2004", this);
+    version->setObjectName("Label2");
+    auto* instrument = new QLabel("KORG i5M / i5S", this);
+    instrument->setObjectName("Label3");
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("cmdOK");
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* layout = new QVBoxLayout(this);
+    for (QLabel* label : {title, version, instrument}) {
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+    }
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addStretch();
+    layout->addLayout(row);
+}
+
+} // namespace kelvora

@@ -1,0 +1,14 @@
+// The About window: the program title and cmdOK. Not modal; deleted when closed.
+#pragma once
+
+#include <QDialog>
+
+namespace kelvora {
+
+class frmAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAbout(QWidget* parent, int langOffset = 0);
+};
+
+} // namespace kelvora

@@ -1,0 +1,348 @@
+#include "arrangements/ui/ArrWindowBase.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/Bytes.h"
+#include "app/Paths.h"
+#include "app/Registry.h"
+#include "app/ui/App.h"
+#include "app/ui/DeferredRun.h"
+#include "app/ui/frmMain.h"
+#include "arrangements/ArrImage.h"
+#include "midi/ui/MidiLink.h"
+#include "programs/PcgImage.h"
+
+namespace kelvora {
+
+namespace {
+constexpr int kListRowsHigh = 17;   // list height in letters "A"
+constexpr int kListColumnsWide = 64; // list width in letters "A"
+constexpr std::size_t kNumberWidth = 2;
+constexpr std::size_t kLinePrefix = 4; // two digits and the marker
+constexpr const char* kPcgMagic = "KORG";
+
+bool isArrKind(int kind) { return kind >= KindArrA && kind <= KindArrNew; }
+bool isPcgDocKind(int kind) { return kind == KindPcgUser || kind == KindPcgNew; }
+} // namespace
+
+QString Latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
+
+DocContext DocContextFor(ChildWindow& window)
+{
+    KelvoraApp& app = window.app();
+    frmMain& main = window.mainWindow();
+    DocContext ctx{app.notices, ResolvePath(app.paths.ArrA), ResolvePath(app.paths.ArrB), app.settings.ArrFolder, app.settings.PcgFolder,
+                   app.db.ArrFileName, {}, {}};
+    ctx.storeWindow = [&window](const Bytes& w) {
+        window.image = w;
+        if (auto* arr = qobject_cast<ArrWindowBase*>(&window))
+            arr->setWindowImage(w);
+    };
+    ctx.renamed = [&window, &app, &main](const Bytes& w) {
+        const int kind = byteAt(w, 0);
+        const int slot = byteAt(w, arrimage::kSlot);
+        const std::string path = rtrim(bytesAt(w, arrimage::kPath, arrimage::kPathSize));
+        if (slot >= 1 && slot <= kSlotCount) {
+            if (isArrKind(kind) && kind >= KindArrUser)
+                app.settings.ArrSlots[slot - 1].Path = path;
+            else if (isPcgDocKind(kind))
+                app.settings.PcgSlots[slot - 1].Path =
+                    path + (bytesAt(w, arrimage::kArrFile, 4) == kPcgMagic ? ".pcg" : ".pcc");
+        }
+        window.setWindowTitle(Latin1(MakeWindowCaption(w, app.notices)));
+        (void)main;
+    };
+    return ctx;
+}
+
+ArrWindowBase::ArrWindowBase(frmMain& main, const QString& objectName)
+    : ChildWindow(main, Family::Arrangement, objectName)
+{
+}
+
+void ArrWindowBase::buildControls(const QString& closeCaption)
+{
+    auto* row = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    row->addLayout(left);
+
+    List1 = new QListWidget(this);
+    List1->setObjectName("List1");
+    QFont font("Courier New", 11);
+    font.setStyleHint(QFont::Monospace);
+    font.setWeight(QFont::Normal);
+    List1->setFont(font);
+    const QFontMetrics metrics(font);
+    List1->setFixedSize(metrics.horizontalAdvance('A') * kListColumnsWide / 2, metrics.height() * kListRowsHigh);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setContextMenuPolicy(Qt::CustomContextMenu);
+    List1->installEventFilter(this);
+    left->addWidget(List1);
+
+    side_ = new QVBoxLayout;
+    left->addLayout(side_);
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName("Combo1");
+    Combo1->setEditable(true);
+    Combo1->lineEdit()->setReadOnly(true);
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName("Text1");
+    Text1->setReadOnly(true);
+
+    buttons_ = new QVBoxLayout;
+    row->addLayout(buttons_);
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        buttons_->addWidget(b);
+        return b;
+    };
+    CommArrPlay = button("CommArrPlay", "&ARR PLAY");
+    CommEdit = button("CommEdit", "&Edit");
+    CommEdit->setEnabled(false);
+    CommClose = button("CommClose", closeCaption);
+
+    Timer0 = new DeferredRun(this, "Timer_0", [this] { List1_ClickRun(); });
+
+    connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    connect(List1, &QListWidget::customContextMenuRequested, this, &ArrWindowBase::List1_MouseUp);
+    connect(CommArrPlay, &QPushButton::clicked, this, &ArrWindowBase::CommArrPlay_Click);
+    connect(CommEdit, &QPushButton::clicked, this, &ArrWindowBase::CommEdit_Click);
+    connect(CommClose, &QPushButton::clicked, this, &ArrWindowBase::CommClose_Click);
+}
+
+bool ArrWindowBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == List1 && event->type() == QEvent::KeyPress)
+        listKeyDown(static_cast<QKeyEvent*>(event)->key());
+    return ChildWindow::eventFilter(watched, event);
+}
+
+SysExLink ArrWindowBase::link() { return MakeSysExLink(mainWindow()); }
+
+// ---------------------------------------------------------------- list
+
+void ArrWindowBase::fillList()
+{
+    const bool was = loading_;
+    loading_ = true;
+    const int row = List1->currentRow();
+    List1->clear();
+    for (int k = 0; k < arrimage::kArrangements; ++k)
+        List1->addItem(Latin1(listLine(k)));
+    if (row >= 0)
+        List1->setCurrentRow(row);
+    loading_ = was;
+}
+
+void ArrWindowBase::refreshList() { fillList(); }
+
+void ArrWindowBase::setWindowImage(const std::string& w)
+{
+    image = w;
+    fillList();
+    updateCaption();
+}
+
+void ArrWindowBase::updateCaption() { setWindowTitle(Latin1(MakeWindowCaption(image, app().notices))); }
+
+std::string ArrWindowBase::lineText(int index) const
+{
+    QListWidgetItem* item = List1->item(index);
+    return item ? item->text().toLatin1().toStdString() : std::string();
+}
+
+int ArrWindowBase::selectedIndex() const
+{
+    QListWidgetItem* item = List1->currentItem();
+    return item && item->isSelected() ? List1->row(item) : -1;
+}
+
+bool ArrWindowBase::isEmptySlot(int index) const { return rtrim(lineText(index)).size() <= kNumberWidth; }
+
+std::string ArrWindowBase::documentPath() const { return rtrim(bytesAt(image, arrimage::kPath, arrimage::kPathSize)); }
+
+int ArrWindowBase::slot() const { return byteAt(image, arrimage::kSlot); }
+
+void ArrWindowBase::clickArrangement(int index)
+{
+    if (index < 0 || index >= List1->count())
+        return;
+    if (List1->currentRow() == index) {
+        List1->item(index)->setSelected(true);
+        List1_Click();
+    } else {
+        List1->setCurrentRow(index); // runs List1_Click
+    }
+}
+
+void ArrWindowBase::showStyle(const std::string& name) { Combo1->setEditText(Latin1(name)); }
+
+void ArrWindowBase::selectFindRequest()
+{
+    if (findIndex_ < 0 || findIndex_ >= List1->count())
+        return;
+    const bool was = loading_;
+    loading_ = true;
+    List1->setCurrentRow(findIndex_);
+    loading_ = was;
+    findIndex_ = -1;
+    openedByFind_ = true;
+}
+
+QList<ArrWindowBase*> ArrWindowBase::all(const frmMain& main)
+{
+    QList<ArrWindowBase*> out;
+    for (ChildWindow* child : main.childWindows())
+        if (auto* arr = qobject_cast<ArrWindowBase*>(child))
+            out << arr;
+    return out;
+}
+
+ArrWindowBase* ArrWindowBase::findByKind(const frmMain& main, int kind)
+{
+    for (ArrWindowBase* w : all(main))
+        if (w->kind() == kind)
+            return w;
+    return nullptr;
+}
+
+ArrWindowBase* ArrWindowBase::findByPath(const frmMain& main, const std::string& path)
+{
+    for (ArrWindowBase* w : all(main))
+        if ((w->kind() == KindArrUser || w->kind() == KindArrNew) && w->documentPath() == rtrim(path))
+            return w;
+    return nullptr;
+}
+
+ArrWindowBase* ArrWindowBase::findBySlot(const frmMain& main, int slot)
+{
+    for (ArrWindowBase* w : all(main))
+        if ((w->kind() == KindArrUser || w->kind() == KindArrNew) && w->slot() == slot)
+            return w;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- handlers
+
+void ArrWindowBase::List1_Click()
+{
+    if (loading_ || Timer0->pending())
+        return;
+    const int k = selectedIndex();
+    if (k < 0)
+        return;
+    const std::string line = lineText(k);
+    // First pass: status text and the arrangement's name, then the timer.
+    if (line.size() > kNumberWidth) {
+        app().notices.SetStatus(3);
+        if (QLabel* label5 = mainWindow().statusLabel(5))
+            label5->setText(Latin1(line.size() > kLinePrefix ? line.substr(kLinePrefix) : std::string()));
+    }
+    Timer0->arm();
+}
+
+void ArrWindowBase::List1_ClickRun()
+{
+    const int k = selectedIndex();
+    if (k < 0)
+        return;
+    const std::string line = lineText(k);
+    if (rtrim(line).size() <= kNumberWidth)
+        clickEmpty();
+    else
+        clickSend(k, line);
+}
+
+void ArrWindowBase::clickEmpty()
+{
+    CommEdit->setEnabled(false);
+    Combo1->setEditText(QString());
+    Text1->clear();
+    app().notices.SetStatus(0);
+    if (editorOpen()) {
+        editorCommitOrDiscard();
+        editorClose();
+    }
+}
+
+void ArrWindowBase::sendRecord(int k)
+{
+    SysExLink l = link();
+    app().TraceMessage({});
+    dumpFirst_ = ArrRecordFirst(k);
+    dumpLast_ = ArrRecordLast(k);
+    ArrDump(l, image, dumpFirst_, dumpLast_);
+    app().TraceMessage(app().midi.SysExBuffer);
+}
+
+void ArrWindowBase::editorFollow(int k)
+{
+    if (editorOpen())
+        editorRefresh(k);
+}
+
+void ArrWindowBase::List1_DblClick()
+{
+    const int k = selectedIndex();
+    if (k >= 0 && !isEmptySlot(k) && CommEdit->isEnabled())
+        CommEdit_Click();
+}
+
+void ArrWindowBase::List1_MouseUp(const QPoint& pos)
+{
+    // Factory banks offer Copy only for a selected arrangement.
+    if (kind() == KindArrA || kind() == KindArrB)
+        mainWindow().setEnabled("mnuCopia", selectedIndex() >= 0);
+    if (QMenu* edit = mainWindow().menu("mnuModifica"))
+        edit->popup(List1->viewport()->mapToGlobal(pos));
+}
+
+void ArrWindowBase::CommArrPlay_Click()
+{
+    app().TraceMessage({});
+    SysExLink l = link();
+    ModeArrPlay(l);
+    app().TraceMessage(app().midi.SysExBuffer);
+}
+
+void ArrWindowBase::CommEdit_Click()
+{
+    const int k = selectedIndex();
+    if (k < 0 || isEmptySlot(k))
+        return;
+    CommEdit->setEnabled(false);
+    openEditor(k);
+}
+
+void ArrWindowBase::CommClose_Click() { closeWindow(); }
+
+// ---------------------------------------------------------------- closing
+
+bool ArrWindowBase::queryUnload()
+{
+    if (editorShowsThisWindow() && !editorClose())
+        return false;
+    if (byteAt(image, arrimage::kModified) != 1)
+        return true;
+    const int answer = app().notices.AskYesNoCancel(1, windowTitle().toStdString());
+    if (answer == AnswerCancel)
+        return false;
+    if (answer == AnswerYes)
+        return saveOnClose() == 0; // a failed save keeps the window and its changes
+    return true;
+}
+
+} // namespace kelvora

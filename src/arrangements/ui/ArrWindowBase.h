@@ -1,0 +1,141 @@
+// What the user arrangement window (frmArrU) and the factory bank windows (frmArrAB) share:
+// the arrangement list, the style combo, the ID box, ARR PLAY, Edit and Close, the deferred
+// click that sends the selected arrangement, the editor hooks and the save question on closing.
+#pragma once
+
+#include <QList>
+#include <string>
+
+#include "app/ui/ChildWindow.h"
+#include "instrument/ArrFile.h"
+#include "instrument/SysEx.h"
+
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QVBoxLayout;
+
+namespace kelvora {
+
+class DeferredRun;
+
+// The save operations' context for a document window: the image goes back into that window,
+// and Save As updates its registry entry, the folders and its caption.
+DocContext DocContextFor(ChildWindow& window);
+
+class ArrWindowBase : public ChildWindow {
+    Q_OBJECT
+public:
+    ArrWindowBase(frmMain& main, const QString& objectName);
+
+    // --- Calls of other windows ---
+    // Selects arrangement index (0..63) and runs List1_Click (its send follows on Timer_0).
+    void clickArrangement(int index);
+    // Selected index of List1, -1 when none.
+    int selectedIndex() const;
+    // True when the list line of index is an empty slot (right-trimmed, only its number).
+    bool isEmptySlot(int index) const;
+    // Path field of the image, right-trimmed (user files: the path without ".arr").
+    std::string documentPath() const;
+    // Registry slot (image byte 14).
+    int slot() const;
+    // Replaces the window image and rebuilds the list and the caption (clipboard, editor).
+    void setWindowImage(const std::string& w);
+    // Rebuilds List1 from the image, keeping the selection.
+    void refreshList();
+    // Marks the window as opened by the find command: index is selected once loaded.
+    void setFindRequest(int index) { findIndex_ = index; }
+
+    // Open arrangement windows of the main window (kinds 1..4).
+    static QList<ArrWindowBase*> all(const frmMain& main);
+    static ArrWindowBase* findByKind(const frmMain& main, int kind);
+    // Window of kind 3 or 4 whose path field equals path (path without ".arr").
+    static ArrWindowBase* findByPath(const frmMain& main, const std::string& path);
+    // Window of kind 3 or 4 in registry slot slot.
+    static ArrWindowBase* findBySlot(const frmMain& main, int slot);
+
+    // --- Arrangement editor hooks (bodies in ArrEditorHooks.cpp, filled by the editor) ---
+    // The editor window is open.
+    virtual bool editorOpen() const;
+    // The editor shows an arrangement of this window.
+    virtual bool editorShowsThisWindow() const;
+    // Offers to save the editor's pending changes (a yes answer commits them).
+    virtual void editorCommitOrDiscard();
+    // Closes the editor; false when it refused to close.
+    virtual bool editorClose();
+    // Selection changed while the editor is open: commit or discard first, then show index.
+    virtual void editorRefresh(int index);
+    // CommEdit: builds the edit record of index and shows the editor.
+    virtual void openEditor(int index);
+
+    // --- Handlers ---
+    // First pass: status text, then Timer_0 runs List1_ClickRun.
+    void List1_Click();
+    void List1_ClickRun();
+    void List1_DblClick();
+    void List1_MouseUp(const QPoint& pos);
+    void CommArrPlay_Click();
+    void CommEdit_Click();
+    void CommClose_Click();
+
+    QListWidget* List1 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QPushButton* CommArrPlay = nullptr;
+    QPushButton* CommEdit = nullptr;
+    QPushButton* CommClose = nullptr;
+    DeferredRun* Timer0 = nullptr; // Timer_0: the click's second pass
+
+protected:
+    // Line of arrangement k in List1.
+    virtual std::string listLine(int k) const = 0;
+    // Second pass of the click on an occupied slot k (line = its list text).
+    virtual void clickSend(int k, const std::string& line) = 0;
+    // Second pass of the click on an empty slot.
+    virtual void clickEmpty();
+    // The yes answer of the save question: 0 saved.
+    virtual int saveOnClose() = 0;
+
+    bool queryUnload() override;
+
+    // Builds List1, Combo1, Text1 and the three common buttons; the subclass adds its own
+    // controls to buttonColumn() and sideColumn().
+    void buildControls(const QString& closeCaption);
+    QVBoxLayout* buttonColumn() const { return buttons_; }
+    QVBoxLayout* sideColumn() const { return side_; }
+    // Fills List1 with the 64 lines while the loading flag is set.
+    void fillList();
+    std::string lineText(int index) const;
+    // Shows a style name in Combo1.
+    void showStyle(const std::string& name);
+    // Trace an empty line, dump record k, trace SysExBuffer.
+    void sendRecord(int k);
+    // After a send: the editor follows the selection when it is open.
+    void editorFollow(int k);
+    // Selects the find command's arrangement, if any.
+    void selectFindRequest();
+    // The caption from the image.
+    void updateCaption();
+    SysExLink link();
+
+    bool loading_ = false;
+    int findIndex_ = -1;
+    bool openedByFind_ = false;
+    long dumpFirst_ = 0; // 1-based window positions of the range last dumped
+    long dumpLast_ = 0;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    virtual void listKeyDown(int) {}
+
+    QVBoxLayout* buttons_ = nullptr;
+    QVBoxLayout* side_ = nullptr;
+};
+
+// Text of an 8-bit byte string for a widget (one byte per character).
+QString Latin1(const std::string& bytes);
+
+} // namespace kelvora

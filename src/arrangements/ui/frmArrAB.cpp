@@ -1,0 +1,179 @@
+#include "arrangements/ui/frmArrAB.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QComboBox>
+
+#include "app/Bytes.h"
+#include "app/Paths.h"
+#include "app/Registry.h"
+#include "app/ui/App.h"
+#include "app/ui/frmMain.h"
+#include "arrangements/ArrImage.h"
+#include "arrangements/EditRecord.h"
+#include "arrangements/NameTables.h"
+
+namespace kelvora {
+
+namespace {
+constexpr std::size_t kHeaderZeros = 20;
+constexpr std::size_t kHeaderSpaces = 250;
+constexpr std::size_t kGapSpaces = 960;
+constexpr int kContentPresent = 2;
+constexpr uint8_t kLastFactoryStyle = 79;
+constexpr int kCloseCaptionId = 8;  // "&Close"
+constexpr std::size_t kNumberWidth = 2;
+constexpr int kNoticeBankAMissing = 14;
+constexpr int kNoticeBankBMissing = 15;
+
+const char* bankTitle(int bank) { return bank == 1 ? "Arrangement A" : "Arrangement B"; }
+} // namespace
+
+frmArrAB* frmArrAB::openBank(frmMain& main, int bank, int findIndex)
+{
+    KelvoraApp& app = main.app;
+    if (auto* open = qobject_cast<frmArrAB*>(findByKind(main, bank))) {
+        main.mdiArea()->setActiveSubWindow(open->subWindow());
+        if (findIndex >= 0)
+            open->clickArrangement(findIndex);
+        return open;
+    }
+    const std::string& path = bank == 1 ? app.paths.ArrA : app.paths.ArrB;
+    if (ArrFileRead(ResolvePath(path), app.files, app.notices) != 0) {
+        app.notices.ShowNotice(bank == 1 ? kNoticeBankAMissing : kNoticeBankBMissing, "");
+        return nullptr;
+    }
+    main.setEnabled("mnuWindow", true);
+    main.setEnabled("mnuChiudi", true);
+    auto* w = new frmArrAB(main, bank, findIndex);
+    QMdiSubWindow* sub = w->showInFrame();
+    const BankWindowRecord& pos = app.settings.BankWindows[bank - 1];
+    sub->move(pos.Left, pos.Top);
+    return w;
+}
+
+frmArrAB::frmArrAB(frmMain& main, int bank, int findIndex)
+    : ArrWindowBase(main, "frmArrAB"), bank_(bank)
+{
+    setObjectName(bank == 1 ? "frmArrAB_A" : "frmArrAB_B");
+    Form_Load(findIndex);
+}
+
+const char* frmArrAB::menuItem() const { return bank_ == 1 ? "mnuWArrA" : "mnuWArrB"; }
+
+void frmArrAB::Form_Load(int findIndex)
+{
+    KelvoraApp& a = app();
+    // 1.
+    loading_ = true;
+    buildControls(Latin1(a.notices.text(kCloseCaptionId)));
+    auto* label = new QLabel("Style", this);
+    label->setObjectName("Label1");
+    sideColumn()->addWidget(Text1);
+    sideColumn()->addWidget(label);
+    sideColumn()->addWidget(Combo1);
+    buttonColumn()->addStretch(1);
+
+    // 4. The image (built first: the list is made from it).
+    Bytes w(kHeaderZeros, '\0');
+    w += std::string(kHeaderSpaces, ' ');
+    w += padded(a.files.ArrFileImage, arrimage::kArrFileSize, '\0');
+    w += std::string(kGapSpaces, ' ');
+    BankWindowRecord& pos = a.settings.BankWindows[bank_ - 1];
+    if (pos.Initialised == 0) {
+        pos.Initialised = 1;
+        pos.Top = 0;
+        pos.Left = 0;
+    }
+    setByte(w, arrimage::kKind, uint8_t(bank_));
+    setByte(w, arrimage::kReadOnly, 0);
+    setByte(w, arrimage::kContent, kContentPresent);
+    setByte(w, arrimage::kState, pos.Initialised);
+    putBytes(w, arrimage::kPath, padded(bankTitle(bank_), arrimage::kPathSize));
+    image = w;
+
+    // 2. List, and one style entry per arrangement with a factory style.
+    fillList();
+    for (int k = 0; k < arrimage::kArrangements; ++k) {
+        const std::size_t rec = arrimage::recordOffset(k);
+        const uint8_t s = byteAt(image, rec + arrrecord::kStyle);
+        if (s <= kLastFactoryStyle && byteAt(image, rec + arrrecord::kStyleBank) == 0)
+            Combo1->addItem(Latin1(rtrim(a.names.StyleNameTable[s])));
+    }
+    Combo1->setEditText(QString());
+
+    // 3.
+    mainWindow().setEnabled(menuItem(), false);
+    updateCaption();
+
+    // 5.
+    Text1->setText(bank_ == 1 ? " 1" : " 2");
+
+    // 6.
+    findIndex_ = findIndex;
+    selectFindRequest();
+    loading_ = false;
+}
+
+std::string frmArrAB::listLine(int k) const
+{
+    return TwoDigits(k) + "  " + bytesAt(image, arrimage::nameOffset(k), arrimage::kNameSize);
+}
+
+void frmArrAB::clickSend(int k, const std::string& line)
+{
+    KelvoraApp& a = app();
+    frmMain& main = mainWindow();
+    // 1.
+    if (editorOpen()) {
+        CommEdit->setEnabled(false);
+        main.setEnabled("mnuTaglia", false);
+    } else {
+        CommEdit->setEnabled(true);
+    }
+    // 2. " 1" + "23" for arrangement 23 of bank A.
+    Text1->setText(QString(" %1").arg(bank_) + Latin1(line.substr(0, kNumberWidth)));
+    // 4.
+    const std::size_t rec = arrimage::recordOffset(k);
+    const uint8_t s = byteAt(image, rec + arrrecord::kStyle);
+    const uint8_t b = byteAt(image, rec + arrrecord::kStyleBank);
+    showStyle(s <= kLastFactoryStyle && b == 0 ? rtrim(a.names.StyleNameTable[s]) : std::string());
+    // 5. Factory banks offer only Copy.
+    main.setEnabled("mnuTaglia", false);
+    main.setEnabled("mnuCopia", true);
+    main.setEnabled("mnuIncolla", false);
+    // 6.
+    sendRecord(k);
+    SysExLink l = link();
+    ModeArrPlay(l);
+    // 7.
+    editorFollow(k);
+    // 8.
+    a.notices.SetStatus(0);
+}
+
+int frmArrAB::saveOnClose()
+{
+    DocContext ctx = DocContextFor(*this);
+    Bytes w = image;
+    return DocSave(w, ctx);
+}
+
+void frmArrAB::unload()
+{
+    KelvoraApp& a = app();
+    BankWindowRecord& pos = a.settings.BankWindows[bank_ - 1];
+    if (QMdiSubWindow* sub = subWindow()) {
+        const QRect g = sub->isMinimized() || sub->isMaximized() ? sub->normalGeometry() : sub->geometry();
+        pos.Top = g.y();
+        pos.Left = g.x();
+    }
+    mainWindow().setEnabled(menuItem(), true);
+}
+
+} // namespace kelvora

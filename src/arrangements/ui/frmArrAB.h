@@ -1,0 +1,33 @@
+// The windows of the factory arrangement banks A and B (kinds 1, 2): one per bank, read from
+// i5ArrA / i5ArrB beside the program and saved back there.
+#pragma once
+
+#include "arrangements/ui/ArrWindowBase.h"
+
+namespace kelvora {
+
+class frmArrAB : public ArrWindowBase {
+    Q_OBJECT
+public:
+    // mnuWArrA (bank 1) / mnuWArrB (bank 2): reads the bank file and shows its window, or the
+    // bank's "not found" notice. Returns the window, nullptr when the file could not be read.
+    static frmArrAB* openBank(frmMain& main, int bank, int findIndex = -1);
+
+    frmArrAB(frmMain& main, int bank, int findIndex);
+
+    int bank() const { return bank_; }
+
+protected:
+    std::string listLine(int k) const override;
+    void clickSend(int k, const std::string& line) override;
+    int saveOnClose() override;
+    void unload() override;
+
+private:
+    void Form_Load(int findIndex);
+    const char* menuItem() const;
+
+    int bank_;
+};
+
+} // namespace kelvora

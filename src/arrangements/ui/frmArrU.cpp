@@ -1,0 +1,544 @@
+#include "arrangements/ui/frmArrU.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/Bytes.h"
+#include "app/Documents.h"
+#include "app/Paths.h"
+#include "app/Registry.h"
+#include "app/ui/App.h"
+#include "app/ui/DeferredRun.h"
+#include "app/ui/frmMain.h"
+#include "arrangements/ArrImage.h"
+#include "arrangements/EditRecord.h"
+#include "arrangements/NameTables.h"
+#include "database/DBArr.h"
+#include "instrument/PcgFile.h"
+#include "instrument/StyFile.h"
+
+namespace kelvora {
+
+namespace {
+constexpr std::size_t kHeaderZeros = 20;
+constexpr std::size_t kHeaderSpaces = 250;
+constexpr std::size_t kGapSpaces = 960;
+constexpr int kContentPresent = 2;
+constexpr int kStylesLoaded = 2;
+constexpr uint8_t kFirstUserStyle = 48;
+constexpr uint8_t kLastUserStyle = 51;
+constexpr uint8_t kLastFactoryStyle = 79;
+constexpr uint8_t kUserBank = 1;
+constexpr uint8_t kFirstUserProgram = 64;
+constexpr uint8_t kLastUserProgram = 127;
+constexpr int kInternalTextId = 98;       // "Internal"
+constexpr std::size_t kLoadedStyleNameSize = 24;
+constexpr std::size_t kNumberWidth = 2;
+constexpr int kLoadAllFirstStep = 10;     // TimerLoadAll's interval is the step: 10..13
+constexpr int kLoadAllLastStep = 13;
+constexpr const char* kUserText = "User";
+constexpr int kPcgListSize = 64;
+
+bool isUserStyle(uint8_t style, uint8_t bank) { return style >= kFirstUserStyle && style <= kLastUserStyle && bank == 0; }
+
+bool sameIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+} // namespace
+
+frmArrU* frmArrU::open(frmMain& main, const ArrUOpen& how)
+{
+    auto* w = new frmArrU(main, how);
+    w->showInFrame();
+    return w;
+}
+
+frmArrU::frmArrU(frmMain& main, const ArrUOpen& how) : ArrWindowBase(main, "frmArrU")
+{
+    Form_Load(how);
+}
+
+QTimer* frmArrU::makeTimer(const QString& name, void (frmArrU::*handler)())
+{
+    auto* t = new QTimer(this);
+    t->setObjectName(name);
+    t->setSingleShot(true);
+    t->setInterval(10);
+    connect(t, &QTimer::timeout, this, handler);
+    return t;
+}
+
+void frmArrU::buildButtons()
+{
+    auto button = [this](const char* name, const char* caption, void (frmArrU::*handler)()) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        buttonColumn()->insertWidget(buttonColumn()->count() - 2, b); // before Edit and Close
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+    CommLoad = button("CommLoad", "&Load Arr", &frmArrU::CommLoad_Click);
+    CommLoadAll = new QPushButton("Load All", this);
+    CommLoadAll->setObjectName("CommLoadAll");
+    buttonColumn()->insertWidget(buttonColumn()->count() - 2, CommLoadAll);
+    connect(CommLoadAll, &QPushButton::clicked, this, [this] {
+        // A click while the sequence runs does not start it twice.
+        if (!TimerLoadAll->isActive() && TimerLoadAll->interval() == kLoadAllFirstStep)
+            CommLoadAll_Click();
+    });
+    CommLS = button("CommLS", "Load &Styles", &frmArrU::CommLS_Click);
+    CommLoadPcg = button("CommLoadPcg", "Load &Pcg/c", &frmArrU::CommLoadPcg_Click);
+    CommAdd = button("CommAdd", "Add i5DBArr", &frmArrU::CommAdd_Click);
+    buttonColumn()->addStretch(1);
+
+    auto* program = new QLabel("Program", this);
+    program->setObjectName("Label1_0");
+    Text2 = new QLineEdit(this);
+    Text2->setObjectName("Text2");
+    Text2->setReadOnly(true);
+    auto* style = new QLabel("Style", this);
+    style->setObjectName("Label1_1");
+    sideColumn()->addWidget(Text1);
+    sideColumn()->addWidget(program);
+    sideColumn()->addWidget(Text2);
+    sideColumn()->addWidget(style);
+    sideColumn()->addWidget(Combo1);
+
+    timer_[0] = Timer0;
+    timer_[1] = new DeferredRun(this, "Timer_1", [this] {
+        app().TraceMessage({});
+        dumpFirst_ = sysex::kArrDumpFirst;
+        dumpLast_ = sysex::kArrDumpLast;
+        SysExLink l = link();
+        ArrDump(l, image, dumpFirst_, dumpLast_);
+        app().notices.SetStatus(0);
+    }, [this] { TimerCaricaSty[0]->start(); });
+    timer_[2] = new DeferredRun(this, "Timer_2", [this] {
+        SysExLink l = link();
+        StyTransmit(l, image);
+        StyleSent();
+        app().notices.SetStatus(0);
+        if (autoChain_)
+            TimerCaricaPcg->start();
+    }, [this] {
+        if (mainWindow().isChecked("mnuCaricaPrograms"))
+            TimerCaricaPcg->start();
+    });
+    timer_[3] = new DeferredRun(this, "Timer_3", [this] {
+        app().TraceMessage({});
+        if (ChildWindow* programs = companionWindow()) {
+            dumpUsedPrograms(*programs);
+            app().notices.SetStatus(0);
+            return;
+        }
+        std::string p = documentPath();
+        frmMain& main = mainWindow();
+        ProgramWindowOpener opener{[&main] { return FreePcgSlot(main.app.registry) != 0; },
+                                   [&main](const std::string& path) { main.openPcgWindow(KindPcgUser, path, false); }};
+        if (PcgCompanionOpen(p, app().files, app().notices, opener) != 0)
+            app().notices.SetStatus(0);
+        else
+            Timer5->start();
+    });
+    timer_[4] = new DeferredRun(this, "Timer_4", [this] {
+        DBArrState& db = app().db;
+        db.ArrFileDir = DirOf(documentPath());
+        db.ArrFileName = NameOf(documentPath());
+        DBArrAddFile(db, app().notices, &mainWindow());
+        fileID_ = DBArrFindFileID(db, documentPath());
+        app().notices.SetStatus(0);
+    });
+
+    TimerCaricaSty[0] = makeTimer("TimerCaricaSty_0", &frmArrU::TimerCaricaSty_Timer);
+    TimerCaricaSty[1] = makeTimer("TimerCaricaSty_1", &frmArrU::TimerCaricaSty_Timer);
+    TimerLoadAll = makeTimer("TimerLoadAll", &frmArrU::TimerLoadAll_Timer);
+    TimerCaricaArr = makeTimer("TimerCaricaArr", &frmArrU::TimerCaricaArr_Timer);
+    TimerCaricaPcg = makeTimer("TimerCaricaPcg", &frmArrU::TimerCaricaPcg_Timer);
+    Timer5 = makeTimer("Timer5", &frmArrU::Timer5_Timer);
+    TimerFindID = makeTimer("TimerFindID", &frmArrU::List1_Click);
+}
+
+// ---------------------------------------------------------------- Form_Load
+
+void frmArrU::Form_Load(const ArrUOpen& how)
+{
+    KelvoraApp& a = app();
+    Notices& notices = a.notices;
+    // 1. Controls.
+    loading_ = true;
+    buildControls("&Close");
+    buildButtons();
+
+    // 2. The image: header, the file just read, the companion files' areas.
+    Bytes w(kHeaderZeros, '\0');
+    w += std::string(kHeaderSpaces, ' ');
+    w += padded(a.files.ArrFileImage, arrimage::kArrFileSize, '\0');
+    w += std::string(kGapSpaces, ' ');
+    w += std::string(arrimage::kPcgFileSize, ' ');
+    w += std::string(arrimage::kStyFileArea, ' ');
+    putBytes(w, arrimage::kPath, padded(how.path, arrimage::kPathSize));
+    setByte(w, arrimage::kKind, KindArrUser);
+    setByte(w, arrimage::kReadOnly, how.readOnly ? 1 : 0);
+    setByte(w, arrimage::kContent, kContentPresent);
+    setByte(w, arrimage::kSlot, uint8_t(how.slot));
+    if (how.slot >= 1 && how.slot <= kSlotCount)
+        setByte(w, arrimage::kState, a.settings.ArrSlots[how.slot - 1].Open);
+    image = w;
+
+    // 3. Database ID.
+    fileID_ = DBArrFindFileID(a.db, how.path);
+    Text1->setText(fileID_ > 0 ? QString::number(fileID_) : QString());
+
+    // 4. List and the factory styles used.
+    fillList();
+    for (int k = 0; k < arrimage::kArrangements; ++k) {
+        const std::size_t rec = arrimage::recordOffset(k);
+        const uint8_t s = byteAt(image, rec + arrrecord::kStyle);
+        if (s <= kLastFactoryStyle && byteAt(image, rec + arrrecord::kStyleBank) == 0) {
+            const QString name = Latin1(rtrim(a.names.StyleNameTable[s]));
+            if (Combo1->findText(name) < 0)
+                Combo1->addItem(name);
+        }
+    }
+    Combo1->setEditText(QString());
+
+    // 5. Style file.
+    const std::string caption = MakeWindowCaption(image, notices);
+    const std::string styPath = ResolvePath(how.path + styfile::kExtension);
+    const int sty = StyFileRead(styPath, a.files, notices);
+    if (sty == 0) {
+        putBytes(image, arrimage::kStyFile, bytesAt(a.files.StyleImage, 0, arrimage::kStyFileArea));
+        setU24be(image, arrimage::kStyleLength, uint32_t(a.files.StyFileLength));
+        setByte(image, arrimage::kStyleState, kStylesLoaded);
+    } else {
+        notices.ShowNotice(sty == 1 ? 4 : 5, caption, NameOf(styPath));
+        setByte(image, arrimage::kStyleState, 0);
+    }
+
+    // 6. Program file.
+    setByte(image, arrimage::kPcgLoaded, 0);
+    if (PcgFileRead(ResolvePath(how.path + pcgfile::kExtensionPcg), a.files, notices) == 0) {
+        putBytes(image, arrimage::kPcgFile, padded(a.files.PcgFileImage, arrimage::kPcgFileSize));
+        setByte(image, arrimage::kPcgLoaded, 1);
+        CommLoadPcg->setEnabled(true);
+    } else {
+        CommLoadPcg->setEnabled(false);
+    }
+
+    // 7. Caption.
+    updateCaption();
+
+    // 8. User style names.
+    if (hasStyles()) {
+        for (std::size_t e = 0; e < styfile::kStyles; ++e) {
+            const std::string name = rtrim(bytesAt(image, arrimage::kStyleNames + arrimage::kNameSize * e, arrimage::kNameSize));
+            if (!name.empty())
+                Combo1->addItem(Latin1(name));
+        }
+        Combo1->setEditText(QString());
+        CommLS->setEnabled(true);
+    } else {
+        CommLS->setEnabled(false);
+    }
+    CommAdd->setEnabled(!a.settings.DBArrAutoUpdate);
+
+    // 9. Counting and menus follow when the window is shown (showInFrame, activation).
+    // 10. Find request or the automatic loading chain.
+    autoChain_ = how.autoChain;
+    fromMenu_ = how.fromMenu;
+    if (how.findIndex >= 0) {
+        findIndex_ = how.findIndex;
+        selectFindRequest();
+        TimerFindID->start();
+    } else if (autoChain_) {
+        TimerCaricaArr->start();
+    }
+    // 11.
+    loading_ = false;
+}
+
+std::string frmArrU::listLine(int k) const
+{
+    const std::size_t rec = arrimage::recordOffset(k);
+    const bool user = isUserStyle(byteAt(image, rec + arrrecord::kStyle), byteAt(image, rec + arrrecord::kStyleBank));
+    return TwoDigits(k) + (user ? " +" : "  ") + bytesAt(image, arrimage::nameOffset(k), arrimage::kNameSize);
+}
+
+bool frmArrU::hasStyles() const { return byteAt(image, arrimage::kStyleState) == kStylesLoaded; }
+
+std::string frmArrU::fileName() const { return rtrim(NameOf(documentPath()).substr(0, kLoadedStyleNameSize)); }
+
+bool frmArrU::styleNotSent() const
+{
+    const std::string& loaded = app().settings.LoadedStyleName;
+    return rtrim(loaded).empty() || rtrim(loaded) != fileName();
+}
+
+void frmArrU::StyleSent()
+{
+    app().settings.LoadedStyleName = fileName();
+    mainWindow().showStyleName(app().settings.LoadedStyleName);
+}
+
+// ---------------------------------------------------------------- List1_Click
+
+void frmArrU::clickSend(int k, const std::string& line)
+{
+    KelvoraApp& a = app();
+    frmMain& main = mainWindow();
+    // 1. Menus and the edit button.
+    main.MenusOnActivate();
+    if (editorOpen()) {
+        CommEdit->setEnabled(false);
+        main.setEnabled("mnuTaglia", false);
+    } else {
+        CommEdit->setEnabled(true);
+    }
+    // 3. ID of the arrangement.
+    Text1->setText(fileID_ > 0 ? QString("%1 %2").arg(fileID_).arg(Latin1(line.substr(0, kNumberWidth))) : QString());
+    // 5. Program source: the verdict of the last track slot stays.
+    const std::size_t rec = arrimage::recordOffset(k);
+    for (int t = 0; t < arrrecord::kTrackCount; ++t) {
+        const uint8_t program = byteAt(image, rec + arrrecord::trackOffset(t) + arrrecord::kTrackProgram);
+        const uint8_t bank = byteAt(image, rec + arrrecord::trackOffset(t) + arrrecord::kTrackBank);
+        const bool user = bank == kUserBank && program >= kFirstUserProgram && program <= kLastUserProgram;
+        Text2->setText(user ? QString(kUserText) : Latin1(a.notices.text(kInternalTextId)));
+    }
+    // 6. Style.
+    const uint8_t s = byteAt(image, rec + arrrecord::kStyle);
+    const uint8_t b = byteAt(image, rec + arrrecord::kStyleBank);
+    showStyle(rtrim(StyleRefName(a.names, s, b, image)));
+    // 7. The record.
+    sendRecord(k);
+    a.notices.SetStatus(0);
+    // 8. The styles it needs.
+    if (isUserStyle(s, b) && main.isChecked("mnuCaricaStiliArr") && styleNotSent())
+        CommLS_Click();
+    // 9.
+    SysExLink l = link();
+    ModeArrPlay(l);
+    // 10.
+    if (main.isChecked("mnuVisualizzaPrograms") && openedByFind_)
+        PcgCompanionAutoOpen();
+    else
+        editorFollow(k);
+}
+
+void frmArrU::clickEmpty()
+{
+    Text2->clear();
+    ArrWindowBase::clickEmpty();
+}
+
+void frmArrU::listKeyDown(int key)
+{
+    if (key != Qt::Key_Delete)
+        return;
+    if (app().LastOpenReadOnly)
+        app().notices.ShowNotice(17, kNoticeTitle);
+    else
+        mainWindow().mnuTaglia_Click();
+}
+
+// ---------------------------------------------------------------- transfers
+
+void frmArrU::CommLoad_Click()
+{
+    if (timer_[1]->pending())
+        return;
+    app().notices.SetStatus(3);
+    timer_[1]->arm();
+}
+
+void frmArrU::CommLoadAll_Click()
+{
+    Notices& notices = app().notices;
+    app().TraceMessage({});
+    SysExLink l = link();
+    switch (TimerLoadAll->interval()) {
+    case 10:
+        notices.SetStatus(3);
+        TimerLoadAll->start();
+        break;
+    case 11:
+        dumpFirst_ = sysex::kArrDumpFirst;
+        dumpLast_ = sysex::kArrDumpLast;
+        ArrDump(l, image, dumpFirst_, dumpLast_);
+        notices.SetStatus(0);
+        TimerLoadAll->start();
+        break;
+    case 12:
+        notices.SetStatus(2);
+        TimerLoadAll->start();
+        break;
+    default:
+        TimerLoadAll->setInterval(kLoadAllFirstStep);
+        // Without a style file there is no style data to send: only the mode change.
+        if (hasStyles()) {
+            StyTransmit(l, image);
+            StyleSent();
+        } else {
+            ModeArrPlay(l);
+        }
+        notices.SetStatus(0);
+        CommLoadPcg_Click();
+        break;
+    }
+}
+
+void frmArrU::TimerLoadAll_Timer()
+{
+    TimerLoadAll->stop();
+    TimerLoadAll->setInterval(std::min(TimerLoadAll->interval() + 1, kLoadAllLastStep));
+    CommLoadAll_Click();
+}
+
+void frmArrU::CommLS_Click()
+{
+    // Enabled only with a style file: without one there is nothing to send.
+    if (!hasStyles() || timer_[2]->pending())
+        return;
+    app().notices.SetStatus(2);
+    timer_[2]->arm();
+}
+
+void frmArrU::CommLoadPcg_Click()
+{
+    if (timer_[3]->pending())
+        return;
+    std::string p = documentPath();
+    if (PcgCompanionRead(p, app().files, app().notices) != 0)
+        return;
+    app().notices.SetStatus(4);
+    timer_[3]->arm();
+}
+
+void frmArrU::Timer5_Timer()
+{
+    if (ChildWindow* programs = companionWindow())
+        dumpUsedPrograms(*programs);
+    app().notices.SetStatus(0);
+}
+
+ChildWindow* frmArrU::companionWindow() const
+{
+    const std::string base = documentPath();
+    for (ChildWindow* child : mainWindow().childWindows())
+        if (child->kind() == KindPcgUser
+            && sameIgnoringCase(rtrim(bytesAt(child->image, arrimage::kPath, arrimage::kPathSize)), base))
+            return child;
+    return nullptr;
+}
+
+void frmArrU::dumpUsedPrograms(ChildWindow& programWindow)
+{
+    QListWidget* list = programWindow.list1();
+    if (!list)
+        return;
+    for (int j = std::min(list->count(), kPcgListSize) - 1; j >= 0; --j) {
+        if (rtrim(list->item(j)->text().toLatin1().toStdString()).size() > kNumberWidth) {
+            SysExLink l = link();
+            PcgDump(l, programWindow.image, 0, j + 1);
+            return;
+        }
+    }
+}
+
+void frmArrU::CommAdd_Click()
+{
+    if (timer_[4]->pending())
+        return;
+    app().notices.SetStatus(8, "i5DBArr");
+    timer_[4]->arm();
+}
+
+void frmArrU::PcgCompanionAutoOpen()
+{
+    if (!mainWindow().isChecked("mnuVisualizzaPrograms") || companionWindow())
+        return;
+    std::string p = documentPath();
+    frmMain& main = mainWindow();
+    ProgramWindowOpener opener{[&main] { return FreePcgSlot(main.app.registry) != 0; },
+                               [&main](const std::string& path) { main.openPcgWindow(KindPcgUser, path, false); }};
+    PcgCompanionOpen(p, app().files, app().notices, opener);
+}
+
+// ---------------------------------------------------------------- automatic loading chain
+
+void frmArrU::TimerCaricaArr_Timer()
+{
+    if (mainWindow().isChecked("mnuCaricaArr"))
+        CommLoad_Click();
+    else
+        TimerCaricaSty[0]->start();
+}
+
+void frmArrU::TimerCaricaSty_Timer()
+{
+    if (mainWindow().isChecked("mnuCaricaStiliArr") && hasStyles() && styleNotSent())
+        CommLS_Click();
+    else
+        TimerCaricaPcg->start();
+}
+
+void frmArrU::TimerCaricaPcg_Timer()
+{
+    frmMain& main = mainWindow();
+    if (main.isChecked("mnuCaricaPrograms"))
+        CommLoadPcg_Click();
+    autoChain_ = false;
+    if (fromMenu_) {
+        fromMenu_ = false;
+        if (ArrWindowBase* w = findByPath(main, documentPath()); w && w->subWindow())
+            main.mdiArea()->setActiveSubWindow(w->subWindow());
+    }
+}
+
+// ---------------------------------------------------------------- activation and closing
+
+void frmArrU::activate()
+{
+    ArrWindowBase::activate();
+    mainWindow().setEnabled("mnuStampa", true);
+    CommAdd->setEnabled(!mainWindow().isChecked("mnuAddi5DBArr"));
+}
+
+int frmArrU::saveOnClose()
+{
+    DocContext ctx = DocContextFor(*this);
+    Bytes w = image;
+    return ArrSaveOnClose(w, ctx);
+}
+
+void frmArrU::unload()
+{
+    KelvoraApp& a = app();
+    const int s = slot();
+    if (s < 1 || s > kSlotCount)
+        return;
+    FileSlot& record = a.settings.ArrSlots[s - 1];
+    int state = 0;
+    if (QMdiSubWindow* sub = subWindow()) {
+        state = sub->isMinimized() ? 1 : sub->isMaximized() ? 2 : 0;
+        record.Top = sub->y();
+        record.Left = sub->x();
+    }
+    record.Open = uint8_t(WasOpenFlagOnUnload(a.registry, state));
+    a.registry.ArrSlotUsed[s - 1] = false;
+    mainWindow().setEnabled("mnuOpenArrU", true);
+}
+
+} // namespace kelvora

@@ -1,0 +1,95 @@
+// The window of one open user arrangement file (kind 3): its 64 arrangements, the companion
+// style and program files, and the transfers of arrangements, styles and programs.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "arrangements/ui/ArrWindowBase.h"
+
+class QTimer;
+
+namespace kelvora {
+
+// How the window is opened.
+struct ArrUOpen {
+    int slot = 0;            // registry slot 1..16
+    std::string path;        // path without ".arr"
+    bool readOnly = false;   // the open dialog's read-only answer
+    bool autoChain = false;  // arm the automatic loading chain (menu, recent files)
+    bool fromMenu = false;   // opened through the open dialog: brought to the front at the end
+    int findIndex = -1;      // opened by the find command: the arrangement to select
+};
+
+class frmArrU : public ArrWindowBase {
+    Q_OBJECT
+public:
+    // Builds the window from ArrFileImage (and the companion files) and shows it.
+    static frmArrU* open(frmMain& main, const ArrUOpen& how);
+
+    frmArrU(frmMain& main, const ArrUOpen& how);
+
+    // Handlers
+    void CommLoad_Click();
+    void CommLoadAll_Click();
+    void CommLS_Click();
+    void CommLoadPcg_Click();
+    void CommAdd_Click();
+    // Opens the companion program file window when the show-programs option is on and no
+    // program window shows it.
+    void PcgCompanionAutoOpen();
+
+    void activate() override;
+
+    // The file's database ID (0 none).
+    int fileID() const { return fileID_; }
+    // 1-based range of the last ArrDump.
+    long dumpFirst() const { return dumpFirst_; }
+    long dumpLast() const { return dumpLast_; }
+
+    QLineEdit* Text2 = nullptr;
+    QPushButton* CommLoad = nullptr;
+    QPushButton* CommLoadAll = nullptr;
+    QPushButton* CommLS = nullptr;
+    QPushButton* CommLoadPcg = nullptr;
+    QPushButton* CommAdd = nullptr;
+
+protected:
+    std::string listLine(int k) const override;
+    void clickSend(int k, const std::string& line) override;
+    void clickEmpty() override;
+    int saveOnClose() override;
+    void unload() override;
+
+private:
+    void Form_Load(const ArrUOpen& how);
+    void buildButtons();
+    void TimerCaricaArr_Timer();
+    void TimerCaricaSty_Timer();
+    void TimerCaricaPcg_Timer();
+    void TimerLoadAll_Timer();
+    void Timer5_Timer();
+    void StyleSent();
+    bool styleNotSent() const;
+    bool hasStyles() const;
+    std::string fileName() const;
+    // Program window showing the companion program file, or nullptr.
+    ChildWindow* companionWindow() const;
+    void dumpUsedPrograms(ChildWindow& programWindow);
+    void listKeyDown(int key) override;
+    QTimer* makeTimer(const QString& name, void (frmArrU::*handler)());
+
+    std::array<DeferredRun*, 5> timer_{}; // Timer_0..4 (Timer_0 is the base's click timer)
+    std::array<QTimer*, 2> TimerCaricaSty{};
+    QTimer* TimerLoadAll = nullptr;
+    QTimer* TimerCaricaArr = nullptr;
+    QTimer* TimerCaricaPcg = nullptr;
+    QTimer* Timer5 = nullptr;
+    QTimer* TimerFindID = nullptr;
+
+    int fileID_ = 0;
+    bool autoChain_ = false;
+    bool fromMenu_ = false;
+};
+
+} // namespace kelvora

@@ -1,0 +1,600 @@
+#include "arrangements/ui/frmEditArr.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/Bytes.h"
+#include "app/Registry.h"
+#include "app/ui/App.h"
+#include "app/ui/frmMain.h"
+#include "arrangements/ArrImage.h"
+#include "instrument/SysEx.h"
+#include "keyboard/ui/frmTastiera.h"
+#include "midi/ui/MidiLink.h"
+#include "programs/ProgramAssign.h"
+
+namespace kelvora {
+
+namespace {
+
+constexpr int kCommitQuestion = 2;
+constexpr int kTracks = arrrecord::kTrackCount;
+constexpr int kFxScroll[2] = {0, 1};    // HScroll1 of effect 1 and 2
+constexpr int kFxLabel[2] = {24, 23};   // Label1 of effect 1 and 2 levels
+constexpr int kFxTypeCombo[2] = {2, 9}; // Combo1 of effect 1 and 2 types
+constexpr int kSplitScroll = 2;
+constexpr int kSplitLabel = 0;
+constexpr int kTempoScroll = 0;
+constexpr int kTempoLabel = 25;
+constexpr int kNameBox = 0;
+constexpr int kStyleBox = 1;
+constexpr int kTextBoxes = 19;          // Text1(0..18)
+
+QString latin1(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+template <class W> W* named(W* w, const QString& array, int index)
+{
+    w->setObjectName(array + "_" + QString::number(index));
+    return w;
+}
+
+QGroupBox* frame(const QString& name, const QString& caption)
+{
+    auto* box = new QGroupBox(caption);
+    box->setObjectName(name);
+    return box;
+}
+
+} // namespace
+
+QColor frmEditArr::muteColour() { return QColor(255, 255, 0); }
+QColor frmEditArr::soloColour() { return QColor(0, 255, 255); }
+QColor frmEditArr::highlightColour() { return QColor(0, 255, 255); }
+
+frmEditArr* frmEditArr::Find(frmMain& main)
+{
+    return qobject_cast<frmEditArr*>(main.childOfKind(KindEditArr));
+}
+
+frmEditArr* frmEditArr::Open(frmMain& main)
+{
+    if (frmEditArr* open = Find(main)) {
+        open->FillEditor();
+        open->showInFrame();
+        return open;
+    }
+    auto* editor = new frmEditArr(main);
+    editor->showInFrame();
+    editor->Form_Load();
+    return editor;
+}
+
+frmEditArr::frmEditArr(frmMain& main) : ChildWindow(main, Family::Tool, "frmEditArr")
+{
+    image = std::string(1, char(KindEditArr));
+    build();
+}
+
+frmEditArr::~frmEditArr() = default;
+
+ArrEditorState& frmEditArr::state() const { return app().arrEditor; }
+
+QComboBox* frmEditArr::combo(int i) const { auto it = combo_.find(i); return it == combo_.end() ? nullptr : it->second; }
+QScrollBar* frmEditArr::vscroll(int i) const { auto it = vscroll_.find(i); return it == vscroll_.end() ? nullptr : it->second; }
+QScrollBar* frmEditArr::hscroll(int i) const { auto it = hscroll_.find(i); return it == hscroll_.end() ? nullptr : it->second; }
+QLabel* frmEditArr::label(int i) const { auto it = label_.find(i); return it == label_.end() ? nullptr : it->second; }
+QLineEdit* frmEditArr::text(int i) const { auto it = text_.find(i); return it == text_.end() ? nullptr : it->second; }
+
+// ---------------------------------------------------------------- controls
+
+QComboBox* frmEditArr::makeCombo(int i)
+{
+    auto* c = named(new QComboBox(this), "Combo1", i);
+    for (std::string_view entry : ComboEntries(i))
+        c->addItem(latin1(entry));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setCompleter(nullptr);
+    connect(c, &QComboBox::currentIndexChanged, this, [this, i](int index) { Combo1_Click(i, index); });
+    connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, i](const QString& t) { Combo1_Change(i, t); });
+    combo_[i] = c;
+    return c;
+}
+
+QScrollBar* frmEditArr::makeScroll(Qt::Orientation o, int i, int min, int max)
+{
+    const bool vertical = o == Qt::Vertical;
+    auto* s = named(new QScrollBar(o, this), vertical ? "VScroll1" : "HScroll1", i);
+    s->setRange(min, max);
+    if (vertical) {
+        s->setInvertedAppearance(true); // the top is the highest value
+        s->setMinimumHeight(120);
+        vscroll_[i] = s;
+        connect(s, &QScrollBar::valueChanged, this, [this, i](int v) { VScroll1_Change(i, v); });
+    } else {
+        s->setMinimumWidth(120);
+        hscroll_[i] = s;
+        connect(s, &QScrollBar::valueChanged, this, [this, i](int v) { HScroll1_Change(i, v); });
+    }
+    return s;
+}
+
+QLabel* frmEditArr::makeLabel(int i)
+{
+    auto* l = named(new QLabel(this), "Label1", i);
+    l->setMinimumWidth(30);
+    label_[i] = l;
+    return l;
+}
+
+QLineEdit* frmEditArr::makeText(int i)
+{
+    auto* t = named(new QLineEdit(this), "Text1", i);
+    t->setReadOnly(i != kNameBox);
+    t->installEventFilter(this);
+    // Every edit of the name reaches the record (typed, pasted or deleted).
+    if (i == kNameBox)
+        connect(t, &QLineEdit::textEdited, this, [this] { Text1_KeyUp(); });
+    text_[i] = t;
+    return t;
+}
+
+QWidget* frmEditArr::buildTrackFrame(int t, const QString& name, const QString& caption)
+{
+    QGroupBox* box = frame(name, caption);
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel("VOL"), 0, 0);
+    grid->addWidget(makeScroll(Qt::Vertical, 2 * t + 2, 0, 127), 1, 0, 8, 1);
+    grid->addWidget(makeLabel(2 * t + 1), 9, 0);
+    grid->addWidget(new QLabel("PAN"), 0, 1);
+    grid->addWidget(makeScroll(Qt::Vertical, 2 * t + 3, 1, 33), 1, 1, 8, 1);
+    grid->addWidget(makeLabel(2 * t + 2), 9, 1);
+
+    int row = 0;
+    auto add = [&](const char* title, QWidget* w) {
+        grid->addWidget(new QLabel(title), row, 2);
+        grid->addWidget(w, row, 3);
+        ++row;
+    };
+    add("Program", makeText(2 * t + 3));
+    add("Bank", makeText(2 * t + 4));
+    add("C Send L", makeCombo(6 * t + 7));
+    add("D Send L", makeCombo(6 * t + 8));
+    if (t >= 2)
+        add("Octave", makeCombo(6 * t + 9));
+    if (t <= 5)
+        add("Out Status", makeCombo(6 * t + 10));
+    add("Out Status", makeCombo(6 * t + 11));
+    if (t >= 2 && t <= 5)
+        add("W-Around", makeCombo(6 * t + 12));
+
+    auto* buttons = new QHBoxLayout;
+    for (int k = 0; k < 2; ++k) {
+        const int i = 2 * t + k;
+        auto* b = named(new QPushButton(k == 0 ? "M" : "S", this), "Command1", i);
+        b->setAutoFillBackground(true);
+        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        command_[std::size_t(i)] = b;
+        buttons->addWidget(b);
+    }
+    grid->addLayout(buttons, row, 2, 1, 2);
+    return box;
+}
+
+void frmEditArr::build()
+{
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName("SSTab1");
+
+    // First tab: general settings, switches, chord scanning, Drum, Percussion, Bass.
+    auto* page1 = new QWidget;
+    auto* page1Layout = new QGridLayout(page1);
+
+    QGroupBox* general = frame("General", "General");
+    auto* g = new QGridLayout(general);
+    auto pair = [g](int row, int col, const char* title, QWidget* w) {
+        g->addWidget(new QLabel(title), row, col);
+        g->addWidget(w, row, col + 1);
+    };
+    pair(0, 0, "Arrangement", makeText(kNameBox));
+    pair(0, 2, "Style", makeText(kStyleBox));
+    pair(1, 0, "Keyboard Assign", makeCombo(0));
+    pair(1, 2, "Init. Var.", makeCombo(1));
+    pair(2, 0, "Transpose", makeCombo(3));
+    pair(2, 2, "MDrumKit", makeCombo(6));
+    pair(3, 0, "Fill 1", makeCombo(4));
+    pair(3, 2, "Fill 2", makeCombo(5));
+    pair(4, 0, "DDrumMap", makeCombo(55));
+    for (int e = 0; e < 2; ++e) {
+        const int row = 5 + e;
+        pair(row, 0, e == 0 ? "Effect 1 Type" : "Effect 2 Type", makeCombo(kFxTypeCombo[e]));
+        g->addWidget(makeScroll(Qt::Horizontal, kFxScroll[e], 0, 100), row, 2);
+        g->addWidget(makeLabel(kFxLabel[e]), row, 3);
+    }
+    g->addWidget(new QLabel("Split Point"), 7, 0);
+    g->addWidget(makeScroll(Qt::Horizontal, kSplitScroll, 36, 96), 7, 1, 1, 2);
+    g->addWidget(makeLabel(kSplitLabel), 7, 3);
+    auto* tempo = new QVBoxLayout;
+    tempo->addWidget(new QLabel("Tempo"));
+    tempo->addWidget(makeScroll(Qt::Vertical, kTempoScroll, 40, 240));
+    tempo->addWidget(makeLabel(kTempoLabel));
+    g->addLayout(tempo, 0, 4, 8, 1);
+
+    static const char* const kChecks[9] = {"Dynamic Velocity", "Tempo Lock", "KBD1 Damper En", "KBD2 Damper En",
+                                           "Chord Scan Low", "Chord Scan High", "Bass Inversion", "Chord Hold",
+                                           "Chord Latch"};
+    QGroupBox* switches = frame("Switches", "Switches");
+    auto* sw = new QVBoxLayout(switches);
+    QGroupBox* chord = frame("ChordST", "Chord Scanning Type");
+    auto* cs = new QVBoxLayout(chord);
+    for (int k = 0; k < 9; ++k) {
+        auto* c = named(new QCheckBox(kChecks[k], this), "Check1", k);
+        connect(c, &QCheckBox::toggled, this, [this, k] { Check1_Click(k); });
+        check_[std::size_t(k)] = c;
+        (k < 4 ? sw : cs)->addWidget(c);
+    }
+    page1Layout->addWidget(general, 0, 0, 1, 2);
+    auto* side = new QVBoxLayout;
+    side->addWidget(switches);
+    side->addWidget(chord);
+    page1Layout->addLayout(side, 0, 2);
+    page1Layout->addWidget(buildTrackFrame(0, "Drum", "Drum"), 1, 0);
+    page1Layout->addWidget(buildTrackFrame(1, "Percussion", "Percussion"), 1, 1);
+    page1Layout->addWidget(buildTrackFrame(2, "Bass", "Bass"), 1, 2);
+    tabs_->addTab(page1, "General, Drum, Percussion, Bass");
+
+    // Second tab: the accompaniment and keyboard tracks.
+    auto* page2 = new QWidget;
+    auto* page2Layout = new QHBoxLayout(page2);
+    page2Layout->addWidget(buildTrackFrame(3, "Frame1_2", "ACC1"));
+    page2Layout->addWidget(buildTrackFrame(4, "Frame1_0", "ACC2"));
+    page2Layout->addWidget(buildTrackFrame(5, "Frame1_1", "ACC3"));
+    page2Layout->addWidget(buildTrackFrame(6, "KBD1", "KBD1"));
+    page2Layout->addWidget(buildTrackFrame(7, "KBD2", "KBD2"));
+    tabs_->addTab(page2, "ACC1, ACC2, ACC3, KBD1, KBD2");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_);
+}
+
+// ---------------------------------------------------------------- loading and filling
+
+void frmEditArr::Form_Load()
+{
+    if (QMdiSubWindow* sub = subWindow()) {
+        const ToolWindowRecord& pos = app().settings.ToolWindows[ToolEditArr];
+        sub->move(pos.Left, pos.Top);
+    }
+    ArrEditorState& s = state();
+    s.flags.EditorOpen = true;
+    s.flags.EditorChanged = false;
+    s.EffectLevelsChanged = false;
+    normalBox_ = text(3)->palette();
+    s.SelectedProgramBox = kNoProgramBox;
+    s.ProgramBoxSelected = false;
+    updateAssignHook();
+    DisableClipboardMenus(mainWindow());
+    FillEditor();
+    paintMuteSolo();
+    image = std::string(1, char(KindEditArr));
+}
+
+void frmEditArr::FillEditor()
+{
+    ArrEditorState& s = state();
+    s.flags.EditorFilling = true;
+    const EditorView v = DecodeEditRecord(app().names, s.edit);
+
+    setWindowTitle(latin1(v.caption));
+    text(kNameBox)->setText(latin1(v.name));
+    text(kStyleBox)->setText(latin1(v.style));
+    combo(0)->setCurrentIndex(v.keyboardAssignIndex);
+    combo(1)->setCurrentIndex(v.variationIndex);
+    combo(4)->setCurrentIndex(v.fill1Index);
+    combo(5)->setCurrentIndex(v.fill2Index);
+    label(kTempoLabel)->setText(QString::number(v.tempo));
+    vscroll(kTempoScroll)->setValue(v.tempo);
+    hscroll(kSplitScroll)->setValue(v.split);
+    label(kSplitLabel)->setText(latin1(v.splitLabel));
+    combo(3)->setCurrentIndex(v.transposeIndex);
+    combo(6)->setCurrentIndex(v.drumKitIndex);
+    combo(55)->setCurrentIndex(v.drumMapIndex);
+    for (int e = 0; e < 2; ++e) {
+        const EffectView& fx = v.effects[std::size_t(e)];
+        combo(kFxTypeCombo[e])->setCurrentIndex(fx.typeIndex);
+        hscroll(kFxScroll[e])->setEnabled(fx.levelEnabled);
+        label(kFxLabel[e])->setVisible(fx.levelEnabled);
+        if (fx.levelEnabled) {
+            label(kFxLabel[e])->setText(latin1(fx.levelLabel));
+            hscroll(kFxScroll[e])->setValue(fx.level);
+        }
+    }
+    for (int k = 0; k < 4; ++k)
+        check(k)->setChecked(v.switches[std::size_t(k)]);
+    for (int k = 0; k < 5; ++k)
+        check(4 + k)->setChecked(v.chordScan[std::size_t(k)]);
+    for (int t = 0; t < kTracks; ++t) {
+        const TrackView& tv = v.tracks[std::size_t(t)];
+        text(2 * t + 3)->setText(latin1(tv.programName));
+        text(2 * t + 4)->setText(latin1(tv.bankText));
+        label(2 * t + 1)->setText(QString::number(tv.volume));
+        vscroll(2 * t + 2)->setValue(tv.volume);
+        label(2 * t + 2)->setText(latin1(tv.panLabel));
+        vscroll(2 * t + 3)->setValue(tv.panScroll);
+        if (tv.octaveIndex >= 0)
+            combo(6 * t + 9)->setCurrentIndex(tv.octaveIndex);
+        combo(6 * t + 7)->setCurrentIndex(tv.cSendIndex);
+        combo(6 * t + 8)->setCurrentIndex(tv.dSendIndex);
+        if (tv.outputIndex >= 0)
+            combo(6 * t + 10)->setCurrentIndex(tv.outputIndex);
+        combo(6 * t + 11)->setCurrentIndex(tv.playIndex);
+        if (tv.wrapIndex >= 0)
+            combo(6 * t + 12)->setCurrentIndex(tv.wrapIndex);
+    }
+    s.flags.EditorFilling = false;
+    s.flags.EditorChanged = false;
+}
+
+// ---------------------------------------------------------------- handlers
+
+void frmEditArr::send(const std::vector<ParamChange>& changes)
+{
+    if (changes.empty())
+        return;
+    SysExLink link = MakeSysExLink(mainWindow());
+    SendChanges(link, changes);
+}
+
+void frmEditArr::apply(const EditorOutcome& out)
+{
+    if (!out.handled)
+        return;
+    if (out.clearedBox >= 0)
+        restoreHighlight(out.clearedBox);
+    if (QLabel* l = out.label >= 0 && out.labelText.size() ? label(out.label) : nullptr)
+        l->setText(latin1(out.labelText));
+    send(out.messages);
+    if (out.splitMarker >= 0)
+        frmTastiera::EditorSplitChanged(mainWindow(), out.splitMarker);
+}
+
+void frmEditArr::Combo1_Click(int i, int listIndex)
+{
+    const EditorOutcome out = ComboClick(state(), app().settings.EffectLevelDefaults, i, listIndex);
+    apply(out);
+    if (!out.handled || out.effect < 0)
+        return;
+    // Effect type: the level control follows, proposing the type's remembered level.
+    QScrollBar* level = hscroll(kFxScroll[out.effect]);
+    QLabel* levelLabel = label(kFxLabel[out.effect]);
+    if (!out.levelEnabled) {
+        level->setEnabled(false);
+        levelLabel->setVisible(false);
+        return;
+    }
+    level->setEnabled(true);
+    levelLabel->setVisible(true);
+    level->setValue(out.proposedLevel);
+    levelLabel->setText(latin1(out.labelText));
+}
+
+void frmEditArr::Combo1_Change(int i, const QString& typed)
+{
+    const int found = FindComboEntry(i, typed.toLatin1().toStdString());
+    if (found >= 0)
+        combo(i)->setCurrentIndex(found);
+}
+
+void frmEditArr::VScroll1_Change(int i, int value)
+{
+    apply(ScrollChange(state(), app().settings.EffectLevelDefaults, EditorControl::VScroll1, i, value));
+}
+
+void frmEditArr::HScroll1_Change(int i, int value)
+{
+    const int typeIndex = i < 2 ? combo(kFxTypeCombo[i])->currentIndex() : -1;
+    apply(ScrollChange(state(), app().settings.EffectLevelDefaults, EditorControl::HScroll1, i, value, typeIndex));
+}
+
+void frmEditArr::Check1_Click(int i)
+{
+    apply(CheckClick(state(), i, check(i)->isChecked()));
+}
+
+void frmEditArr::Command1_Click(int i)
+{
+    const EditorOutcome out = MuteSoloClick(state(), i);
+    paintMuteSolo();
+    apply(out);
+}
+
+void frmEditArr::paintMuteSolo()
+{
+    const auto& ms = state().MuteSoloState;
+    for (int i = 0; i < kMuteSoloButtons; ++i) {
+        QPushButton* b = command(i);
+        QPalette p = QApplication::palette(b);
+        if (ms[std::size_t(i)] == 1)
+            p.setColor(QPalette::Button, i % 2 == 0 ? muteColour() : soloColour());
+        b->setPalette(p);
+    }
+}
+
+void frmEditArr::setHighlight(int box, bool on)
+{
+    QLineEdit* t = text(box);
+    if (!t)
+        return;
+    if (!on) {
+        t->setPalette(normalBox_);
+        return;
+    }
+    QPalette p = normalBox_;
+    p.setColor(QPalette::Base, highlightColour());
+    p.setColor(QPalette::Text, Qt::black);
+    t->setPalette(p);
+}
+
+void frmEditArr::restoreHighlight(int box)
+{
+    setHighlight(box, false);
+    updateAssignHook();
+}
+
+void frmEditArr::Text1_Click(int i)
+{
+    const HighlightChange h = ProgramBoxClick(state(), i);
+    if (h.restore >= 0)
+        setHighlight(h.restore, false);
+    if (h.highlight >= 0)
+        setHighlight(h.highlight, true);
+    updateAssignHook();
+}
+
+void frmEditArr::Text1_KeyUp()
+{
+    const std::string caption = NameTyped(state(), text(kNameBox)->text().toLatin1().toStdString());
+    setWindowTitle(latin1(caption));
+}
+
+bool frmEditArr::eventFilter(QObject* watched, QEvent* event)
+{
+    for (const auto& [i, box] : text_) {
+        if (box != watched)
+            continue;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::FocusIn: Text1_Click(i); break;
+        case QEvent::FocusOut:
+            // The name box is not tracked as a program box: leaving it restores its colours.
+            if (i == kNameBox)
+                setHighlight(kNameBox, false);
+            break;
+        default: break;
+        }
+        break;
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- program assignment
+
+// While a program box is highlighted, a click in a program window assigns its program.
+void frmEditArr::updateAssignHook()
+{
+    frmMain& main = mainWindow();
+    if (state().ProgramBoxSelected && state().SelectedProgramBox != kNoProgramBox)
+        main.assignProgram = [this](int index, const std::string& window) { AssignProgram(index, window); };
+    else
+        main.assignProgram = nullptr;
+}
+
+void frmEditArr::AssignProgram(int index, const std::string& window)
+{
+    ArrEditorState& s = state();
+    if (!s.ProgramBoxSelected || !IsProgramBox(s.SelectedProgramBox))
+        return;
+    const int box = s.SelectedProgramBox;
+    SysExLink link = MakeSysExLink(mainWindow());
+    const auto assigned = AssignProgramToEditor(link, app().names, s.edit, box, index, window);
+    if (!assigned)
+        return;
+    text(box)->setText(latin1(assigned->name));
+    text(box + 1)->setText(latin1(assigned->bankText));
+    s.flags.EditorChanged = true;
+}
+
+// ---------------------------------------------------------------- commit and closing
+
+ChildWindow* frmEditArr::sourceWindow() const
+{
+    const EditRecord& edit = state().edit;
+    for (ChildWindow* child : mainWindow().childWindows()) {
+        const int kind = child->kind();
+        if (kind != edit.kind())
+            continue;
+        if (kind == KindArrA || kind == KindArrB)
+            return child;
+        if (kind == KindArrUser && byteAt(child->image, arrimage::kSlot) == edit.slot())
+            return child;
+    }
+    return nullptr;
+}
+
+bool frmEditArr::Commit()
+{
+    ArrEditorState& s = state();
+    ChildWindow* source = sourceWindow();
+    const CommitResult r = CommitEditRecord(s.edit, s.flags, source ? &source->image : nullptr, app().notices);
+    if (r.result == CommitResult::ReadOnly)
+        return false;
+    if (r.renameListEntry && source) {
+        QListWidget* list = source->list1();
+        if (QListWidgetItem* item = list ? list->item(s.edit.index()) : nullptr)
+            item->setText(latin1(CommitListEntry(item->text().toLatin1().toStdString(), s.edit)));
+    }
+    return true;
+}
+
+bool frmEditArr::AskCommit()
+{
+    ArrEditorState& s = state();
+    if (!s.flags.EditorChanged)
+        return true;
+    s.EditorCloseCancelled = false;
+    const int answer = app().notices.AskYesNoCancel(kCommitQuestion, windowTitle().toLatin1().toStdString());
+    if (answer == AnswerYes && Commit())
+        return true;
+    if (answer == AnswerNo) {
+        s.flags.EditorChanged = false;
+        s.flags.EditNameChanged = false;
+        return true;
+    }
+    s.EditorCloseCancelled = true;
+    return false;
+}
+
+void frmEditArr::vetoNextClose() { closeVetoed_ = true; }
+
+bool frmEditArr::queryUnload()
+{
+    if (closeVetoed_) {
+        closeVetoed_ = false;
+        return false;
+    }
+    if (!state().flags.EditorChanged) {
+        restoreHighlight(ClearProgramHighlight(state()));
+        return true;
+    }
+    return AskCommit();
+}
+
+void frmEditArr::unload()
+{
+    ArrEditorState& s = state();
+    if (int box = ClearProgramHighlight(s); box >= 0)
+        setHighlight(box, false);
+    updateAssignHook();
+    s.EditorCloseCancelled = false;
+    s.flags.EditorOpen = false;
+    if (QMdiSubWindow* sub = subWindow()) {
+        ToolWindowRecord& pos = app().settings.ToolWindows[ToolEditArr];
+        pos.Top = sub->y();
+        pos.Left = sub->x();
+    }
+}
+
+} // namespace kelvora

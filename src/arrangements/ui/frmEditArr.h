@@ -1,0 +1,113 @@
+// The arrangement editor (kind 16): two tabs with every parameter of the arrangement in
+// app().arrEditor.edit. Each change is written into the record and, for most parameters,
+// sent at once as a parameter change; the record goes back into its arrangement window
+// only through the commit question.
+#pragma once
+
+#include <QPalette>
+#include <array>
+#include <map>
+#include <string>
+
+#include "app/ui/ChildWindow.h"
+#include "arrangements/EditorHandlers.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QTabWidget;
+
+namespace kelvora {
+
+class frmEditArr : public ChildWindow {
+    Q_OBJECT
+public:
+    // The open editor, or nullptr.
+    static frmEditArr* Find(frmMain& main);
+    // Shows the editor on app().arrEditor.edit (built by the caller with BuildEditRecord):
+    // loads it when closed, refills it when open.
+    static frmEditArr* Open(frmMain& main);
+
+    explicit frmEditArr(frmMain& main);
+    ~frmEditArr() override;
+
+    // Decodes the edit record into the controls (EditorFilling guards the handlers).
+    void FillEditor();
+
+    // Commit question for pending changes. Yes commits into the source window, No discards.
+    // False (and EditorCloseCancelled) on Cancel or when the commit was refused.
+    bool AskCommit();
+    // CommitEditRecord into the source window; false when refused (read-only file).
+    bool Commit();
+    // The next close is refused without a question (the question was just answered Cancel).
+    void vetoNextClose();
+
+    // AssignProgramToEditor for the highlighted program box: program `index` of the
+    // program window image `window`. Sets EditorChanged.
+    void AssignProgram(int index, const std::string& window);
+
+    ArrEditorState& state() const;
+
+    bool queryUnload() override;
+    void unload() override;
+
+    // Controls by their array index.
+    QComboBox* combo(int i) const;
+    QScrollBar* vscroll(int i) const;
+    QScrollBar* hscroll(int i) const;
+    QLabel* label(int i) const;
+    QLineEdit* text(int i) const;
+    QCheckBox* check(int i) const { return check_[std::size_t(i)]; }
+    QPushButton* command(int i) const { return command_[std::size_t(i)]; }
+    QTabWidget* tabs() const { return tabs_; }
+
+    // Colours of the lit buttons and of a highlighted box.
+    static QColor muteColour();
+    static QColor soloColour();
+    static QColor highlightColour();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    QWidget* buildTrackFrame(int t, const QString& name, const QString& caption);
+    QComboBox* makeCombo(int i);
+    QScrollBar* makeScroll(Qt::Orientation o, int i, int min, int max);
+    QLabel* makeLabel(int i);
+    QLineEdit* makeText(int i);
+
+    void Form_Load();
+    void Combo1_Click(int i, int listIndex);
+    void Combo1_Change(int i, const QString& text);
+    void VScroll1_Change(int i, int value);
+    void HScroll1_Change(int i, int value);
+    void Check1_Click(int i);
+    void Command1_Click(int i);
+    void Text1_Click(int i);
+    void Text1_KeyUp();
+
+    void apply(const EditorOutcome& out);
+    void send(const std::vector<ParamChange>& changes);
+    void setHighlight(int box, bool on);
+    void restoreHighlight(int box);
+    void paintMuteSolo();
+    void updateAssignHook();
+    ChildWindow* sourceWindow() const;
+
+    QTabWidget* tabs_ = nullptr;
+    std::map<int, QComboBox*> combo_;
+    std::map<int, QScrollBar*> vscroll_;
+    std::map<int, QScrollBar*> hscroll_;
+    std::map<int, QLabel*> label_;
+    std::map<int, QLineEdit*> text_;
+    std::array<QCheckBox*, 9> check_{};
+    std::array<QPushButton*, kMuteSoloButtons> command_{};
+    QPalette normalBox_;
+    bool closeVetoed_ = false;
+};
+
+} // namespace kelvora

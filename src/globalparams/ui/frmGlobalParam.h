@@ -1,0 +1,78 @@
+// The global parameters window: a view over GlobalParamForm. The run's table lives in
+// the settings (SettingsData::GlobalParamTable); the window works on a copy and writes
+// it back after every handler.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/ui/ChildWindow.h"
+#include "globalparams/GlobalParamForm.h"
+#include "instrument/SysEx.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTabWidget;
+
+namespace kelvora {
+
+class frmGlobalParam : public ChildWindow, private GlobalParamOutput {
+    Q_OBJECT
+public:
+    // Monitor trace of the dumps (TraceMessage; an empty message clears). Set by the MIDI
+    // messages window; unset, nothing is traced.
+    static inline std::function<void(const std::string&)> TraceHook;
+
+    // mnuGlobalParam: opens the window, or brings the open one to the front.
+    static frmGlobalParam* Open(frmMain& main);
+    static frmGlobalParam* Find(frmMain& main);
+
+    explicit frmGlobalParam(frmMain& main);
+    ~frmGlobalParam() override;
+
+    // Form_Load: the selected setup shown and sent.
+    void load();
+    GlobalParamForm& form() { return *form_; }
+    const GlobalParamTable& table() const { return table_; }
+
+    void unload() override;
+
+private:
+    // GlobalParamOutput
+    int SysExSend() override;
+    void TraceMessage(const std::string& message) override;
+    void ModeGlobal() override;
+
+    void buildControls();
+    void connectControls();
+    void refresh();
+    void storeTable();
+    template <typename F> void run(F&& handler);
+
+    SysExLink link_;
+    GlobalParamTable table_;
+    std::unique_ptr<GlobalParamForm> form_;
+    bool loaded_ = false;
+
+    QTabWidget* tabs_ = nullptr;
+    std::array<QComboBox*, 10> combo1_{};
+    QRadioButton* option1_ = nullptr;
+    QRadioButton* option2_ = nullptr;
+    QScrollBar* vscrollMT_ = nullptr;
+    QLabel* labelMT_ = nullptr;
+    std::array<QScrollBar*, 12> vscroll1_{};
+    std::array<QLabel*, 12> label1_{};
+    QListWidget* list1_ = nullptr;
+    QPushButton* commGlobal_ = nullptr;
+    QPushButton* commClose_ = nullptr;
+    QPushButton* commResetMT_ = nullptr;
+    QPushButton* commResetUS_ = nullptr;
+};
+
+} // namespace kelvora

@@ -1,0 +1,105 @@
+// The on-screen keyboard window: a view over KeyboardCore. The keys (Frame1 with
+// Key_0..Key_60) report pointer events through KeyboardHandler; every other control
+// forwards its user events to the core and is then redrawn from the core's state.
+#pragma once
+
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/ui/ChildWindow.h"
+#include "instrument/SysEx.h"
+#include "keyboard/KeyboardCore.h"
+#include "keyboard/ui/KeyboardView.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
+
+namespace kelvora {
+
+class frmTastiera : public ChildWindow, private keyboard::KeyboardOutput, private keyboard::KeyboardHandler {
+    Q_OBJECT
+public:
+    // Monitor trace of the keyboard's messages (TraceMessage; an empty message clears).
+    // Set by the MIDI messages window; unset, nothing is traced.
+    static inline std::function<void(const std::string&)> TraceHook;
+
+    // mnuTastiera: opens the window (or brings the open one to the front).
+    static frmTastiera* Open(frmMain& main);
+    // The open keyboard window, or nullptr.
+    static frmTastiera* Find(frmMain& main);
+    // The arrangement editor changed the split point to note: the open keyboard's split
+    // scroll bar, note text and marker follow (nothing is sent). No effect when closed.
+    static void EditorSplitChanged(frmMain& main, int note);
+
+    explicit frmTastiera(frmMain& main);
+    ~frmTastiera() override;
+
+    // Form_Load: settings into the controls, each slider's message and the split point sent.
+    void load();
+    keyboard::KeyboardCore& core() { return *core_; }
+    keyboard::KeyboardView* keys() const { return view_; }
+    void showSplit(int note);
+
+    void activate() override;
+    void unload() override;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // KeyboardOutput
+    void sendShort(uint32_t packed) override;
+    void trace(const std::string& message) override;
+    void paramChange(int parameter, int value) override;
+    void modeArrPlay() override;
+    void modeSongPlay() override;
+    int instrumentMode() const override;
+    // KeyboardHandler
+    void keyPressed(int key) override;
+    void keyReleased(int key) override;
+    void keyHovered(int key, int y) override;
+    void pointerOffKeys() override;
+
+    void buildControls();
+    void connectControls();
+    // Shows the core's state in every control (signals blocked: only user events reach the core).
+    void refresh();
+    void placeCaptions();
+    // Runs a core handler, then shows the result.
+    template <typename F> void run(F&& handler);
+
+    SysExLink link_;
+    keyboard::KeyboardSettings& settings_;
+    std::unique_ptr<keyboard::KeyboardCore> core_;
+
+    keyboard::KeyboardView* view_ = nullptr;
+    QWidget* captionStrip_ = nullptr;
+    QListWidget* list1_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QLineEdit* text3_ = nullptr;
+    QScrollBar* hscroll1_ = nullptr;
+    QScrollBar* vscroll1_ = nullptr;
+    QWidget* picture1_ = nullptr;
+    QWidget* picture2_ = nullptr;
+    QCheckBox* checkClickKey_ = nullptr;
+    QCheckBox* checkHoldNote_ = nullptr;
+    QPushButton* commHoldChord_ = nullptr;
+    QPushButton* commAllNoteOff_ = nullptr;
+    QPushButton* commArrPlay_ = nullptr;
+    QPushButton* commSongPlay_ = nullptr;
+    QPushButton* commChiudi_ = nullptr;
+    std::array<QLabel*, 9> label1_{};
+    std::array<QScrollBar*, keyboard::kSliders> vscroll_{};
+    std::array<QLabel*, keyboard::kSliders> label2_{}, label3_{}, label4_{}, label5_{};
+    bool loaded_ = false;
+};
+
+} // namespace kelvora

@@ -1,0 +1,67 @@
+#include "programs/ui/BankWindow.h"
+
+#include <QListWidget>
+
+#include "app/Settings.h"
+#include "app/ui/App.h"
+#include "app/ui/frmMain.h"
+#include "programs/PcgImage.h"
+
+namespace kelvora {
+
+std::string ProgramBankMenuItem(int kind)
+{
+    static const char* const items[] = {"mnuWProgA", "mnuWProgB", "mnuWProgC", "mnuWProgD",
+                                        "mnuWProgE", "mnuWDrum",  "mnuWPerc"};
+    return kind >= pcgimage::kBankA && kind <= pcgimage::kPerc ? items[kind - pcgimage::kBankA] : "";
+}
+
+BankWindow::BankWindow(frmMain& main, int kind, const QString& objectName)
+    : ProgramWindow(main, objectName), kind_(kind)
+{
+}
+
+ProgramWindowRecord& BankWindow::record() const
+{
+    return app().settings.ProgramWindows[std::size_t(kind_ - pcgimage::kBankA)];
+}
+
+void BankWindow::open()
+{
+    beginLoading();
+    ProgramWindowRecord& r = record();
+    if (!r.Initialised) {
+        r.Initialised = 1;
+        r.Top = 0;
+        r.Left = 0;
+    }
+    const int channel = r.Channel & 0x0F;
+    image = buildImage(channel);
+    selectChannel(channel);
+    updateCaption();
+    fillList();
+    endLoading();
+    showInFrame();
+    moveTo(r.Top, r.Left);
+}
+
+void BankWindow::unload()
+{
+    ProgramWindowRecord& r = record();
+    r.Top = frameTop();
+    r.Left = frameLeft();
+    mainWindow().setEnabled(ProgramBankMenuItem(kind_), true);
+}
+
+void BankWindow::storeChannel(int channel) { record().Channel = uint8_t(channel); }
+
+void BankWindow::selectProgram(int row)
+{
+    SysExLink l = link();
+    trace({});
+    if (ProgramSelect(l, image, row) == kSysExRefused)
+        return;
+    trace(app().midi.SysExBuffer);
+}
+
+} // namespace kelvora

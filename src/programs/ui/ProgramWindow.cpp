@@ -1,0 +1,214 @@
+#include "programs/ui/ProgramWindow.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/Bytes.h"
+#include "app/Registry.h"
+#include "app/ui/App.h"
+#include "app/ui/frmMain.h"
+#include "midi/DeviceLayer.h"
+#include "programs/PcgImage.h"
+
+namespace kelvora {
+
+namespace {
+constexpr int kChannels = 16;
+constexpr int kCloseId = 8;   // "&Chiudi" / "&Close"
+} // namespace
+
+const NameTables& FactoryNames()
+{
+    static const NameTables tables = BuildNameTables();
+    return tables;
+}
+
+void RefreshEditMenu(MenuModel& menus)
+{
+    if (menus.isEnabled("mnuAggArr"))
+        return;
+    menus.setEnabled("mnuModifica",
+                     menus.isEnabled("mnuTaglia") || menus.isEnabled("mnuCopia") || menus.isEnabled("mnuIncolla"));
+}
+
+std::string ProgramRowText(int place, std::string_view separator, std::string_view name)
+{
+    return TwoDigits(place) + std::string(separator) + std::string(name);
+}
+
+ProgramWindow::ProgramWindow(frmMain& main, const QString& objectName)
+    : ChildWindow(main, Family::Program, objectName)
+{
+}
+
+void ProgramWindow::buildControls(bool fixedFont)
+{
+    auto* layout = new QHBoxLayout(this);
+    List1 = new QListWidget(this);
+    List1->setObjectName("List1");
+    if (fixedFont) {
+        QFont font("courier new");
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+        List1->setFont(font);
+    }
+    List1->setMinimumWidth(200);
+    layout->addWidget(List1, 1);
+
+    side_ = new QVBoxLayout;
+    layout->addLayout(side_);
+    Label1 = new QLabel("MIDI Channel", this);
+    Label1->setObjectName("Label1");
+    side_->addWidget(Label1);
+    List2 = new QListWidget(this);
+    List2->setObjectName("List2");
+    for (int c = 1; c <= kChannels; ++c)
+        List2->addItem(QString::number(c));
+    List2->setMaximumWidth(80);
+    side_->addWidget(List2);
+
+    connect(List1, &QListWidget::currentRowChanged, this, &ProgramWindow::rowChanged);
+    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (!loading_)
+            List1_Click(List1->row(item));
+    });
+    connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
+    connect(List2, &QListWidget::currentRowChanged, this, [this] {
+        if (!mousePressed_)
+            List2_Click();
+    });
+    List1->viewport()->installEventFilter(this);
+    List1->installEventFilter(this);
+    List2->viewport()->installEventFilter(this);
+}
+
+void ProgramWindow::finishControls()
+{
+    side_->addStretch(1);
+    CommClose = new QPushButton(QString::fromStdString(app().notices.text(kCloseId)), this);
+    CommClose->setObjectName("CommClose");
+    side_->addWidget(CommClose);
+    connect(CommClose, &QPushButton::clicked, this, [this] { closeWindow(); });
+}
+
+// Keyboard moves in List1 are clicks too; a mouse press is left to the click that follows.
+void ProgramWindow::rowChanged(int row)
+{
+    if (loading_ || mousePressed_ || row < 0)
+        return;
+    List1_Click(row);
+}
+
+bool ProgramWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool list1View = List1 && watched == List1->viewport();
+    const bool list2View = List2 && watched == List2->viewport();
+    if (list1View || list2View) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::RightButton)
+                return true;   // the right button leaves the selection alone
+            mousePressed_ = true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            mousePressed_ = false;
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::RightButton) {
+                if (list1View)
+                    List1_RightRelease();
+                return true;
+            }
+        }
+    } else if (List1 && watched == List1 && event->type() == QEvent::KeyPress) {
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            List1_Delete();
+            return true;
+        }
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+int ProgramWindow::channel() const { return byteAt(image, pcgimage::kChannel); }
+
+void ProgramWindow::updateCaption()
+{
+    setWindowTitle(QString::fromLatin1(MakeWindowCaption(image, app().notices)));
+}
+
+void ProgramWindow::selectChannel(int channel)
+{
+    const bool was = loading_;
+    loading_ = true;
+    List2->setCurrentRow(channel);
+    loading_ = was;
+}
+
+void ProgramWindow::List2_Click()
+{
+    if (loading_)
+        return;
+    const int row = List2->currentRow();
+    if (row < 0 || row >= kChannels || !List2->currentItem() || !List2->currentItem()->isSelected())
+        return;
+    setByte(image, pcgimage::kChannel, uint8_t(row));
+    storeChannel(row);
+    updateCaption();
+}
+
+void ProgramWindow::moveTo(int top, int left)
+{
+    if (subWindow())
+        subWindow()->move(left, top);
+}
+
+int ProgramWindow::frameTop() const { return subWindow() ? subWindow()->y() : 0; }
+int ProgramWindow::frameLeft() const { return subWindow() ? subWindow()->x() : 0; }
+
+SysExLink ProgramWindow::link()
+{
+    KelvoraApp& a = app();
+    frmMain* m = &mainWindow();
+    return SysExLink{
+        a.midi, &a.driver, a.notices,
+        [m](const Bytes& message) {
+            if (m->traceMessage)
+                m->traceMessage(message);
+        },
+        [&a](uint32_t packed) { SendShortMsg(a.midi, a.driver, a.notices, packed); },
+        [m](const std::string& text) {
+            if (QLabel* label = m->statusLabel(3))
+                label->setText(QString::fromLatin1(text));
+        }};
+}
+
+void ProgramWindow::trace(const std::string& message)
+{
+    if (mainWindow().traceMessage)
+        mainWindow().traceMessage(message);
+}
+
+bool ProgramWindow::assignToEditor(int row)
+{
+    // A copy: the editor may clear its hook while it runs.
+    const auto hook = mainWindow().assignProgram;
+    if (!hook)
+        return false;
+    hook(row, image);
+    return true;
+}
+
+std::string ProgramWindow::rowText(int row) const
+{
+    if (row < 0 || row >= List1->count())
+        return {};
+    return rtrim(List1->item(row)->text().toLatin1().toStdString());
+}
+
+} // namespace kelvora

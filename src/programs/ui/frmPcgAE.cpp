@@ -1,0 +1,98 @@
+#include "programs/ui/frmPcgAE.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+
+#include "app/Bytes.h"
+#include "app/ui/frmMain.h"
+#include "programs/PcgImage.h"
+
+namespace kelvora {
+
+namespace {
+constexpr std::size_t kTrailingZeros = 960;
+constexpr uint8_t kBankContent = 2;
+constexpr std::size_t kRowPrefix = 4;   // two digits and two spaces
+const char* const kTitles[] = {"Program A", "Program B", "Program C", "Program D", "Program E"};
+} // namespace
+
+std::string BankWindowImage(const NameTables& tables, int kind, int channel)
+{
+    const int bank = kind - pcgimage::kBankA;
+    std::string w(pcgimage::kTitle, '\0');
+    w += padded(kTitles[bank], pcgimage::kTitleSize);
+    w += padded(tables.ProgramNameTable[std::size_t(bank)], pcgimage::kNameSize * pcgimage::kPrograms);
+    w += std::string(kTrailingZeros, '\0');
+    setByte(w, pcgimage::kKind, uint8_t(kind));
+    setByte(w, pcgimage::kReadOnly, 1);
+    setByte(w, pcgimage::kContent, kBankContent);
+    setByte(w, pcgimage::kChannel, uint8_t(channel));
+    setByte(w, pcgimage::kInitialised, 1);
+    return w;
+}
+
+frmPcgAE::frmPcgAE(frmMain& main, int kind) : BankWindow(main, kind, "frmPcgAE")
+{
+    buildControls(true);
+    finishControls();
+}
+
+std::string frmPcgAE::buildImage(int channel) const { return BankWindowImage(FactoryNames(), kind_, channel); }
+
+void frmPcgAE::fillList()
+{
+    List1->clear();
+    for (int p = 0; p < pcgimage::kPrograms; ++p)
+        List1->addItem(QString::fromLatin1(
+            ProgramRowText(p, "  ", bytesAt(image, pcgimage::bankNameOffset(p), pcgimage::kNameSize))));
+}
+
+void frmPcgAE::List1_Click(int row)
+{
+    if (loading() || row < 0 || row >= List1->count())
+        return;
+    if (assignToEditor(row))
+        return;
+    frmMain& m = mainWindow();
+    if (!m.isEnabled("mnuAggArr"))
+        m.setEnabled("mnuModifica", true);
+    m.setEnabled("mnuTaglia", false);
+    m.setEnabled("mnuIncolla", false);
+    m.setEnabled("mnuCopia", true);
+    const std::string text = List1->item(row)->text().toLatin1().toStdString();
+    m.statusLabel(6)->setText(QString::fromLatin1(rtrim(text.size() > kRowPrefix ? text.substr(kRowPrefix) : "")));
+    selectProgram(row);
+}
+
+void frmPcgAE::activate()
+{
+    frmMain& m = mainWindow();
+    m.setEnabled("mnuChiudi", true);
+    m.setEnabled("mnuTaglia", false);
+    m.setEnabled("mnuIncolla", false);
+    QListWidgetItem* item = List1->currentItem();
+    const bool selected = item && item->isSelected();
+    m.setEnabled("mnuCopia", selected);
+    if (!m.isEnabled("mnuAggArr"))
+        m.setEnabled("mnuModifica", selected);
+    m.setEnabled("mnuSalva", false);
+    m.setEnabled("mnuSalvaAs", false);
+    m.setEnabled("mnuStampa", true);
+    m.setEnabled("mnuStampaTabella", true);
+    m.setEnabled("mnuStampaLista", false);
+}
+
+void frmPcgAE::List1_RightRelease()
+{
+    QListWidgetItem* item = List1->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    frmMain& m = mainWindow();
+    m.setEnabled("mnuCopia", true);
+    if (QMenu* edit = m.menu("mnuModifica"))
+        edit->popup(QCursor::pos());
+}
+
+} // namespace kelvora

@@ -1,0 +1,24 @@
+// frmPcgAE: one factory program bank A..E (kinds 5..9), 64 programs.
+#pragma once
+
+#include "programs/ui/BankWindow.h"
+
+namespace kelvora {
+
+// Window image of bank window kind 5..9 with MIDI channel `channel`.
+std::string BankWindowImage(const NameTables& tables, int kind, int channel);
+
+class frmPcgAE : public BankWindow {
+    Q_OBJECT
+public:
+    frmPcgAE(frmMain& main, int kind);
+    void List1_Click(int row) override;
+    void activate() override;
+
+protected:
+    std::string buildImage(int channel) const override;
+    void fillList() override;
+    void List1_RightRelease() override;
+};
+
+} // namespace kelvora

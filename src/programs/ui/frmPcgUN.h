@@ -1,0 +1,68 @@
+// frmPcgUN: the 64 user programs of a program file opened from disk (kind 12) or of a new,
+// untitled program file (kind 13), with CommLoad (send the whole file) and CommSongPlay.
+#pragma once
+
+#include "instrument/ArrFile.h"
+#include "programs/ui/ProgramWindow.h"
+
+class QPushButton;
+
+namespace kelvora {
+
+class DeferredRun;
+struct FileSlot;
+
+// Window image of a user program window: 20 zero bytes, 250 spaces, the program file image,
+// 960 zero bytes, with the header fields set. pathField is the path without extension
+// (or the untitled name).
+std::string UserProgramWindowImage(int kind, const std::string& pcgFile, const std::string& pathField, bool readOnly,
+                                   int slot, int channel);
+
+// The factory program file image made blank: every name spaces, every record zero bytes.
+std::string BlankProgramFile(std::string factoryImage);
+
+class frmPcgUN : public ProgramWindow {
+    Q_OBJECT
+public:
+    // frmMain::openPcgWindow: claims a slot, reads the file (kind 12) or the factory template
+    // (kind 13) and shows the window. nullptr when nothing was opened.
+    static frmPcgUN* open(frmMain& main, int kind, const std::string& path, bool readOnly);
+
+    QPushButton* CommLoad = nullptr;
+    QPushButton* CommSongPlay = nullptr;
+
+    void List1_Click(int row) override;
+    void CommLoad_Click();
+    void CommSongPlay_Click();
+    void activate() override;
+    bool queryUnload() override;
+    void unload() override;
+
+    // Rebuilds List1 from the image (after the image changed, e.g. by a paste).
+    void fillList();
+    // Save (mnuSalva; an untitled file goes through Save As) and Save As (mnuSalvaAs):
+    // 0 written, 1 nothing written or failed (reported).
+    int save();
+    int saveAs();
+    int slot() const;
+
+protected:
+    void storeChannel(int channel) override;
+    void List1_Delete() override;
+    void List1_RightRelease() override;
+
+private:
+    frmPcgUN(frmMain& main, int slot);
+    FileSlot& slotRecord() const;
+    DocContext docContext();
+    // Keeps the slot record's path in step with the path field and the magic.
+    void fileRenamed();
+    void selectionPass(int row, bool secondPass);
+    void loadPass(bool secondPass);
+
+    const int slot_;
+    DeferredRun* timer0_ = nullptr;  // CommLoad
+    DeferredRun* timer1_ = nullptr;  // List1 click
+};
+
+} // namespace kelvora

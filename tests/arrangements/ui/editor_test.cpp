@@ -1,0 +1,535 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/Bytes.h"
+#include "app/TempDir.h"
+#include "app/ui/App.h"
+#include "app/ui/ChildWindow.h"
+#include "app/ui/DeferredRun.h"
+#include "app/ui/Startup.h"
+#include "app/ui/frmMain.h"
+#include "arrangements/ArrImage.h"
+#include "arrangements/ui/frmArrU.h"
+#include "arrangements/ui/frmEditArr.h"
+#include "instrument/Fixtures.h"
+#include "programs/ui/ProgramWindow.h"
+#include "midi/MemoryMidiDriver.h"
+
+using namespace kelvora;
+using namespace kelvora::arrrecord;
+using kelvora::test::TempDir;
+
+namespace {
+
+// SysEx parameter change on channel 1.
+std::string pc(int parameter, int value, int marker = 0)
+{
+    std::string m("\xF0\x42\x30\x3C\x41", 5);
+    m += char(parameter);
+    m += char(value & 0x7F);
+    m += char(marker == 1 ? 0x7F : value / 128);
+    m += '\xF7';
+    return m;
+}
+
+// A user arrangement window stand-in: image and list only.
+class SourceWindow : public ChildWindow {
+public:
+    SourceWindow(frmMain& main, std::string img) : ChildWindow(main, Family::Arrangement, "frmArrU")
+    {
+        image = std::move(img);
+        list = new QListWidget(this);
+        list->setObjectName("List1");
+        for (int k = 0; k < arrimage::kArrangements; ++k)
+            list->addItem(QString::fromLatin1(
+                (TwoDigits(k) + "  " + bytesAt(image, arrimage::nameOffset(k), 10)).c_str()));
+    }
+    QListWidget* list;
+};
+
+class Editor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = std::make_unique<KelvoraApp>(prompts, driver, dir.dir());
+        main = Startup(*app);
+        ASSERT_TRUE(main);
+        ASSERT_EQ(driver.openOutput(0), 0);
+        app->midi.MidiOutOpen = true;
+    }
+    void TearDown() override
+    {
+        prompts.answers.assign(8, AnswerNo);
+        if (main)
+            main->close();
+    }
+
+    // A user file image whose arrangement 5 is a plain record; tweak() changes record bytes.
+    static std::string fileImage(bool readOnly = false)
+    {
+        std::string image(arrimage::kSize, '\0');
+        setByte(image, arrimage::kKind, 3);
+        setByte(image, arrimage::kReadOnly, readOnly ? 1 : 0);
+        setByte(image, arrimage::kSlot, 2);
+        putBytes(image, arrimage::kPath, padded(test::TempDir().dir() + "/SONG1", arrimage::kPathSize));
+        for (int k = 0; k < arrimage::kArrangements; ++k)
+            putBytes(image, arrimage::nameOffset(k), padded("Arr" + std::to_string(k), 10));
+        const std::size_t rec = arrimage::recordOffset(5);
+        putBytes(image, rec, padded("Ballad", 10));
+        setByte(image, rec + kTempo, 90);
+        setByte(image, rec + kSplit, 60);
+        setByte(image, rec + kTranspose, 245);
+        setByte(image, rec + kFx1Type, 0);
+        setByte(image, rec + kFx1Level, 77);
+        setByte(image, rec + kFx2Type, 1);
+        setByte(image, rec + kFx2Level, 100);
+        for (int t = 0; t < kTrackCount; ++t) {
+            setByte(image, rec + trackOffset(t) + kTrackPan, 15);
+            setByte(image, rec + trackOffset(t) + kTrackVolume, 100);
+        }
+        setByte(image, rec + trackOffset(1) + kTrackPan, 255);
+        setByte(image, rec + trackOffset(6) + kTrackProgram, 3); // A14
+        return image;
+    }
+
+    frmEditArr* open(bool readOnly = false)
+    {
+        source = new SourceWindow(*main, fileImage(readOnly));
+        source->showInFrame();
+        static const NameTables tables = BuildNameTables();
+        app->arrEditor.edit = BuildEditRecord(tables, source->image, 5);
+        driver.sent.clear();
+        return frmEditArr::Open(*main);
+    }
+
+    std::vector<std::string> takeSent()
+    {
+        auto out = driver.sent;
+        driver.sent.clear();
+        return out;
+    }
+    uint8_t rec(std::size_t offset) const { return app->arrEditor.edit.at(offset); }
+    template <class W> W* child(frmEditArr* e, const char* name) { return e->findChild<W*>(name); }
+
+    TempDir dir;
+    ScriptedPrompts prompts;
+    MemoryMidiDriver driver;
+    std::unique_ptr<KelvoraApp> app;
+    std::unique_ptr<frmMain> main;
+    SourceWindow* source = nullptr;
+};
+
+} // namespace
+
+TEST_F(Editor, EveryControlUnderItsName)
+{
+    frmEditArr* e = open();
+    auto* tabs = child<QTabWidget>(e, "SSTab1");
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->tabText(0), "General, Drum, Percussion, Bass");
+    EXPECT_EQ(tabs->tabText(1), "ACC1, ACC2, ACC3, KBD1, KBD2");
+    const std::pair<const char*, const char*> frames[] = {
+        {"General", nullptr}, {"Drum", nullptr}, {"Percussion", nullptr}, {"Bass", nullptr}, {"Switches", nullptr},
+        {"ChordST", "Chord Scanning Type"}, {"Frame1_2", "ACC1"}, {"Frame1_0", "ACC2"}, {"Frame1_1", "ACC3"},
+        {"KBD1", "KBD1"}, {"KBD2", "KBD2"}};
+    for (auto [name, caption] : frames) {
+        auto* f = child<QGroupBox>(e, name);
+        ASSERT_TRUE(f) << name;
+        if (caption) {
+            EXPECT_EQ(f->title(), caption);
+        }
+    }
+    // Lists that exist and lists that a track does not have.
+    int combos = 0;
+    for (int i = 0; i <= 56; ++i)
+        combos += child<QComboBox>(e, ("Combo1_" + std::to_string(i)).c_str()) ? 1 : 0;
+    EXPECT_EQ(combos, 9 + 8 * 3 + 6 + 6 + 4); // general + sends/play + octaves + outputs + wraps
+    for (const char* missing : {"Combo1_12", "Combo1_15", "Combo1_18", "Combo1_46", "Combo1_48", "Combo1_52", "Combo1_54"})
+        EXPECT_FALSE(child<QComboBox>(e, missing)) << missing;
+    EXPECT_EQ(child<QComboBox>(e, "Combo1_2")->count(), 48);
+    EXPECT_EQ(child<QComboBox>(e, "Combo1_3")->itemText(22), " -11");
+    EXPECT_EQ(child<QComboBox>(e, "Combo1_11")->itemText(2), "SOLO");
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(child<QPushButton>(e, ("Command1_" + std::to_string(i)).c_str())->text(), i % 2 ? "S" : "M");
+    for (int i = 0; i <= 17; ++i)
+        EXPECT_EQ(i != 1, child<QScrollBar>(e, ("VScroll1_" + std::to_string(i)).c_str()) != nullptr) << i;
+    for (int i = 0; i <= 18; ++i)
+        EXPECT_EQ(i != 2, child<QLineEdit>(e, ("Text1_" + std::to_string(i)).c_str()) != nullptr) << i;
+    EXPECT_EQ(child<QCheckBox>(e, "Check1_8")->text(), "Chord Latch");
+    EXPECT_EQ(e->kind(), KindEditArr);
+    EXPECT_EQ(e->image.size(), 1u);
+}
+
+TEST_F(Editor, LoadingFillsTheControlsAndSendsNothing)
+{
+    frmEditArr* e = open();
+    EXPECT_EQ(e->windowTitle().toStdString(), "Edit Arrangement  SONG1.arr / Ballad    ");
+    EXPECT_EQ(child<QLineEdit>(e, "Text1_0")->text(), "Ballad");
+    EXPECT_EQ(child<QScrollBar>(e, "VScroll1_0")->value(), 120);
+    EXPECT_EQ(child<QLabel>(e, "Label1_25")->text(), "120");
+    EXPECT_EQ(child<QComboBox>(e, "Combo1_3")->currentIndex(), 22);
+    EXPECT_EQ(child<QLabel>(e, "Label1_4")->text(), "OFF");       // Percussion pan
+    EXPECT_EQ(child<QScrollBar>(e, "VScroll1_5")->value(), 1);
+    EXPECT_FALSE(child<QScrollBar>(e, "HScroll1_0")->isEnabled()); // effect 1: no effect
+    EXPECT_TRUE(child<QLabel>(e, "Label1_24")->isHidden());
+    EXPECT_EQ(child<QLabel>(e, "Label1_23")->text(), "FX");
+    EXPECT_EQ(child<QComboBox>(e, "Combo1_9")->currentText(), "Hall");
+    EXPECT_EQ(child<QLineEdit>(e, "Text1_16")->text().trimmed(), "A 14");
+    EXPECT_EQ(child<QLabel>(e, "Label1_0")->text(), "C4");
+    EXPECT_TRUE(driver.sent.empty());
+    EXPECT_TRUE(app->arrEditor.flags.EditorOpen);
+    EXPECT_FALSE(app->arrEditor.flags.EditorChanged);
+    EXPECT_FALSE(main->isEnabled("mnuIncolla"));
+    EXPECT_FALSE(main->isEnabled("mnuSalva"));
+}
+
+TEST_F(Editor, ChangesThroughTheWidgetsAreWrittenAndSent)
+{
+    frmEditArr* e = open();
+    child<QComboBox>(e, "Combo1_3")->setCurrentIndex(12);            // transpose -1
+    EXPECT_EQ(rec(kTranspose), 255);
+    child<QScrollBar>(e, "VScroll1_0")->setValue(121);
+    EXPECT_EQ(rec(kTempo), 91);
+    child<QScrollBar>(e, "VScroll1_11")->setValue(1);                // ACC2 pan off
+    EXPECT_EQ(child<QLabel>(e, "Label1_10")->text(), "OFF");
+    child<QScrollBar>(e, "VScroll1_16")->setValue(64);               // KBD2 volume
+    EXPECT_EQ(child<QLabel>(e, "Label1_15")->text(), "64");
+    child<QComboBox>(e, "Combo1_55")->setCurrentIndex(2);            // drum map Dr3: no message
+    child<QComboBox>(e, "Combo1_53")->setCurrentIndex(1);            // KBD2 play state: no message
+    child<QCheckBox>(e, "Check1_5")->setChecked(true);               // chord scan high: no message
+    child<QScrollBar>(e, "HScroll1_2")->setValue(61);
+    EXPECT_EQ(child<QLabel>(e, "Label1_0")->text(), "C4#");
+    EXPECT_EQ(takeSent(), (std::vector<std::string>{pc(3, 255, 1), pc(0, 121), pc(52, 255, 1), pc(81, 64), pc(2, 61)}));
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(rec(kDrumMap + k), 2);
+    EXPECT_EQ(rec(trackOffset(7) + kTrackState), 4);
+    EXPECT_EQ(rec(kChordScan), 2);
+    EXPECT_TRUE(app->arrEditor.flags.EditorChanged);
+
+    // Typing a list entry in any letter case selects it.
+    child<QComboBox>(e, "Combo1_4")->lineEdit()->clear();
+    QTest::keyClicks(child<QComboBox>(e, "Combo1_4")->lineEdit(), " 1&3");
+    EXPECT_EQ(child<QComboBox>(e, "Combo1_4")->currentIndex(), 6);
+    EXPECT_EQ(takeSent(), (std::vector<std::string>{pc(4, 6)}));
+}
+
+TEST_F(Editor, EffectTypeProposesTheRememberedLevel)
+{
+    frmEditArr* e = open();
+    auto* type1 = child<QComboBox>(e, "Combo1_2");
+    auto* level1 = child<QScrollBar>(e, "HScroll1_0");
+    level1->setEnabled(true);
+    type1->setCurrentIndex(46);                                       // Hall
+    EXPECT_TRUE(level1->isEnabled());
+    EXPECT_FALSE(child<QLabel>(e, "Label1_24")->isHidden());
+    EXPECT_EQ(level1->value(), 25);
+    EXPECT_EQ(child<QLabel>(e, "Label1_24")->text(), "25");
+    EXPECT_EQ(rec(kFx1Type), 1);
+    EXPECT_EQ(rec(kFx1Level), 25);
+    // The type goes out first, then the level the scroll bar moved to.
+    EXPECT_EQ(takeSent(), (std::vector<std::string>{pc(6, 1), pc(7, 25)}));
+
+    level1->setValue(100);
+    EXPECT_EQ(child<QLabel>(e, "Label1_24")->text(), "FX");
+    EXPECT_EQ(app->settings.EffectLevelDefaults[0], 100);
+    type1->setCurrentIndex(0);                                        // Delay/Rotary, type 47
+    type1->setCurrentIndex(46);                                       // Hall again: 100 remembered
+    EXPECT_EQ(level1->value(), 100);
+    type1->setCurrentIndex(47);                                       // No Effect
+    EXPECT_FALSE(level1->isEnabled());
+    EXPECT_TRUE(child<QLabel>(e, "Label1_24")->isHidden());
+    EXPECT_EQ(rec(kFx1Level), 100);
+}
+
+TEST_F(Editor, SoloLightsTheButtonsAndSurvivesReopening)
+{
+    frmEditArr* e = open();
+    QTest::mouseClick(child<QPushButton>(e, "Command1_9"), Qt::LeftButton); // solo ACC2
+    std::vector<std::string> solo;
+    for (int t = 0; t < 8; ++t)
+        solo.push_back(pc(15 + 10 * t, t == 4 ? 0 : 1));
+    EXPECT_EQ(takeSent(), solo);
+    auto colour = [&](frmEditArr* w, int i) {
+        return child<QPushButton>(w, ("Command1_" + std::to_string(i)).c_str())->palette().color(QPalette::Button);
+    };
+    EXPECT_EQ(colour(e, 9), frmEditArr::soloColour());
+    EXPECT_EQ(colour(e, 0), frmEditArr::muteColour());
+    EXPECT_NE(colour(e, 8), frmEditArr::muteColour());
+    EXPECT_FALSE(app->arrEditor.flags.EditorChanged);
+
+    ASSERT_TRUE(e->closeWindow());
+    QApplication::processEvents();
+    frmEditArr* again = frmEditArr::Open(*main);
+    EXPECT_EQ(colour(again, 9), frmEditArr::soloColour());
+    QTest::mouseClick(child<QPushButton>(again, "Command1_9"), Qt::LeftButton);
+    std::vector<std::string> off;
+    for (int t = 0; t < 8; ++t)
+        off.push_back(pc(15 + 10 * t, 0));
+    EXPECT_EQ(takeSent(), off);
+    EXPECT_NE(colour(again, 0), frmEditArr::muteColour());
+}
+
+TEST_F(Editor, ProgramBoxHighlight)
+{
+    frmEditArr* e = open();
+    auto* kbd1 = child<QLineEdit>(e, "Text1_15");
+    auto* drum = child<QLineEdit>(e, "Text1_3");
+    const QColor normal = drum->palette().color(QPalette::Base);
+    QTest::mouseClick(kbd1, Qt::LeftButton);
+    EXPECT_EQ(kbd1->palette().color(QPalette::Base), frmEditArr::highlightColour());
+    EXPECT_EQ(app->arrEditor.SelectedProgramBox, 15);
+    QTest::mouseClick(drum, Qt::LeftButton);
+    EXPECT_EQ(kbd1->palette().color(QPalette::Base), normal);
+    EXPECT_EQ(drum->palette().color(QPalette::Base), frmEditArr::highlightColour());
+    child<QScrollBar>(e, "VScroll1_2")->setValue(3);                    // any scroll bar clears it
+    EXPECT_EQ(drum->palette().color(QPalette::Base), normal);
+    EXPECT_EQ(app->arrEditor.SelectedProgramBox, kNoProgramBox);
+    EXPECT_FALSE(app->arrEditor.ProgramBoxSelected);
+}
+
+TEST_F(Editor, ClosingCommitsIntoTheSourceWindow)
+{
+    frmEditArr* e = open();
+    auto* name = child<QLineEdit>(e, "Text1_0");
+    name->selectAll();
+    QTest::keyClicks(name, "Jazz");
+    EXPECT_EQ(e->windowTitle().toStdString(), "Edit Arrangement  SONG1.arr / Jazz");
+    child<QScrollBar>(e, "VScroll1_0")->setValue(150);
+    EXPECT_TRUE(takeSent().size() == 1);
+
+    prompts.answers = {AnswerCancel};
+    EXPECT_FALSE(e->closeWindow());
+    EXPECT_TRUE(app->arrEditor.EditorCloseCancelled);
+    EXPECT_EQ(frmEditArr::Find(*main), e);
+
+    prompts.answers = {AnswerYes};
+    EXPECT_TRUE(e->closeWindow());
+    QApplication::processEvents();
+    EXPECT_FALSE(frmEditArr::Find(*main));
+    EXPECT_EQ(prompts.last()->text.rfind("The Arrangement has changed.", 0), 0u);
+    EXPECT_EQ(prompts.last()->buttons, Buttons::YesNoCancel);
+    const std::size_t r = arrimage::recordOffset(5);
+    EXPECT_EQ(bytesAt(source->image, r, 10), "Jazz      ");
+    EXPECT_EQ(byteAt(source->image, r + kTempo), 120);
+    EXPECT_EQ(bytesAt(source->image, arrimage::nameOffset(5), 10), "Jazz      ");
+    EXPECT_EQ(byteAt(source->image, arrimage::kModified), 1);
+    EXPECT_EQ(source->list->item(5)->text(), "16  Jazz      ");
+    EXPECT_FALSE(app->arrEditor.flags.EditorOpen);
+    EXPECT_FALSE(app->arrEditor.EditorCloseCancelled);
+}
+
+TEST_F(Editor, ReadOnlyFileRefusesTheCommitAndKeepsTheEditorOpen)
+{
+    frmEditArr* e = open(true);
+    child<QScrollBar>(e, "VScroll1_0")->setValue(150);
+    const std::string before = source->image;
+    prompts.answers = {AnswerYes};
+    EXPECT_FALSE(e->closeWindow());
+    ASSERT_TRUE(prompts.last());
+    EXPECT_EQ(prompts.last()->text, "Read Only File");
+    EXPECT_EQ(source->image, before);
+    EXPECT_EQ(frmEditArr::Find(*main), e);
+    EXPECT_TRUE(app->arrEditor.flags.EditorChanged);
+    EXPECT_TRUE(app->arrEditor.EditorCloseCancelled);
+    EXPECT_EQ(child<QScrollBar>(e, "VScroll1_0")->value(), 150);
+    EXPECT_EQ(rec(kTempo), 120);
+
+    prompts.answers = {AnswerNo};                                      // discard
+    EXPECT_TRUE(e->closeWindow());
+    EXPECT_EQ(source->image, before);
+}
+
+// ---------------------------------------------------------------- with the real windows
+
+namespace {
+
+class EditorWithFiles : public Editor {
+protected:
+    // Opens dir/SONG1.arr through the open dialog; arrangement 5 gets tempo byte 90.
+    frmArrU* openFile(bool readOnly = false)
+    {
+        Bytes arr = test::arrFile();
+        setByte(arr, arrfile::kRecords + 131 * 5 + kTempo, 90);
+        dir.write("SONG1.arr", arr);
+        prompts.files = {FileDialogResult{dir.file("SONG1.arr"), readOnly}};
+        main->mnuOpenArrU_Click();
+        auto* w = qobject_cast<frmArrU*>(ArrWindowBase::findByKind(*main, KindArrUser));
+        return w;
+    }
+    void select(ArrWindowBase* w, int index)
+    {
+        w->clickArrangement(index);
+        for (int i = 0; i < 400 && w->Timer0->pending(); ++i)
+            QTest::qWait(5);
+    }
+    frmEditArr* edit(ArrWindowBase* w, int index)
+    {
+        select(w, index);
+        driver.sent.clear();
+        w->CommEdit_Click();
+        return frmEditArr::Find(*main);
+    }
+    ProgramWindow* programWindow(int kind)
+    {
+        return qobject_cast<ProgramWindow*>(main->childOfKind(kind));
+    }
+};
+
+} // namespace
+
+TEST_F(EditorWithFiles, CommittedEditMarksTheFileAndASaveWritesIt)
+{
+    frmArrU* w = openFile();
+    ASSERT_TRUE(w);
+    frmEditArr* e = edit(w, 5);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(child<QLineEdit>(e, "Text1_0")->text(), "Arr5");
+    EXPECT_FALSE(w->CommEdit->isEnabled());
+    child<QScrollBar>(e, "VScroll1_0")->setValue(150);
+    EXPECT_EQ(takeSent(), (std::vector<std::string>{pc(0, 150)}));
+
+    prompts.answers = {AnswerYes};
+    ASSERT_TRUE(e->closeWindow());
+    EXPECT_EQ(byteAt(w->image, arrimage::kModified), 1);
+    EXPECT_EQ(byteAt(dir.read("SONG1.arr"), arrfile::kRecords + 131 * 5 + kTempo), 90); // not saved yet
+
+    main->mdiArea()->setActiveSubWindow(w->subWindow());
+    main->mnuSalva_Click();
+    const std::string saved = dir.read("SONG1.arr");
+    ASSERT_EQ(saved.size(), std::size_t(arrfile::kSize));
+    EXPECT_EQ(byteAt(saved, arrfile::kRecords + 131 * 5 + kTempo), 120);
+    EXPECT_EQ(bytesAt(saved, arrfile::kRecords + 131 * 4, 131), bytesAt(test::arrFile(), arrfile::kRecords + 131 * 4, 131));
+}
+
+TEST_F(EditorWithFiles, ReadOnlyFileRefusesTheCommit)
+{
+    frmArrU* w = openFile(true);
+    ASSERT_TRUE(w);
+    frmEditArr* e = edit(w, 5);
+    ASSERT_TRUE(e);
+    child<QScrollBar>(e, "VScroll1_0")->setValue(150);
+    const std::string before = w->image;
+    prompts.answers = {AnswerYes};
+    EXPECT_FALSE(e->closeWindow());
+    ASSERT_TRUE(prompts.last());
+    EXPECT_EQ(prompts.last()->text, "Read Only File");
+    EXPECT_EQ(w->image, before);
+    EXPECT_EQ(frmEditArr::Find(*main), e);
+    EXPECT_EQ(child<QScrollBar>(e, "VScroll1_0")->value(), 150);
+    EXPECT_EQ(rec(kTempo), 120);
+}
+
+TEST_F(EditorWithFiles, SelectionFollowsAfterCommitOrDiscard)
+{
+    frmArrU* w = openFile();
+    frmEditArr* e = edit(w, 5);
+    ASSERT_TRUE(e);
+    child<QScrollBar>(e, "VScroll1_0")->setValue(150);
+
+    prompts.answers = {AnswerCancel};                     // keep editing arrangement 5
+    select(w, 7);
+    EXPECT_EQ(child<QLineEdit>(e, "Text1_0")->text(), "Arr5");
+    EXPECT_TRUE(app->arrEditor.flags.EditorChanged);
+
+    prompts.answers = {AnswerNo};                         // discard, then show arrangement 7
+    select(w, 7);
+    EXPECT_EQ(child<QLineEdit>(e, "Text1_0")->text(), "Arr7");
+    EXPECT_EQ(app->arrEditor.edit.index(), 7);
+    EXPECT_FALSE(app->arrEditor.flags.EditorChanged);
+    EXPECT_EQ(byteAt(w->image, arrimage::kModified), 0);
+
+    // Closing the file closes its editor first.
+    prompts.answers = {AnswerNo};
+    EXPECT_TRUE(w->closeWindow());
+    QApplication::processEvents();
+    EXPECT_FALSE(frmEditArr::Find(*main));
+}
+
+TEST_F(EditorWithFiles, ProgramsAssignedFromTheProgramWindows)
+{
+    frmArrU* w = openFile();
+    frmEditArr* e = edit(w, 5);
+    ASSERT_TRUE(e);
+    struct Case {
+        const char* what;
+        int kind;     // program window
+        int row;
+        int box;      // program box of the track
+        std::string message;
+        uint8_t program, bank;
+        std::string bankText;
+    };
+    Bytes pcg = test::pcgFile();
+    putBytes(pcg, pcgfile::kNames + 50, "Own Five  ");
+    putBytes(pcg, pcgfile::kNames + 60, "Ref Six   ");
+    setByte(pcg, pcgfile::kRecords + 164 * 6, 1);      // a reference to A35
+    setByte(pcg, pcgfile::kRecords + 164 * 6 + 1, 0);
+    setByte(pcg, pcgfile::kRecords + 164 * 6 + 2, 20);
+    dir.write("USER.pcg", pcg);
+    ASSERT_TRUE(main->openPcgWindow(KindPcgUser, dir.file("USER.pcg"), false));
+    main->OpenProgramBank(6);
+    main->OpenProgramBank(10);
+    const std::string bankB0 = app->names.ProgramNameTable[1].substr(0, 10);
+    const std::string drum9 = app->names.DrumKitNameTable.substr(90, 10);
+    const Case cases[] = {
+        {"bank B to KBD1", 6, 0, 15, pc(70, 64), 64, 0, "B  11"},
+        {"drum kit to Drum", 10, 9, 3, pc(10, 393), 9, 2, "Dr  22"},
+        {"own user program to Bass", KindPcgUser, 5, 7, pc(30, 197), 69, 1, "U  16"},
+        {"reference record to ACC1", KindPcgUser, 6, 9, pc(40, 20), 20, 0, "A  35"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramWindow* pw = programWindow(c.kind);
+        ASSERT_TRUE(pw);
+        auto* box = child<QLineEdit>(e, ("Text1_" + std::to_string(c.box)).c_str());
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_EQ(app->arrEditor.SelectedProgramBox, c.box);
+        app->arrEditor.flags.EditorChanged = false;
+        driver.sent.clear();
+        pw->List1_Click(c.row);
+        EXPECT_EQ(takeSent(), std::vector<std::string>{c.message});
+        const int t = (c.box - 3) / 2;
+        EXPECT_EQ(rec(trackOffset(t) + kTrackProgram), c.program);
+        EXPECT_EQ(rec(trackOffset(t) + kTrackBank), c.bank);
+        EXPECT_EQ(child<QLineEdit>(e, ("Text1_" + std::to_string(c.box + 1)).c_str())->text().toStdString(), c.bankText);
+        EXPECT_TRUE(app->arrEditor.flags.EditorChanged);
+    }
+    EXPECT_EQ(child<QLineEdit>(e, "Text1_15")->text().toStdString(), bankB0);
+    EXPECT_EQ(child<QLineEdit>(e, "Text1_3")->text().toStdString(), drum9);
+    EXPECT_EQ(child<QLineEdit>(e, "Text1_7")->text().toStdString(), "Own Five  ");
+    EXPECT_EQ(child<QLineEdit>(e, "Text1_9")->text().toStdString(), "Ref Six   ");
+
+    // Without a highlighted box a click selects the program on the instrument instead.
+    child<QScrollBar>(e, "VScroll1_2")->setValue(10);
+    driver.sent.clear();
+    programWindow(6)->List1_Click(0);
+    const auto sent = takeSent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(static_cast<uint8_t>(sent[0][0]) & 0xF0, 0xB0);
+}
+
+TEST_F(Editor, SplitPointMovesTheOpenKeyboardsMarker)
+{
+    main->mnuTastiera_Click();
+    QWidget* keyboard = main->childOfKind(KindKeyboard);
+    ASSERT_TRUE(keyboard);
+    frmEditArr* e = open();
+    driver.sent.clear();
+    child<QScrollBar>(e, "HScroll1_2")->setValue(72);
+    EXPECT_EQ(keyboard->findChild<QScrollBar*>("VScroll1")->value(), 72);
+    EXPECT_EQ(child<QLabel>(e, "Label1_0")->text(), "C5");
+    // The editor sends the split point once; the keyboard does not send it again.
+    EXPECT_EQ(takeSent(), (std::vector<std::string>{pc(2, 72)}));
+}

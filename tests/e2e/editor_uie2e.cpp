@@ -1,0 +1,71 @@
+// The real program on the JACK dummy server: a volume change in the arrangement editor
+// reaches an independent peer as its parameter change.
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/TempDir.h"
+#include "app/ui/App.h"
+#include "app/ui/DeferredRun.h"
+#include "app/ui/Startup.h"
+#include "app/ui/frmMain.h"
+#include "arrangements/ui/frmArrU.h"
+#include "arrangements/ui/frmEditArr.h"
+#include "instrument/Fixtures.h"
+#include "midi/MidiBytes.h"
+#include "midi/backends/SystemMidiDriver.h"
+#include "support/MidiPeer.h"
+
+using namespace kelvora;
+using namespace kelvora::e2e;
+
+TEST(EditorE2E, VolumeChangeReachesThePeer)
+{
+    MidiPeer peer("kelvora_peer_editor_" + std::to_string(getpid()));
+    ASSERT_TRUE(peer.ready()) << "the python-rtmidi peer did not start";
+    auto driver = makeSystemMidiDriver("KelvoraEditorE2E");
+    test::TempDir dir;
+    ScriptedPrompts prompts;
+    KelvoraApp app(prompts, *driver, dir.dir());
+    std::unique_ptr<frmMain> main = Startup(app);
+    ASSERT_TRUE(main);
+
+    // The peer's port among the output devices the program listed at start.
+    const auto first = app.midi.MidiOutCaps.begin();
+    const auto last = first + app.midi.outputCount;
+    const auto port = std::find(first, last, peer.inPort());
+    ASSERT_NE(port, last) << "peer port not among the listed outputs";
+    main->mnuDevMIDIOut_Click(int(port - first));
+    ASSERT_TRUE(app.midi.MidiOutOpen);
+
+    dir.write("SONG1.arr", test::arrFile());
+    prompts.files = {FileDialogResult{dir.file("SONG1.arr"), false}};
+    main->mnuOpenArrU_Click();
+    auto* arr = qobject_cast<frmArrU*>(ArrWindowBase::findByKind(*main, KindArrUser));
+    ASSERT_TRUE(arr);
+    arr->clickArrangement(2);
+    for (int i = 0; i < 400 && arr->Timer0->pending(); ++i)
+        QTest::qWait(5);
+    arr->CommEdit_Click();
+    frmEditArr* editor = frmEditArr::Find(*main);
+    ASSERT_TRUE(editor);
+
+    const std::string volume("\xF0\x42\x30\x3C\x41\x29\x63\x00\xF7", 9); // ACC1 volume (parameter 41) to 99
+    editor->findChild<QScrollBar*>("VScroll1_8")->setValue(99);
+    std::vector<std::string> got;
+    for (int i = 0; i < 100; ++i) {
+        got = peer.waitReceived(got.size() + 1, 100);
+        if (!got.empty() && got.back() == volume)
+            break;
+    }
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(hexBytes(got.back()), hexBytes(volume));
+    EXPECT_EQ(std::count(got.begin(), got.end(), volume), 1);
+
+    prompts.answers = {AnswerNo, AnswerNo};
+    main->close();
+}

@@ -1,0 +1,76 @@
+// The MIDI message monitor window.
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+
+#include "arrangements/ui/ArrWindowFixture.h"
+#include "midi/ui/frmMsgEx.h"
+
+namespace kelvora::test {
+namespace {
+
+class MsgEx : public ArrWindows {
+protected:
+    frmMsgEx* monitor() const { return main->findChild<frmMsgEx*>("frmMsgEx"); }
+    std::string text() const { return monitor()->Text1->toPlainText().toStdString(); }
+};
+
+TEST_F(MsgEx, ShowsTheHexOfWhatWasSentWhileOpen)
+{
+    const std::string arr = MakeArrFile("SONG", 4);
+    dir.write("SONG1.arr", arr);
+    openThroughDialog("SONG1.arr");
+    frmArrU* w = arrWindow();
+    ASSERT_NE(w, nullptr);
+
+    trigger("mnuMsgEx");
+    ASSERT_NE(monitor(), nullptr);
+    EXPECT_FALSE(main->isEnabled("mnuMsgEx"));
+    EXPECT_EQ(monitor()->windowTitle().toStdString(), "MIDI messages");
+
+    w->clickArrangement(1);
+    settle();
+    const std::string dump = DumpMessage(0x64, Record(arr, 1));
+    // The click clears the monitor, then shows the dump; ARR PLAY is not traced.
+    EXPECT_EQ(text(), QString::fromStdString(TraceText(dump)).replace("\r\n", "\n").toStdString());
+    EXPECT_EQ(text().substr(0, 15), "F0 42 30 3C 64 ");
+
+    QTest::mouseClick(w->CommArrPlay, Qt::LeftButton);
+    EXPECT_EQ(text(), "F0 42 30 39 4E 0A F7 \n\n");
+
+    // Closed, the monitor no longer traces, though it was open before.
+    monitor()->closeWindow();
+    settle();
+    EXPECT_TRUE(main->isEnabled("mnuMsgEx"));
+    EXPECT_TRUE(app->monitor.MonitorActive);
+    const std::string before = app->monitor.Text1;
+    w->clickArrangement(2);
+    settle();
+    EXPECT_EQ(app->monitor.Text1, before);
+}
+
+TEST_F(MsgEx, SizeAndPositionArePersistedInPixels)
+{
+    EXPECT_EQ(frmMsgEx::StoredToPixels(6550, 200, 1600), 436);   // the original twips default
+    EXPECT_EQ(frmMsgEx::StoredToPixels(3100, 120, 1200), 206);
+    EXPECT_EQ(frmMsgEx::StoredToPixels(500, 200, 1600), 500);
+    EXPECT_EQ(frmMsgEx::StoredToPixels(50, 200, 1600), 200);
+
+    trigger("mnuMsgEx");
+    ASSERT_NE(monitor(), nullptr);
+    QMdiSubWindow* sub = monitor()->subWindow();
+    EXPECT_EQ(sub->width(), 436);
+    sub->setGeometry(25, 35, 520, 300);
+    monitor()->closeWindow();
+    settle();
+    EXPECT_EQ(app->settings.MsgExWidth, 520);
+    EXPECT_EQ(app->settings.MsgExHeight, 300);
+    EXPECT_EQ(app->settings.ToolWindows[ToolMsgEx].Left, 25);
+    EXPECT_EQ(app->settings.ToolWindows[ToolMsgEx].Top, 35);
+
+    trigger("mnuMsgEx");
+    ASSERT_NE(monitor(), nullptr);
+    EXPECT_EQ(monitor()->subWindow()->geometry(), QRect(25, 35, 520, 300));
+}
+
+} // namespace
+} // namespace kelvora::test
