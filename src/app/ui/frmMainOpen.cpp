@@ -107,6 +107,17 @@ int OpenFileDialog(frmMain& main, int kind, std::string& path)
     return arrangements ? readArr(app, path) : OpenedOk;
 }
 
+// The open dialog with its "File already open" notice: true when a file was chosen (and,
+// for arrangements, read).
+bool ChooseFile(frmMain& main, int kind, std::string& path)
+{
+    switch (OpenFileDialog(main, kind, path)) {
+    case OpenedOk: return true;
+    case OpenAlreadyOpen: main.app.notices.ShowNotice(kNoticeAlreadyOpen, kNoticeTitle, NameOf(path)); return false;
+    default: return false;
+    }
+}
+
 // Steps 3..6 of opening an arrangement file read into ArrFileImage.
 void openArrWindow(frmMain& main, int slot, const std::string& base, bool readOnly, bool fromMenu,
                    bool addRecent)
@@ -158,11 +169,8 @@ void frmMain::mnuOpenArrU_Click()
     if (slot == 0)
         return;
     std::string path;
-    switch (OpenFileDialog(*this, kDialogArr, path)) {
-    case OpenedOk: break;
-    case OpenAlreadyOpen: app.notices.ShowNotice(kNoticeAlreadyOpen, kNoticeTitle, NameOf(path)); return;
-    default: return;
-    }
+    if (!ChooseFile(*this, kDialogArr, path))
+        return;
     openArrWindow(*this, slot, withoutExtension(path), app.LastOpenReadOnly, true, true);
 }
 
@@ -171,11 +179,8 @@ void frmMain::mnuOpenPcgU_Click()
     if (FreePcgSlot(app.registry) == 0)
         return;
     std::string path;
-    switch (OpenFileDialog(*this, kDialogPcg, path)) {
-    case OpenedOk: break;
-    case OpenAlreadyOpen: app.notices.ShowNotice(kNoticeAlreadyOpen, kNoticeTitle, NameOf(path)); return;
-    default: return;
-    }
+    if (!ChooseFile(*this, kDialogPcg, path))
+        return;
     if (!openPcgWindow(KindPcgUser, path, app.LastOpenReadOnly))
         return;
     AddRecentFile(app.settings.RecentFiles, path);

@@ -20,6 +20,7 @@
 #include "app/ui/DeferredRun.h"
 #include "app/ui/frmMain.h"
 #include "arrangements/ArrImage.h"
+#include "arrangements/EditRecord.h"
 #include "midi/ui/MidiLink.h"
 #include "programs/PcgImage.h"
 
@@ -31,6 +32,11 @@ constexpr int kListColumnsWide = 64; // list width in letters "A"
 constexpr std::size_t kNumberWidth = 2;
 constexpr std::size_t kLinePrefix = 4; // two digits and the marker
 constexpr const char* kPcgMagic = "KORG";
+constexpr std::size_t kHeaderZeros = 20;
+constexpr std::size_t kHeaderSpaces = 250;
+constexpr std::size_t kGapSpaces = 960;
+constexpr int kContentPresent = 2;
+constexpr uint8_t kLastFactoryStyle = 79;
 
 bool isArrKind(int kind) { return kind >= KindArrA && kind <= KindArrNew; }
 bool isPcgDocKind(int kind) { return kind == KindPcgUser || kind == KindPcgNew; }
@@ -149,6 +155,31 @@ void ArrWindowBase::fillList()
 
 void ArrWindowBase::refreshList() { fillList(); }
 
+Bytes ArrWindowBase::baseImage(int kind, const std::string& path) const
+{
+    Bytes w(kHeaderZeros, '\0');
+    w += std::string(kHeaderSpaces, ' ');
+    w += padded(app().files.ArrFileImage, arrimage::kArrFileSize, '\0');
+    w += std::string(kGapSpaces, ' ');
+    setByte(w, arrimage::kKind, uint8_t(kind));
+    setByte(w, arrimage::kContent, kContentPresent);
+    putBytes(w, arrimage::kPath, padded(path, arrimage::kPathSize));
+    return w;
+}
+
+void ArrWindowBase::addFactoryStyles(bool unique)
+{
+    for (int k = 0; k < arrimage::kArrangements; ++k) {
+        const uint8_t s = recordStyle(k);
+        if (s > kLastFactoryStyle || recordStyleBank(k) != 0)
+            continue;
+        const QString name = Latin1(rtrim(app().names.StyleNameTable[s]));
+        if (!unique || Combo1->findText(name) < 0)
+            Combo1->addItem(name);
+    }
+    Combo1->setEditText(QString());
+}
+
 void ArrWindowBase::setWindowImage(const std::string& w)
 {
     image = w;
@@ -188,7 +219,17 @@ void ArrWindowBase::clickArrangement(int index)
     }
 }
 
-void ArrWindowBase::showStyle(const std::string& name) { Combo1->setEditText(Latin1(name)); }
+uint8_t ArrWindowBase::recordStyle(int k) const { return byteAt(image, arrimage::recordOffset(k) + arrrecord::kStyle); }
+
+uint8_t ArrWindowBase::recordStyleBank(int k) const
+{
+    return byteAt(image, arrimage::recordOffset(k) + arrrecord::kStyleBank);
+}
+
+void ArrWindowBase::showRecordStyle(int k)
+{
+    Combo1->setEditText(Latin1(rtrim(StyleRefName(app().names, recordStyle(k), recordStyleBank(k), image))));
+}
 
 void ArrWindowBase::selectFindRequest()
 {
@@ -340,8 +381,12 @@ bool ArrWindowBase::queryUnload()
     const int answer = app().notices.AskYesNoCancel(1, windowTitle().toStdString());
     if (answer == AnswerCancel)
         return false;
-    if (answer == AnswerYes)
-        return saveOnClose() == 0; // a failed save keeps the window and its changes
+    if (answer == AnswerYes) {
+        // A failed save keeps the window and its changes.
+        Bytes w = image;
+        DocContext ctx = DocContextFor(*this);
+        return saveOnClose_ && saveOnClose_(w, ctx) == 0;
+    }
     return true;
 }
 

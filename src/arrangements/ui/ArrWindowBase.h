@@ -96,8 +96,9 @@ protected:
     virtual void clickSend(int k, const std::string& line) = 0;
     // Second pass of the click on an empty slot.
     virtual void clickEmpty();
-    // The yes answer of the save question: 0 saved.
-    virtual int saveOnClose() = 0;
+    // The save of the yes answer on closing (ArrSaveOnClose, DocSave): 0 saved.
+    using SaveOperation = int (*)(Bytes&, DocContext&);
+    SaveOperation saveOnClose_ = nullptr;
 
     bool queryUnload() override;
 
@@ -106,11 +107,19 @@ protected:
     void buildControls(const QString& closeCaption);
     QVBoxLayout* buttonColumn() const { return buttons_; }
     QVBoxLayout* sideColumn() const { return side_; }
+    // The image of an arrangement window up to the end of the file area: header (kind, content
+    // flag, path field), ArrFileImage, and the spaces behind it.
+    Bytes baseImage(int kind, const std::string& path) const;
+    // Adds the factory style names used by the arrangements to Combo1 (once each when unique).
+    void addFactoryStyles(bool unique);
     // Fills List1 with the 64 lines while the loading flag is set.
     void fillList();
     std::string lineText(int index) const;
-    // Shows a style name in Combo1.
-    void showStyle(const std::string& name);
+    // Style number and style bank of arrangement k.
+    uint8_t recordStyle(int k) const;
+    uint8_t recordStyleBank(int k) const;
+    // Combo1 shows the style name of arrangement k.
+    void showRecordStyle(int k);
     // Trace an empty line, dump record k, trace SysExBuffer.
     void sendRecord(int k);
     // After a send: the editor follows the selection when it is open.

@@ -21,11 +21,6 @@
 namespace kelvora {
 
 namespace {
-constexpr std::size_t kHeaderZeros = 20;
-constexpr std::size_t kHeaderSpaces = 250;
-constexpr std::size_t kGapSpaces = 960;
-constexpr int kContentPresent = 2;
-constexpr uint8_t kLastFactoryStyle = 79;
 constexpr int kCloseCaptionId = 8;  // "&Close"
 constexpr std::size_t kNumberWidth = 2;
 constexpr int kNoticeBankAMissing = 14;
@@ -60,6 +55,7 @@ frmArrAB* frmArrAB::openBank(frmMain& main, int bank, int findIndex)
 frmArrAB::frmArrAB(frmMain& main, int bank, int findIndex)
     : ArrWindowBase(main, "frmArrAB"), bank_(bank)
 {
+    saveOnClose_ = &DocSave;
     setObjectName(bank == 1 ? "frmArrAB_A" : "frmArrAB_B");
     Form_Load(findIndex);
 }
@@ -80,32 +76,19 @@ void frmArrAB::Form_Load(int findIndex)
     buttonColumn()->addStretch(1);
 
     // 4. The image (built first: the list is made from it).
-    Bytes w(kHeaderZeros, '\0');
-    w += std::string(kHeaderSpaces, ' ');
-    w += padded(a.files.ArrFileImage, arrimage::kArrFileSize, '\0');
-    w += std::string(kGapSpaces, ' ');
+    Bytes w = baseImage(bank_, bankTitle(bank_));
     BankWindowRecord& pos = a.settings.BankWindows[bank_ - 1];
     if (pos.Initialised == 0) {
         pos.Initialised = 1;
         pos.Top = 0;
         pos.Left = 0;
     }
-    setByte(w, arrimage::kKind, uint8_t(bank_));
-    setByte(w, arrimage::kReadOnly, 0);
-    setByte(w, arrimage::kContent, kContentPresent);
     setByte(w, arrimage::kState, pos.Initialised);
-    putBytes(w, arrimage::kPath, padded(bankTitle(bank_), arrimage::kPathSize));
     image = w;
 
     // 2. List, and one style entry per arrangement with a factory style.
     fillList();
-    for (int k = 0; k < arrimage::kArrangements; ++k) {
-        const std::size_t rec = arrimage::recordOffset(k);
-        const uint8_t s = byteAt(image, rec + arrrecord::kStyle);
-        if (s <= kLastFactoryStyle && byteAt(image, rec + arrrecord::kStyleBank) == 0)
-            Combo1->addItem(Latin1(rtrim(a.names.StyleNameTable[s])));
-    }
-    Combo1->setEditText(QString());
+    addFactoryStyles(false);
 
     // 3.
     mainWindow().setEnabled(menuItem(), false);
@@ -139,10 +122,7 @@ void frmArrAB::clickSend(int k, const std::string& line)
     // 2. " 1" + "23" for arrangement 23 of bank A.
     Text1->setText(QString(" %1").arg(bank_) + Latin1(line.substr(0, kNumberWidth)));
     // 4.
-    const std::size_t rec = arrimage::recordOffset(k);
-    const uint8_t s = byteAt(image, rec + arrrecord::kStyle);
-    const uint8_t b = byteAt(image, rec + arrrecord::kStyleBank);
-    showStyle(s <= kLastFactoryStyle && b == 0 ? rtrim(a.names.StyleNameTable[s]) : std::string());
+    showRecordStyle(k);
     // 5. Factory banks offer only Copy.
     main.setEnabled("mnuTaglia", false);
     main.setEnabled("mnuCopia", true);
@@ -155,13 +135,6 @@ void frmArrAB::clickSend(int k, const std::string& line)
     editorFollow(k);
     // 8.
     a.notices.SetStatus(0);
-}
-
-int frmArrAB::saveOnClose()
-{
-    DocContext ctx = DocContextFor(*this);
-    Bytes w = image;
-    return DocSave(w, ctx);
 }
 
 void frmArrAB::unload()

@@ -20,7 +20,6 @@ public:
 protected:
     std::string listLine(int k) const override;
     void clickSend(int k, const std::string& line) override;
-    int saveOnClose() override;
     void unload() override;
 
 private:

@@ -27,17 +27,10 @@
 namespace kelvora {
 
 namespace {
-constexpr std::size_t kHeaderZeros = 20;
-constexpr std::size_t kHeaderSpaces = 250;
-constexpr std::size_t kGapSpaces = 960;
-constexpr int kContentPresent = 2;
 constexpr int kStylesLoaded = 2;
-constexpr uint8_t kFirstUserStyle = 48;
-constexpr uint8_t kLastUserStyle = 51;
-constexpr uint8_t kLastFactoryStyle = 79;
+constexpr uint8_t kFirstUserStyle = 48, kLastUserStyle = 51;
 constexpr uint8_t kUserBank = 1;
-constexpr uint8_t kFirstUserProgram = 64;
-constexpr uint8_t kLastUserProgram = 127;
+constexpr uint8_t kFirstUserProgram = 64, kLastUserProgram = 127;
 constexpr int kInternalTextId = 98;       // "Internal"
 constexpr std::size_t kLoadedStyleNameSize = 24;
 constexpr std::size_t kNumberWidth = 2;
@@ -68,6 +61,7 @@ frmArrU* frmArrU::open(frmMain& main, const ArrUOpen& how)
 
 frmArrU::frmArrU(frmMain& main, const ArrUOpen& how) : ArrWindowBase(main, "frmArrU")
 {
+    saveOnClose_ = &ArrSaveOnClose;
     Form_Load(how);
 }
 
@@ -183,16 +177,10 @@ void frmArrU::Form_Load(const ArrUOpen& how)
     buildButtons();
 
     // 2. The image: header, the file just read, the companion files' areas.
-    Bytes w(kHeaderZeros, '\0');
-    w += std::string(kHeaderSpaces, ' ');
-    w += padded(a.files.ArrFileImage, arrimage::kArrFileSize, '\0');
-    w += std::string(kGapSpaces, ' ');
+    Bytes w = baseImage(KindArrUser, how.path);
     w += std::string(arrimage::kPcgFileSize, ' ');
     w += std::string(arrimage::kStyFileArea, ' ');
-    putBytes(w, arrimage::kPath, padded(how.path, arrimage::kPathSize));
-    setByte(w, arrimage::kKind, KindArrUser);
     setByte(w, arrimage::kReadOnly, how.readOnly ? 1 : 0);
-    setByte(w, arrimage::kContent, kContentPresent);
     setByte(w, arrimage::kSlot, uint8_t(how.slot));
     if (how.slot >= 1 && how.slot <= kSlotCount)
         setByte(w, arrimage::kState, a.settings.ArrSlots[how.slot - 1].Open);
@@ -204,16 +192,7 @@ void frmArrU::Form_Load(const ArrUOpen& how)
 
     // 4. List and the factory styles used.
     fillList();
-    for (int k = 0; k < arrimage::kArrangements; ++k) {
-        const std::size_t rec = arrimage::recordOffset(k);
-        const uint8_t s = byteAt(image, rec + arrrecord::kStyle);
-        if (s <= kLastFactoryStyle && byteAt(image, rec + arrrecord::kStyleBank) == 0) {
-            const QString name = Latin1(rtrim(a.names.StyleNameTable[s]));
-            if (Combo1->findText(name) < 0)
-                Combo1->addItem(name);
-        }
-    }
-    Combo1->setEditText(QString());
+    addFactoryStyles(true);
 
     // 5. Style file.
     const std::string caption = MakeWindowCaption(image, notices);
@@ -272,8 +251,7 @@ void frmArrU::Form_Load(const ArrUOpen& how)
 
 std::string frmArrU::listLine(int k) const
 {
-    const std::size_t rec = arrimage::recordOffset(k);
-    const bool user = isUserStyle(byteAt(image, rec + arrrecord::kStyle), byteAt(image, rec + arrrecord::kStyleBank));
+    const bool user = isUserStyle(recordStyle(k), recordStyleBank(k));
     return TwoDigits(k) + (user ? " +" : "  ") + bytesAt(image, arrimage::nameOffset(k), arrimage::kNameSize);
 }
 
@@ -318,14 +296,12 @@ void frmArrU::clickSend(int k, const std::string& line)
         Text2->setText(user ? QString(kUserText) : Latin1(a.notices.text(kInternalTextId)));
     }
     // 6. Style.
-    const uint8_t s = byteAt(image, rec + arrrecord::kStyle);
-    const uint8_t b = byteAt(image, rec + arrrecord::kStyleBank);
-    showStyle(rtrim(StyleRefName(a.names, s, b, image)));
+    showRecordStyle(k);
     // 7. The record.
     sendRecord(k);
     a.notices.SetStatus(0);
     // 8. The styles it needs.
-    if (isUserStyle(s, b) && main.isChecked("mnuCaricaStiliArr") && styleNotSent())
+    if (isUserStyle(recordStyle(k), recordStyleBank(k)) && main.isChecked("mnuCaricaStiliArr") && styleNotSent())
         CommLS_Click();
     // 9.
     SysExLink l = link();
@@ -514,13 +490,6 @@ void frmArrU::activate()
     ArrWindowBase::activate();
     mainWindow().setEnabled("mnuStampa", true);
     CommAdd->setEnabled(!mainWindow().isChecked("mnuAddi5DBArr"));
-}
-
-int frmArrU::saveOnClose()
-{
-    DocContext ctx = DocContextFor(*this);
-    Bytes w = image;
-    return ArrSaveOnClose(w, ctx);
 }
 
 void frmArrU::unload()

@@ -48,17 +48,14 @@ public:
     long dumpLast() const { return dumpLast_; }
 
     QLineEdit* Text2 = nullptr;
-    QPushButton* CommLoad = nullptr;
-    QPushButton* CommLoadAll = nullptr;
-    QPushButton* CommLS = nullptr;
-    QPushButton* CommLoadPcg = nullptr;
+    // Transfers and the database entry.
+    QPushButton *CommLoad = nullptr, *CommLoadAll = nullptr, *CommLS = nullptr, *CommLoadPcg = nullptr;
     QPushButton* CommAdd = nullptr;
 
 protected:
     std::string listLine(int k) const override;
     void clickSend(int k, const std::string& line) override;
     void clickEmpty() override;
-    int saveOnClose() override;
     void unload() override;
 
 private:

@@ -1,0 +1,54 @@
+// The program on a JACK dummy server: opening an arrangement file and clicking an
+// arrangement makes an independent MIDI peer receive its dump and ARR PLAY, byte-exact.
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "arrangements/ui/ArrWindowFixture.h"
+#include "app/ui/DeferredRun.h"
+#include "midi/backends/SystemMidiDriver.h"
+#include "support/MidiPeer.h"
+
+namespace kelvora::test {
+namespace {
+
+TEST(ArrangementWindowE2E, ClickedArrangementReachesThePeer)
+{
+    e2e::MidiPeer peer("kelvora_peer_arr_" + std::to_string(getpid()));
+    ASSERT_TRUE(peer.ready()) << "the python-rtmidi peer did not start";
+    auto driver = makeSystemMidiDriver("KelvoraArrE2E");
+
+    TempDir dir;
+    ScriptedPrompts prompts;
+    KelvoraApp app(prompts, *driver, dir.dir());
+    std::unique_ptr<frmMain> main = Startup(app);
+    ASSERT_TRUE(main);
+    const auto outs = driver->outputNames();
+    const auto it = std::find(outs.begin(), outs.end(), peer.inPort());
+    ASSERT_NE(it, outs.end()) << "peer port missing from the output list";
+    const int index = int(it - outs.begin());
+    ASSERT_LT(index, kMaxOutputs) << "the device menu lists only the first outputs";
+    main->mnuDevMIDIOut_Click(index);
+    ASSERT_TRUE(app.midi.MidiOutOpen);
+
+    const std::string arr = MakeArrFile("SONG", 8);
+    dir.write("SONG1.arr", arr);
+    prompts.files.push_back(FileDialogResult{dir.file("SONG1.arr"), false});
+    main->mnuOpenArrU_Click();
+    auto* w = qobject_cast<frmArrU*>(ArrWindowBase::findBySlot(*main, 1));
+    ASSERT_NE(w, nullptr);
+    w->clickArrangement(5);
+    // The send follows on the window's 10 ms timer.
+    for (int i = 0; i < 1000 && w->Timer0->pending(); ++i)
+        QTest::qWait(2);
+    ASSERT_FALSE(w->Timer0->pending());
+    ASSERT_TRUE(driver->waitIdle(20000));
+    EXPECT_EQ(driver->takeStreamError(), 0);
+
+    const std::vector<std::string> expected = {DumpMessage(0x64, Record(arr, 5)), kArrPlay};
+    EXPECT_EQ(peer.waitReceived(expected.size(), 10000), expected);
+    main->close();
+}
+
+} // namespace
+} // namespace kelvora::test
