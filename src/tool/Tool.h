@@ -58,6 +58,7 @@ int RunPorts(Tool& tool, const Args& args);
 int RunSend(Tool& tool, const Args& args);
 int RunDb(Tool& tool, const Args& args);
 int RunMkFactory(Tool& tool, const Args& args);
+int RunPrint(Tool& tool, const Args& args);
 
 // Lines of info for a database file: type, working directory, the editor's rows.
 int PrintDatabase(Tool& tool, const std::string& path);

@@ -26,6 +26,7 @@
 #include "programs/ui/frmPcgUN.h"
 #include "globalparams/ui/frmGlobalParam.h"
 #include "keyboard/ui/frmTastiera.h"
+#include "printing/ui/PrintCommands.h"
 
 namespace kelvora {
 
@@ -213,8 +214,16 @@ void frmMain::mnuSalvaAs_Click()
     app.settings.PcgFolder = ctx.pcgDir;
     app.db.ArrFileName = ctx.ArrFileName;
 }
-void frmMain::mnuStampaLista_Click() {}       // print list
-void frmMain::mnuStampaTabella_Click() {}     // print table
+void frmMain::mnuStampaLista_Click()          // print list
+{
+    if (ChildWindow* child = activeChild())
+        PrintWindowImage(Printout::List, child->image, PrintNameTables(), app.notices, this);
+}
+void frmMain::mnuStampaTabella_Click()        // print table
+{
+    if (ChildWindow* child = activeChild())
+        PrintWindowImage(Printout::Table, child->image, PrintNameTables(), app.notices, this);
+}
 
 void frmMain::mnuRecentFile_Click(int index)
 {

@@ -1,0 +1,144 @@
+#include "printing/ui/PrintCommands.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "app/Bytes.h"
+#include "app/MenuModel.h"
+#include "app/Notices.h"
+#include "app/Registry.h"
+#include "arrangements/ArrImage.h"
+#include "arrangements/NameTables.h"
+#include "instrument/FileErrors.h"
+
+namespace kelvora {
+
+namespace {
+
+constexpr int kPrintId = 122;        // "Stampa" / "Print"
+constexpr int kSavingId = 115;       // "Salva " / "Saving "
+constexpr int kNoticeWrong = 2;      // "_ error"
+constexpr const char* kPdfFilter = "PDF (*.pdf)";
+
+bool endsWithPdf(const std::string& path)
+{
+    return path.size() >= 4 && QString::fromStdString(path.substr(path.size() - 4)).compare(".pdf", Qt::CaseInsensitive) == 0;
+}
+
+// Default name of the PDF file: the window's file name or bank title.
+std::string pdfName(const std::string& image)
+{
+    std::string name = printFileName(image);
+    return (name.empty() ? std::string("Kelvora") : name) + ".pdf";
+}
+
+int printToChosenPdf(const std::string& image, const PageLayoutFn& layout, Notices& notices)
+{
+    FileDialogRequest request;
+    request.title = notices.text(kPrintId);
+    request.filter = kPdfFilter;
+    request.initialName = pdfName(image);
+    std::optional<std::string> chosen = notices.prompts->saveFile(request);
+    if (!chosen || chosen->empty())
+        return kPrintCancelled;
+    std::string path = *chosen;
+    if (!endsWithPdf(path))
+        path += ".pdf";
+    for (;;) {
+        const int err = PrintToPdf(path, layout);
+        if (err == 0)
+            return kPrinted;
+        const std::string title = notices.text(kSavingId) + fileio::NameOf(path);
+        if (!FileErrorNotice(notices, err, FileOp::Write, title))
+            return kPrintFailed;
+    }
+}
+
+int printOnPrinter(const QPrinterInfo& info, const PageLayoutFn& layout, Notices& notices, QWidget* parent, bool preview)
+{
+    QPrinter printer(info, QPrinter::HighResolution);
+    PrintOutput output(printer);
+    int result = kPrinted;
+    if (preview) {
+        QPrintPreviewDialog dialog(&printer, parent);
+        bool painted = false;
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* p) {
+            PrintOutput target(*p);
+            target.font = output.font;
+            result = target.print(layout) == 0 ? kPrinted : kPrintFailed;
+            painted = true;
+        });
+        if (dialog.exec() != QDialog::Accepted)
+            return kPrintCancelled;
+        if (!painted)
+            return kPrintCancelled;
+    } else {
+        result = output.print(layout) == 0 ? kPrinted : kPrintFailed;
+    }
+    if (result == kPrintFailed)
+        notices.ShowNotice(kNoticeWrong, kNoticeTitle, notices.text(kPrintId));
+    return result;
+}
+
+} // namespace
+
+PrintMenuState PrintMenuFor(int kind)
+{
+    switch (kind) {
+    case KindArrA:
+    case KindArrB:
+    case KindArrUser: return {true, true, true};
+    case KindArrNew:
+    case KindPcgUser:
+    case KindPcgNew: return {true, false, true};
+    default:
+        if (kind >= KindPcgA && kind <= KindPcgE)
+            return {true, false, true};
+        return {};
+    }
+}
+
+void ApplyPrintMenu(MenuModel& menus, int kind)
+{
+    const PrintMenuState s = PrintMenuFor(kind);
+    menus.setEnabled("mnuStampa", s.print);
+    menus.setEnabled("mnuStampaLista", s.list);
+    menus.setEnabled("mnuStampaTabella", s.table);
+}
+
+std::string TodayShortDate()
+{
+    const QByteArray date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toLatin1();
+    return date.toStdString();
+}
+
+PageLayoutFn PrintoutLayout(Printout what, const std::string& image, const NameTables& tables, const std::string& date)
+{
+    if (what == Printout::List)
+        return [image, &tables, date](const PrintMetrics& m) { return PrintList(image, tables, date, m); };
+    return [image](const PrintMetrics& m) { return PrintTable(image, m); };
+}
+
+const NameTables& PrintNameTables()
+{
+    static const NameTables tables = BuildNameTables();
+    return tables;
+}
+
+int PrintWindowImage(Printout what, const std::string& image, const NameTables& tables, Notices& notices,
+                     QWidget* parent, bool preview)
+{
+    const PrintMenuState offered = PrintMenuFor(byteAt(image, arrimage::kKind));
+    if (what == Printout::List ? !offered.list : !offered.table)
+        return kPrintCancelled;
+    const PageLayoutFn layout = PrintoutLayout(what, image, tables, TodayShortDate());
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return printToChosenPdf(image, layout, notices);
+    return printOnPrinter(info, layout, notices, parent, preview);
+}
+
+} // namespace kelvora

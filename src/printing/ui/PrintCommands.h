@@ -1,0 +1,53 @@
+// The print menu of the main window: which printouts the active window offers, and the
+// list and table printouts of a window image on the default printer or, where the system
+// has no printer, into a PDF file.
+#pragma once
+
+#include <string>
+
+#include "printing/ui/PrintOutput.h"
+
+class QWidget;
+
+namespace kelvora {
+
+class MenuModel;
+class Notices;
+struct NameTables;
+
+enum class Printout { List, Table };
+
+// Items of the print menu a window kind offers: list and table for the factory and user
+// arrangement windows (1..3), the table alone for the new arrangement window (4) and the
+// program windows (5..9, 12, 13), nothing for the others.
+struct PrintMenuState {
+    bool print = false; // mnuStampa
+    bool list = false;  // mnuStampaLista
+    bool table = false; // mnuStampaTabella
+};
+PrintMenuState PrintMenuFor(int kind);
+// Sets mnuStampa, mnuStampaLista and mnuStampaTabella as the window kind offers them.
+void ApplyPrintMenu(MenuModel& menus, int kind);
+
+// Today's date in the system's short date form.
+std::string TodayShortDate();
+
+// Layout of a printout of a window image; date is the list's header date.
+PageLayoutFn PrintoutLayout(Printout what, const std::string& image, const NameTables& tables,
+                            const std::string& date);
+
+// The name tables the printouts read, built on first use.
+const NameTables& PrintNameTables();
+
+// Result codes of PrintWindowImage.
+inline constexpr int kPrinted = 0;
+inline constexpr int kPrintFailed = 1;    // notice shown
+inline constexpr int kPrintCancelled = 2; // nothing printed: not offered, dialog cancelled
+
+// mnuStampaLista / mnuStampaTabella on the image of the active window: a preview and the
+// default printer when the system has one (preview = false prints at once), else a PDF file
+// chosen in the save dialog of notices' prompts.
+int PrintWindowImage(Printout what, const std::string& image, const NameTables& tables, Notices& notices,
+                     QWidget* parent = nullptr, bool preview = true);
+
+} // namespace kelvora
