@@ -13,6 +13,7 @@
 #include "app/Paths.h"
 #include "app/Registry.h"
 #include "app/ui/App.h"
+#include "app/ui/ClipboardCommands.h"
 #include "app/ui/DeferredRun.h"
 #include "arrangements/ArrImage.h"
 #include "arrangements/ui/frmArrAB.h"
@@ -20,6 +21,7 @@
 #include "database/DBArr.h"
 #include "instrument/ArrFile.h"
 #include "midi/ui/frmMsgEx.h"
+#include "newfile/ui/frmArrNew.h"
 #include "programs/PcgImage.h"
 #include "programs/ui/frmDrum.h"
 #include "programs/ui/frmPcgAE.h"
@@ -154,7 +156,8 @@ void openArrWindow(frmMain& main, int slot, const std::string& base, bool readOn
 
 
 // --- File ---
-void frmMain::mnuNewArr_Click() {}            // new arrangement file composer
+// New arrangement file: the window reads its templates and claims a new-file slot.
+void frmMain::mnuNewArr_Click() { frmArrNew::open(*this); }
 
 void frmMain::mnuNewPcg_Click()
 {
@@ -263,9 +266,16 @@ void frmMain::mnuRecentFile_Click(int index)
 }
 
 // --- Edit ---
-void frmMain::mnuTaglia_Click() {}            // clipboard: cut
-void frmMain::mnuCopia_Click() {}             // clipboard: copy
-void frmMain::mnuIncolla_Click() {}           // clipboard: paste
+// Cut; mnuCopia_Click and mnuIncolla_Click are in frmMainClipboard.cpp.
+void frmMain::mnuTaglia_Click()
+{
+    ChildWindow* child = activeChild();
+    if (!child)
+        return;
+    if (child->kind() == KindEditDBArr)
+        return;   // the database editor runs its own delete
+    ClipboardCut(*this, *child);
+}
 void frmMain::mnuWFindID_Click() {}           // find arrangement by ID (also TimerAuto_14)
 
 // Database clean-up, run deferred through Timer_0.
