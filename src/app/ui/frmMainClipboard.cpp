@@ -14,6 +14,7 @@
 #include "app/ui/frmMain.h"
 #include "arrangements/ArrImage.h"
 #include "arrangements/Clipboard.h"
+#include "arrangements/NameTables.h"
 #include "arrangements/ui/ArrWindowBase.h"
 #include "instrument/StyFile.h"
 #include "programs/ui/frmPcgUN.h"
@@ -32,8 +33,19 @@ template <class T> T* control(ChildWindow& window, const char* name) { return wi
 bool isArrangementDocument(int kind) { return kind == KindArrUser || kind == KindArrNew; }
 bool isProgramDocument(int kind) { return kind == KindPcgUser || kind == KindPcgNew; }
 
+// Combo1 shows style names right-trimmed; the clipboard core names factory styles by their
+// 10 characters and user styles right-trimmed.
+std::string comboEntryForCore(const std::string& entry, const NameTables& names)
+{
+    const std::string full = padded(entry, arrimage::kNameSize);
+    for (const std::string& factory : names.StyleNameTable)
+        if (factory == full)
+            return full;
+    return entry;
+}
+
 // The window as the clipboard core sees it.
-ClipWindow readWindow(ChildWindow& window)
+ClipWindow readWindow(ChildWindow& window, const NameTables& names)
 {
     ClipWindow w;
     w.image = window.image;
@@ -47,7 +59,7 @@ ClipWindow readWindow(ChildWindow& window)
     }
     if (auto* combo = control<QComboBox>(window, "Combo1")) {
         for (int i = 0; i < combo->count(); ++i)
-            w.combo.push_back(bytes(combo->itemText(i)));
+            w.combo.push_back(comboEntryForCore(bytes(combo->itemText(i)), names));
         w.comboText = bytes(combo->currentText());
     }
     if (auto* text1 = control<QLineEdit>(window, "Text1"))
@@ -83,7 +95,7 @@ void showWindow(ChildWindow& window, const ClipWindow& w)
         const QSignalBlocker block(combo);
         combo->clear();
         for (const std::string& entry : w.combo)
-            combo->addItem(latin1(entry));
+            combo->addItem(latin1(rtrim(entry)));
         combo->setEditText(latin1(w.comboText));
     }
     if (auto* text1 = control<QLineEdit>(window, "Text1"))
@@ -112,7 +124,7 @@ void refreshMenus(ChildWindow& window) { window.activate(); }
 
 void ClipboardCopy(frmMain& main, ChildWindow& window)
 {
-    ClipWindow w = readWindow(window);
+    ClipWindow w = readWindow(window, main.app.names);
     ClipCopy(main.app.clipboard, w);
     window.image = w.image;
     refreshMenus(window);
@@ -126,7 +138,7 @@ void ClipboardCut(frmMain& main, ChildWindow& window)
     if (byteAt(window.image, arrimage::kReadOnly) == 1)
         return;
     KelvoraApp& app = main.app;
-    ClipWindow w = readWindow(window);
+    ClipWindow w = readWindow(window, main.app.names);
     // A failed cut (the factory style file unreadable) leaves the window as it was.
     if (ClipCut(app.clipboard, w, app.notices, app.names, factoryStyles(app), app.paths.Sty) != 0)
         return;
@@ -137,7 +149,7 @@ void ClipboardCut(frmMain& main, ChildWindow& window)
 void ClipboardPaste(frmMain& main, ChildWindow& window)
 {
     KelvoraApp& app = main.app;
-    ClipWindow w = readWindow(window);
+    ClipWindow w = readWindow(window, main.app.names);
     if (ClipPaste(app.clipboard, w, app.notices, app.names) != 0)
         return;
     showWindow(window, w);

@@ -185,11 +185,14 @@ void frmPcgUN::fillList()
     beginLoading();
     const int current = List1->currentRow();
     List1->clear();
-    // A new file starts blank (names of spaces, no references): its rows show only their
-    // numbers until programs are pasted into it.
+    // A new file's empty places show the number and two spaces only; places pasted into
+    // it show their names like those of a file.
+    const bool isNew = kind() == pcgimage::kNewFile;
     for (int p = 0; p < pcgimage::kPrograms; ++p) {
-        const std::string row = ProgramRowText(p, isReference(image, p) ? kReferenceSeparator : kSeparator,
-                                               bytesAt(image, pcgimage::userNameOffset(p), pcgimage::kNameSize));
+        const std::string name = bytesAt(image, pcgimage::userNameOffset(p), pcgimage::kNameSize);
+        const bool reference = isReference(image, p);
+        const bool empty = isNew && !reference && rtrim(name).empty();
+        const std::string row = ProgramRowText(p, reference ? kReferenceSeparator : kSeparator, empty ? "" : name);
         List1->addItem(QString::fromLatin1(row));
     }
     if (current >= 0 && current < List1->count())
