@@ -52,7 +52,6 @@ QString Latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data
 DocContext DocContextFor(ChildWindow& window)
 {
     KelvoraApp& app = window.app();
-    frmMain& main = window.mainWindow();
     DocContext ctx{app.notices, ResolvePath(app.paths.ArrA), ResolvePath(app.paths.ArrB), app.settings.ArrFolder, app.settings.PcgFolder,
                    app.db.ArrFileName, {}, {}};
     ctx.storeWindow = [&window](const Bytes& w) {
@@ -60,7 +59,7 @@ DocContext DocContextFor(ChildWindow& window)
         if (auto* arr = qobject_cast<ArrWindowBase*>(&window))
             arr->setWindowImage(w);
     };
-    ctx.renamed = [&window, &app, &main](const Bytes& w) {
+    ctx.renamed = [&window, &app](const Bytes& w) {
         const int kind = byteAt(w, 0);
         const int slot = byteAt(w, arrimage::kSlot);
         const std::string path = rtrim(bytesAt(w, arrimage::kPath, arrimage::kPathSize));
@@ -73,7 +72,6 @@ DocContext DocContextFor(ChildWindow& window)
                     path + (bytesAt(w, arrimage::kArrFile, 4) == kPcgMagic ? ".pcg" : ".pcc");
         }
         window.setWindowTitle(Latin1(MakeWindowCaption(w, app.notices)));
-        (void)main;
     };
     return ctx;
 }

@@ -32,9 +32,8 @@ frmMsgEx* frmMsgEx::open(frmMain& main)
 {
     KelvoraApp& app = main.app;
     main.setEnabled("mnuWindow", true);
-    auto* w = qobject_cast<frmMsgEx*>(main.findChild<frmMsgEx*>("frmMsgEx"));
-    if (!w || !w->subWindow())
-        w = new frmMsgEx(main);
+    // One instance: mnuMsgEx stays disabled while it is open.
+    auto* w = new frmMsgEx(main);
     QMdiSubWindow* sub = w->showInFrame();
     const SettingsData& s = app.settings;
     const ToolWindowRecord& pos = s.ToolWindows[ToolMsgEx];

@@ -160,6 +160,24 @@ protected:
         settle();
     }
 
+    // Writes dir/name and opens it through the dialog; the window of the lowest slot, or null.
+    frmArrU* openFile(const std::string& name, const std::string& bytes, bool readOnly = false)
+    {
+        dir.write(name, bytes);
+        openThroughDialog(name, readOnly);
+        return arrWindow();
+    }
+
+    // Changes the window's image (bytes at offset) and marks it modified; returns the new image.
+    static std::string modify(ArrWindowBase& w, std::size_t offset, const std::string& bytes)
+    {
+        std::string changed = w.image;
+        putBytes(changed, offset, bytes);
+        setByte(changed, arrimage::kModified, 1);
+        w.setWindowImage(changed);
+        return changed;
+    }
+
     frmArrU* arrWindow(int slot = 1) const { return qobject_cast<frmArrU*>(ArrWindowBase::findBySlot(*main, slot)); }
 
     std::vector<std::string> sentAfter(const std::function<void()>& action)

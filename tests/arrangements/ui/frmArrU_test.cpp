@@ -43,9 +43,7 @@ TEST_F(ArrUWindow, OpenBuildsTheImageAndListsTheArrangements)
 TEST_F(ArrUWindow, ClickingAnArrangementSendsItsDumpThenArrPlay)
 {
     const std::string arr = MakeArrFile("SONG", 10);
-    dir.write("SONG1.arr", arr);
-    openThroughDialog("SONG1.arr");
-    frmArrU* w = arrWindow();
+    frmArrU* w = openFile("SONG1.arr", arr);
     ASSERT_NE(w, nullptr);
 
     const auto sent = sentAfter([&] { w->clickArrangement(2); });
@@ -59,9 +57,7 @@ TEST_F(ArrUWindow, ClickingAnArrangementSendsItsDumpThenArrPlay)
 
 TEST_F(ArrUWindow, ClickingAnEmptySlotClearsTheFieldsAndSendsNothing)
 {
-    dir.write("SONG1.arr", MakeArrFile("SONG", 10));
-    openThroughDialog("SONG1.arr");
-    frmArrU* w = arrWindow();
+    frmArrU* w = openFile("SONG1.arr", MakeArrFile("SONG", 10));
     ASSERT_NE(w, nullptr);
     w->clickArrangement(3);
     settle();
@@ -146,9 +142,7 @@ TEST_F(ArrUWindow, TransferButtonsSendTheirDumpsInOrder)
 
 TEST_F(ArrUWindow, LoadPcgDumpsUpToTheLastUsedProgram)
 {
-    dir.write("SONG1.arr", MakeArrFile("SONG", 10));
-    openThroughDialog("SONG1.arr");
-    frmArrU* w = arrWindow();
+    frmArrU* w = openFile("SONG1.arr", MakeArrFile("SONG", 10));
     ASSERT_NE(w, nullptr);
     for (int used : {64, 1}) {
         SCOPED_TRACE(used);
@@ -167,9 +161,7 @@ TEST_F(ArrUWindow, LoadPcgDumpsUpToTheLastUsedProgram)
 TEST_F(ArrUWindow, LoadAllWithoutStyleFileSendsNoStyleData)
 {
     const std::string arr = MakeArrFile("SONG", 10);
-    dir.write("SONG1.arr", arr);
-    openThroughDialog("SONG1.arr");
-    frmArrU* w = arrWindow();
+    frmArrU* w = openFile("SONG1.arr", arr);
     ASSERT_NE(w, nullptr);
     // No program file either: its notice ends the sequence.
     EXPECT_EQ(sentAfter([&] { QTest::mouseClick(w->CommLoadAll, Qt::LeftButton); }),
@@ -181,15 +173,10 @@ TEST_F(ArrUWindow, LoadAllWithoutStyleFileSendsNoStyleData)
 TEST_F(ArrUWindow, ClosingAModifiedWindowAsksToSave)
 {
     const std::string arr = MakeArrFile("SONG", 10);
-    dir.write("SONG1.arr", arr);
-    openThroughDialog("SONG1.arr");
-    frmArrU* w = arrWindow();
+    frmArrU* w = openFile("SONG1.arr", arr);
     ASSERT_NE(w, nullptr);
-    std::string changed = w->image;
-    putBytes(changed, arrimage::nameOffset(0), name10("CHANGED"));
-    putBytes(changed, arrimage::recordOffset(0), name10("CHANGED"));
-    setByte(changed, arrimage::kModified, 1);
-    w->setWindowImage(changed);
+    modify(*w, arrimage::nameOffset(0), name10("CHANGED"));
+    const std::string changed = modify(*w, arrimage::recordOffset(0), name10("CHANGED"));
     EXPECT_EQ(w->List1->item(0)->text().toStdString(), "11  CHANGED   ");
 
     // Cancel keeps the window and writes nothing.
@@ -213,14 +200,9 @@ TEST_F(ArrUWindow, ClosingAModifiedWindowAsksToSave)
 TEST_F(ArrUWindow, AnsweringNoClosesWithoutSaving)
 {
     const std::string arr = MakeArrFile("SONG", 10);
-    dir.write("SONG1.arr", arr);
-    openThroughDialog("SONG1.arr");
-    frmArrU* w = arrWindow();
+    frmArrU* w = openFile("SONG1.arr", arr);
     ASSERT_NE(w, nullptr);
-    std::string changed = w->image;
-    setByte(changed, arrimage::recordOffset(3) + 20, 0x55);
-    setByte(changed, arrimage::kModified, 1);
-    w->setWindowImage(changed);
+    modify(*w, arrimage::recordOffset(3) + 20, "\x55");
     prompts.answers = {AnswerNo};
     EXPECT_TRUE(w->closeWindow());
     EXPECT_EQ(dir.read("SONG1.arr"), arr);
@@ -229,9 +211,7 @@ TEST_F(ArrUWindow, AnsweringNoClosesWithoutSaving)
 TEST_F(ArrUWindow, DeleteKeyInAReadOnlyFileShowsReadOnly)
 {
     const std::string arr = MakeArrFile("SONG", 10);
-    dir.write("SONG1.arr", arr);
-    openThroughDialog("SONG1.arr", true);
-    frmArrU* w = arrWindow();
+    frmArrU* w = openFile("SONG1.arr", arr, true);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(byteAt(w->image, 1), 1);
     EXPECT_TRUE(w->windowTitle().endsWith(" - Read Only File"));
@@ -245,9 +225,7 @@ TEST_F(ArrUWindow, DeleteKeyInAReadOnlyFileShowsReadOnly)
 
 TEST_F(ArrUWindow, ArrPlayButtonSendsTheModeChange)
 {
-    dir.write("SONG1.arr", MakeArrFile("SONG", 10));
-    openThroughDialog("SONG1.arr");
-    frmArrU* w = arrWindow();
+    frmArrU* w = openFile("SONG1.arr", MakeArrFile("SONG", 10));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(sentAfter([&] { QTest::mouseClick(w->CommArrPlay, Qt::LeftButton); }), std::vector<std::string>{kArrPlay});
     EXPECT_EQ(main->statusLabel(3)->text().toStdString(), "Mode: ARR PLAY");

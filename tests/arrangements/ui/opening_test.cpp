@@ -137,10 +137,7 @@ TEST_F(Opening, FactoryBankWindow)
     EXPECT_FALSE(main->isEnabled("mnuIncolla"));
 
     // Closing a changed bank: Yes writes i5ArrA.
-    std::string changed = w->image;
-    putBytes(changed, arrimage::recordOffset(5) + 30, std::string("\x07", 1));
-    setByte(changed, arrimage::kModified, 1);
-    w->setWindowImage(changed);
+    const std::string changed = modify(*w, arrimage::recordOffset(5) + 30, "\x07");
     w->subWindow()->move(30, 40);
     prompts.answers = {AnswerYes};
     EXPECT_TRUE(w->closeWindow());
@@ -159,10 +156,7 @@ TEST_F(Opening, FactoryBankSaveAsIsAnExport)
     main->mnuWArrA_Click();
     auto* w = ArrWindowBase::findByKind(*main, KindArrA);
     ASSERT_NE(w, nullptr);
-    std::string changed = w->image;
-    setByte(changed, arrimage::recordOffset(1) + 40, 0x11);
-    setByte(changed, arrimage::kModified, 1);
-    w->setWindowImage(changed);
+    const std::string changed = modify(*w, arrimage::recordOffset(1) + 40, "\x11");
     prompts.saveNames.push_back(dir.file("copy.arr"));
     main->mdiArea()->setActiveSubWindow(w->subWindow());
     main->mnuSalvaAs_Click();
@@ -174,14 +168,9 @@ TEST_F(Opening, FactoryBankSaveAsIsAnExport)
 
 TEST_F(Opening, SaveWritesTheActiveArrangementFile)
 {
-    dir.write("A.arr", MakeArrFile("A"));
-    openThroughDialog("A.arr");
-    frmArrU* w = arrWindow();
+    frmArrU* w = openFile("A.arr", MakeArrFile("A"));
     ASSERT_NE(w, nullptr);
-    std::string changed = w->image;
-    setByte(changed, arrimage::recordOffset(9) + 50, 0x22);
-    setByte(changed, arrimage::kModified, 1);
-    w->setWindowImage(changed);
+    const std::string changed = modify(*w, arrimage::recordOffset(9) + 50, "\x22");
     main->mnuSalva_Click();
     EXPECT_EQ(dir.read("A.arr"), changed.substr(270, 9056));
     EXPECT_EQ(byteAt(w->image, arrimage::kModified), 0);
