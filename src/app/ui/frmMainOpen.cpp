@@ -272,8 +272,10 @@ void frmMain::mnuTaglia_Click()
     ChildWindow* child = activeChild();
     if (!child)
         return;
-    if (child->kind() == KindEditDBArr)
-        return;   // the database editor runs its own delete
+    if (child->kind() == KindEditDBArr) {
+        // The database editor's own delete runs here.
+        return;
+    }
     ClipboardCut(*this, *child);
 }
 void frmMain::mnuWFindID_Click() {}           // find arrangement by ID (also TimerAuto_14)
