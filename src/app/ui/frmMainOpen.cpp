@@ -273,8 +273,7 @@ void frmMain::mnuTaglia_Click()
     if (!child)
         return;
     if (child->kind() == KindEditDBArr) {
-        // The database editor's own delete runs here.
-        return;
+        return;   // the database editor has no clipboard rows
     }
     ClipboardCut(*this, *child);
 }
