@@ -29,6 +29,7 @@ struct Registry {
     bool Closing = false;     // the main window is closing
     std::array<bool, 16> ArrSlotUsed{}; // "in use" flags of arrangement window slots 1..16 (index 0 = slot 1)
     std::array<bool, 16> PcgSlotUsed{}; // the same for program window slots
+    std::array<bool, 10> NewArrSlotUsed{}; // new arrangement file windows, slots 1..10
 
     int total() const { return ArrWindowCount + PcgWindowCount + OpenWindowCount; }
 };

@@ -13,6 +13,7 @@
 #include "app/Paths.h"
 #include "app/Registry.h"
 #include "app/ui/App.h"
+#include "app/ui/ClipboardCommands.h"
 #include "app/ui/DeferredRun.h"
 #include "arrangements/ArrImage.h"
 #include "arrangements/ui/frmArrAB.h"
@@ -22,6 +23,7 @@
 #include "database/ui/frmFindID.h"
 #include "instrument/ArrFile.h"
 #include "midi/ui/frmMsgEx.h"
+#include "newfile/ui/frmArrNew.h"
 #include "programs/PcgImage.h"
 #include "programs/ui/frmDrum.h"
 #include "programs/ui/frmPcgAE.h"
@@ -155,7 +157,8 @@ void openArrWindow(frmMain& main, int slot, const std::string& base, bool readOn
 } // namespace
 
 // --- File ---
-void frmMain::mnuNewArr_Click() {}            // new arrangement file composer
+// New arrangement file: the window reads its templates and claims a new-file slot.
+void frmMain::mnuNewArr_Click() { frmArrNew::open(*this); }
 
 void frmMain::mnuNewPcg_Click()
 {
@@ -276,9 +279,8 @@ void frmMain::mnuTaglia_Click()
             editor->CommDelete_Click();
         return;
     }
+    ClipboardCut(*this, *child);
 }
-void frmMain::mnuCopia_Click() {}             // clipboard: copy
-void frmMain::mnuIncolla_Click() {}           // clipboard: paste
 // Find arrangement by ID (also TimerAuto_14).
 void frmMain::mnuWFindID_Click() { frmFindID::open(*this); }
 

@@ -21,6 +21,7 @@
 #include "app/ui/frmMain.h"
 #include "arrangements/ArrImage.h"
 #include "arrangements/EditRecord.h"
+#include "arrangements/NameTables.h"
 #include "midi/ui/MidiLink.h"
 #include "programs/PcgImage.h"
 
@@ -37,6 +38,11 @@ constexpr std::size_t kHeaderSpaces = 250;
 constexpr std::size_t kGapSpaces = 960;
 constexpr int kContentPresent = 2;
 constexpr uint8_t kLastFactoryStyle = 79;
+constexpr int kUserStyles = 4;
+constexpr uint8_t kUserBank = 1;
+constexpr uint8_t kFirstUserProgram = 64, kLastUserProgram = 127;
+constexpr int kInternalTextId = 98; // "Internal"
+constexpr const char* kUserText = "User";
 
 bool isPcgDocKind(int kind) { return kind == KindPcgUser || kind == KindPcgNew; }
 } // namespace
@@ -58,7 +64,8 @@ DocContext DocContextFor(ChildWindow& window)
         const int slot = byteAt(w, arrimage::kSlot);
         const std::string path = rtrim(bytesAt(w, arrimage::kPath, arrimage::kPathSize));
         if (slot >= 1 && slot <= kSlotCount) {
-            if (kind == KindArrUser || kind == KindArrNew)
+            // A new file's slot counts the new-file windows, not the arrangement file slots.
+            if (kind == KindArrUser)
                 app.settings.ArrSlots[slot - 1].Path = path;
             else if (isPcgDocKind(kind))
                 app.settings.PcgSlots[slot - 1].Path =
@@ -151,6 +158,30 @@ void ArrWindowBase::fillList()
 }
 
 void ArrWindowBase::refreshList() { fillList(); }
+
+std::string ArrWindowBase::programSource(int k) const
+{
+    std::string text;
+    const std::size_t rec = arrimage::recordOffset(k);
+    for (int t = 0; t < arrrecord::kTrackCount; ++t) {
+        const uint8_t program = byteAt(image, rec + arrrecord::trackOffset(t) + arrrecord::kTrackProgram);
+        const uint8_t bank = byteAt(image, rec + arrrecord::trackOffset(t) + arrrecord::kTrackBank);
+        const bool user = bank == kUserBank && program >= kFirstUserProgram && program <= kLastUserProgram;
+        text = user ? std::string(kUserText) : app().notices.text(kInternalTextId);
+    }
+    return text;
+}
+
+std::string ArrWindowBase::fileLine(int k) const
+{
+    const std::string name = bytesAt(image, arrimage::nameOffset(k), arrimage::kNameSize);
+    if (rtrim(name).empty())
+        return TwoDigits(k) + "  " + name;
+    const uint8_t s = recordStyle(k);
+    const bool user = s >= arrimage::kFirstUserStyle && s < arrimage::kFirstUserStyle + kUserStyles
+        && recordStyleBank(k) == 0;
+    return TwoDigits(k) + (user ? " +" : "  ") + name;
+}
 
 Bytes ArrWindowBase::baseImage(int kind, const std::string& path) const
 {

@@ -92,6 +92,13 @@ public:
 protected:
     // Line of arrangement k in List1.
     virtual std::string listLine(int k) const = 0;
+    // Line of arrangement k of a user or new file: number, the marker " +" of a user style
+    // (48..51, bank 0), name. A slot whose name is blank shows its number only: a cut keeps
+    // the record's style bytes, and the slot must stay empty for a later paste.
+    std::string fileLine(int k) const;
+    // Program source of arrangement k: "User" when a track slot holds a user program (bank 1,
+    // program 64..127), else "Internal"; the verdict of the last track slot stays.
+    std::string programSource(int k) const;
     // Second pass of the click on an occupied slot k (line = its list text).
     virtual void clickSend(int k, const std::string& line) = 0;
     // Second pass of the click on an empty slot.
@@ -127,7 +134,7 @@ protected:
     // Selects the find command's arrangement, if any.
     void selectFindRequest();
     // The caption from the image.
-    void updateCaption();
+    virtual void updateCaption();
     SysExLink link();
 
     bool loading_ = false;

@@ -29,14 +29,10 @@ namespace kelvora {
 namespace {
 constexpr int kStylesLoaded = 2;
 constexpr uint8_t kFirstUserStyle = 48, kLastUserStyle = 51;
-constexpr uint8_t kUserBank = 1;
-constexpr uint8_t kFirstUserProgram = 64, kLastUserProgram = 127;
-constexpr int kInternalTextId = 98;       // "Internal"
 constexpr std::size_t kLoadedStyleNameSize = 24;
 constexpr std::size_t kNumberWidth = 2;
 constexpr int kLoadAllFirstStep = 10;     // TimerLoadAll's interval is the step: 10..13
 constexpr int kLoadAllLastStep = 13;
-constexpr const char* kUserText = "User";
 constexpr int kPcgListSize = 64;
 
 bool isUserStyle(uint8_t style, uint8_t bank) { return style >= kFirstUserStyle && style <= kLastUserStyle && bank == 0; }
@@ -175,6 +171,7 @@ void frmArrU::Form_Load(const ArrUOpen& how)
     loading_ = true;
     buildControls("&Close");
     buildButtons();
+    List1->setSelectionMode(QAbstractItemView::ExtendedSelection); // the clipboard takes several rows
 
     // 2. The image: header, the file just read, the companion files' areas.
     Bytes w = baseImage(KindArrUser, how.path);
@@ -249,11 +246,7 @@ void frmArrU::Form_Load(const ArrUOpen& how)
     loading_ = false;
 }
 
-std::string frmArrU::listLine(int k) const
-{
-    const bool user = isUserStyle(recordStyle(k), recordStyleBank(k));
-    return TwoDigits(k) + (user ? " +" : "  ") + bytesAt(image, arrimage::nameOffset(k), arrimage::kNameSize);
-}
+std::string frmArrU::listLine(int k) const { return fileLine(k); }
 
 bool frmArrU::hasStyles() const { return byteAt(image, arrimage::kStyleState) == kStylesLoaded; }
 
@@ -288,13 +281,7 @@ void frmArrU::clickSend(int k, const std::string& line)
     // 3. ID of the arrangement.
     Text1->setText(fileID_ > 0 ? QString("%1 %2").arg(fileID_).arg(Latin1(line.substr(0, kNumberWidth))) : QString());
     // 5. Program source: the verdict of the last track slot stays.
-    const std::size_t rec = arrimage::recordOffset(k);
-    for (int t = 0; t < arrrecord::kTrackCount; ++t) {
-        const uint8_t program = byteAt(image, rec + arrrecord::trackOffset(t) + arrrecord::kTrackProgram);
-        const uint8_t bank = byteAt(image, rec + arrrecord::trackOffset(t) + arrrecord::kTrackBank);
-        const bool user = bank == kUserBank && program >= kFirstUserProgram && program <= kLastUserProgram;
-        Text2->setText(user ? QString(kUserText) : Latin1(a.notices.text(kInternalTextId)));
-    }
+    Text2->setText(Latin1(programSource(k)));
     // 6. Style.
     showRecordStyle(k);
     // 7. The record.

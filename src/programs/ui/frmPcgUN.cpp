@@ -30,6 +30,7 @@ constexpr int kUntitledId = 81;              // "SenzaNome" / "Untitled"
 constexpr int kFileNameNotValidId = 48;
 constexpr int kNoticeBare = 1;
 constexpr int kNoticeFileNotFound = 27;
+constexpr int kNoticeReadOnly = 17;          // "Read Only File"
 constexpr int kQuestionModified = 1;         // "Il file è stato modificato" / "Salvare le modifiche ?"
 constexpr int kStatusLoadingProgram = 4;     // "Trasmissione Program" / "Loading Program"
 constexpr std::size_t kNumberLength = 2;     // an empty slot shows only its number
@@ -155,6 +156,7 @@ frmPcgUN* frmPcgUN::open(frmMain& main, int kind, const std::string& path, bool 
 frmPcgUN::frmPcgUN(frmMain& main, int slot) : ProgramWindow(main, "frmPcgUN"), slot_(slot)
 {
     buildControls(false);
+    List1->setSelectionMode(QAbstractItemView::ExtendedSelection); // the clipboard takes several rows
     CommLoad = new QPushButton("&Load Pcg/c", this);
     CommLoad->setObjectName("CommLoad");
     side()->addWidget(CommLoad);
@@ -182,14 +184,14 @@ void frmPcgUN::fillList()
     beginLoading();
     const int current = List1->currentRow();
     List1->clear();
+    // A new file's empty places show the number and two spaces only; places pasted into
+    // it show their names like those of a file.
     const bool isNew = kind() == pcgimage::kNewFile;
     for (int p = 0; p < pcgimage::kPrograms; ++p) {
-        std::string row;
-        if (isNew)
-            row = ProgramRowText(p, kSeparator, "");
-        else
-            row = ProgramRowText(p, isReference(image, p) ? kReferenceSeparator : kSeparator,
-                                 bytesAt(image, pcgimage::userNameOffset(p), pcgimage::kNameSize));
+        const std::string name = bytesAt(image, pcgimage::userNameOffset(p), pcgimage::kNameSize);
+        const bool reference = isReference(image, p);
+        const bool empty = isNew && !reference && rtrim(name).empty();
+        const std::string row = ProgramRowText(p, reference ? kReferenceSeparator : kSeparator, empty ? "" : name);
         List1->addItem(QString::fromLatin1(row));
     }
     if (current >= 0 && current < List1->count())
@@ -261,7 +263,13 @@ void frmPcgUN::activate()
     m.setEnabled("mnuStampaLista", false);
 }
 
-void frmPcgUN::List1_Delete() { mainWindow().mnuTaglia_Click(); }
+void frmPcgUN::List1_Delete()
+{
+    if (byteAt(image, pcgimage::kReadOnly) == 1)
+        app().notices.ShowNotice(kNoticeReadOnly, kNoticeTitle);
+    else
+        mainWindow().mnuTaglia_Click();
+}
 
 void frmPcgUN::List1_RightRelease()
 {

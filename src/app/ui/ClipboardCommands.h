@@ -1,0 +1,19 @@
+// The Edit menu's clipboard commands on a child window: the window's image and controls
+// (List1 rows and selection, Combo1, Text1, CommLoad, CommLS) go to the clipboard core and
+// its result is shown back in the window.
+#pragma once
+
+namespace kelvora {
+
+class ChildWindow;
+class frmMain;
+
+// Copy of the selected rows of window.
+void ClipboardCopy(frmMain& main, ChildWindow& window);
+// Cut of the selected rows of an arrangement window (kinds 3, 4) or a user program window
+// (kinds 12, 13) that is not read-only; other windows are left alone.
+void ClipboardCut(frmMain& main, ChildWindow& window);
+// Paste of the clipboard item at the selected rows of window.
+void ClipboardPaste(frmMain& main, ChildWindow& window);
+
+} // namespace kelvora

@@ -1,0 +1,240 @@
+#include "newfile/ui/frmArrNew.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/Documents.h"
+#include "app/Paths.h"
+#include "app/Registry.h"
+#include "app/ui/App.h"
+#include "app/ui/DeferredRun.h"
+#include "app/ui/frmMain.h"
+#include "arrangements/ArrImage.h"
+#include "arrangements/EditRecord.h"
+#include "instrument/ArrFile.h"
+#include "instrument/StyFile.h"
+#include "instrument/SysEx.h"
+#include "newfile/NewArr.h"
+#include "printing/ui/PrintCommands.h"
+
+namespace kelvora {
+
+namespace {
+constexpr int kNoticeNotFound = 5;        // "File _ not found"
+constexpr int kNoticeReadOnly = 17;
+constexpr int kCaptionId = 80;            // "New File Arrangement"
+constexpr int kUntitledId = 81;           // "Untitled"
+constexpr int kCloseId = 8;               // "&Close"
+constexpr int kStatusLoadingArr = 3;      // "Loading Arrangement"
+constexpr int kStatusLoadingStyles = 2;   // "Loading Styles"
+constexpr uint8_t kStylesPresent = 2;
+constexpr std::size_t kLoadedStyleNameSize = 24;
+
+bool isUserStyle(uint8_t style, uint8_t bank)
+{
+    return style >= arrimage::kFirstUserStyle && style < arrimage::kFirstUserStyle + int(styfile::kStyles) && bank == 0;
+}
+
+// The save of the yes answer on closing: an untitled file goes through Save As.
+int saveNewArr(Bytes& w, DocContext& ctx)
+{
+    return byteAt(w, arrimage::kUntitled) == 1 ? DocSaveAs(w, ctx) : DocSave(w, ctx);
+}
+} // namespace
+
+frmArrNew* frmArrNew::open(frmMain& main)
+{
+    KelvoraApp& app = main.app;
+    FileBuffers buffers;
+    // 1, 2. The arrangement template: factory bank A without its names.
+    const std::string arrPath = ResolvePath(app.paths.ArrA);
+    const int arr = ArrFileRead(arrPath, buffers, app.notices);
+    if (arr != kReadOk) {
+        // A damaged file has been reported by the reader; a missing one is reported here.
+        if (arr == kReadMissing)
+            app.notices.ShowNotice(kNoticeNotFound, kNoticeTitle, arrPath);
+        return nullptr;
+    }
+    // 3, 4. The style template: the factory style file without its names.
+    const std::string styPath = ResolvePath(app.paths.Sty);
+    if (StyFileRead(styPath, buffers, app.notices) != kReadOk) {
+        app.notices.ShowNotice(kNoticeNotFound, kNoticeTitle, styPath);
+        return nullptr;
+    }
+    const std::string styTemplate = buffers.StyleImage.substr(0, std::size_t(buffers.StyFileLength));
+    // 5. The first free slot.
+    const int slot = FirstFreeNewArrSlot(app.registry.NewArrSlotUsed);
+    if (slot == 0)
+        return nullptr;
+    main.setEnabled("mnuWindow", true);
+    app.registry.NewArrSlotUsed[std::size_t(slot - 1)] = true;
+    auto* w = new frmArrNew(main, slot, BlankArrTemplate(buffers.ArrFileImage), BlankStyTemplate(styTemplate));
+    w->showInFrame();
+    if (FirstFreeNewArrSlot(app.registry.NewArrSlotUsed) == 0)
+        main.setEnabled("mnuNewArr", false);
+    return w;
+}
+
+frmArrNew::frmArrNew(frmMain& main, int slot, const Bytes& arrTemplate, const Bytes& styTemplate)
+    : ArrWindowBase(main, "frmArrNew")
+{
+    saveOnClose_ = &saveNewArr;
+    Form_Load(slot, arrTemplate, styTemplate);
+}
+
+void frmArrNew::Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTemplate)
+{
+    loading_ = true;
+    buildControls(Latin1(app().notices.text(kCloseId)));
+    List1->setSelectionMode(QAbstractItemView::ExtendedSelection); // the clipboard takes several rows
+    // No editor for a new file: its Edit button stays hidden.
+    CommEdit->setVisible(false);
+    CommEdit->setEnabled(false);
+
+    auto button = [this](const char* name, const char* caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        buttonColumn()->insertWidget(buttonColumn()->count() - 2, b); // before Edit and Close
+        return b;
+    };
+    CommLoad = button("CommLoad", "&Load Arr");
+    CommLS = button("CommLS", "Load &Styles");
+    buttonColumn()->addStretch(1);
+    sideColumn()->addWidget(Text1);
+    sideColumn()->addWidget(Combo1);
+    connect(CommLoad, &QPushButton::clicked, this, &frmArrNew::CommLoad_Click);
+    connect(CommLS, &QPushButton::clicked, this, &frmArrNew::CommLS_Click);
+
+    timer1_ = new DeferredRun(this, "Timer_1", [this] {
+        app().TraceMessage({});
+        dumpFirst_ = sysex::kArrDumpFirst;
+        dumpLast_ = sysex::kArrDumpLast;
+        SysExLink l = link();
+        ArrDump(l, image, dumpFirst_, dumpLast_);
+        app().TraceMessage(app().midi.SysExBuffer);
+    });
+    timer2_ = new DeferredRun(this, "Timer_2", [this] {
+        if (byteAt(image, arrimage::kStyleState) != kStylesPresent)
+            return;
+        SysExLink l = link();
+        StyTransmit(l, image);
+        StyleSent();
+        // The instrument holds this window's styles now.
+        setByte(image, arrimage::kStylesChanged, 0);
+    });
+
+    image = NewArrImage(arrTemplate, styTemplate, slot);
+    updateCaption();
+    fillList();
+    Text1->clear();
+    Combo1->clear();
+    Combo1->setEditText(QString());
+    CommLoad->setEnabled(false);
+    CommLS->setEnabled(false);
+    loading_ = false;
+}
+
+std::string frmArrNew::listLine(int k) const { return fileLine(k); }
+
+void frmArrNew::updateCaption()
+{
+    Notices& notices = app().notices;
+    if (byteAt(image, arrimage::kUntitled) == 1)
+        setWindowTitle(Latin1(notices.text(kCaptionId) + " - " + notices.text(kUntitledId) + arrfile::kExtension + " ("
+                              + std::to_string(slot()) + ")"));
+    else
+        ArrWindowBase::updateCaption();
+}
+
+std::string frmArrNew::fileName() const
+{
+    return rtrim(NameOf(documentPath()).substr(0, kLoadedStyleNameSize));
+}
+
+bool frmArrNew::styleNotSent() const
+{
+    const std::string loaded = rtrim(app().settings.LoadedStyleName);
+    return loaded.empty() || loaded != fileName();
+}
+
+void frmArrNew::StyleSent()
+{
+    app().settings.LoadedStyleName = fileName();
+    mainWindow().showStyleName(app().settings.LoadedStyleName);
+}
+
+// ---------------------------------------------------------------- List1_Click
+
+void frmArrNew::clickSend(int k, const std::string&)
+{
+    KelvoraApp& a = app();
+    frmMain& main = mainWindow();
+    main.MenusOnActivate();
+    if (editorOpen())
+        main.setEnabled("mnuTaglia", false);
+    // Program source and style of the arrangement.
+    Text1->setText(Latin1(programSource(k)));
+    showRecordStyle(k);
+    // The record.
+    sendRecord(k);
+    a.notices.SetStatus(0);
+    // The styles it needs: when they changed since they were sent, or another file's are loaded.
+    const bool changed = byteAt(image, arrimage::kStylesChanged) == 1;
+    if (isUserStyle(recordStyle(k), recordStyleBank(k)) && main.isChecked("mnuCaricaStiliNuovoArr")
+        && (changed || styleNotSent()))
+        CommLS_Click();
+    SysExLink l = link();
+    ModeArrPlay(l);
+}
+
+void frmArrNew::listKeyDown(int key)
+{
+    if (key != Qt::Key_Delete)
+        return;
+    if (byteAt(image, arrimage::kReadOnly) == 1)
+        app().notices.ShowNotice(kNoticeReadOnly, kNoticeTitle);
+    else
+        mainWindow().mnuTaglia_Click();
+}
+
+// ---------------------------------------------------------------- transfers
+
+void frmArrNew::CommLoad_Click()
+{
+    if (!timer1_->pending())
+        timer1_->start(app().notices, kStatusLoadingArr);
+}
+
+void frmArrNew::CommLS_Click()
+{
+    if (byteAt(image, arrimage::kStyleState) != kStylesPresent || timer2_->pending())
+        return;
+    timer2_->start(app().notices, kStatusLoadingStyles);
+}
+
+// ---------------------------------------------------------------- activation and closing
+
+void frmArrNew::activate()
+{
+    ArrWindowBase::activate();
+    ApplyPrintMenu(mainWindow(), KindArrNew);
+}
+
+void frmArrNew::unload()
+{
+    timer1_->cancel();
+    timer2_->cancel();
+    KelvoraApp& a = app();
+    const int s = slot();
+    if (s >= 1 && s <= newarr::kSlots)
+        a.registry.NewArrSlotUsed[std::size_t(s - 1)] = false;
+    frmMain& main = mainWindow();
+    main.setEnabled("mnuNewArr", true);
+    for (const char* item : {"mnuStampa", "mnuSalva", "mnuSalvaAs", "mnuChiudi"})
+        main.setEnabled(item, false);
+}
+
+} // namespace kelvora

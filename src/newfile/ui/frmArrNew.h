@@ -1,0 +1,51 @@
+// The window of a new, untitled arrangement file (kind 4): 64 places filled by pasting,
+// the transfers of one arrangement, of all 64 and of the styles, and Save As on closing.
+#pragma once
+
+#include <string>
+
+#include "app/Bytes.h"
+#include "arrangements/ui/ArrWindowBase.h"
+
+class QPushButton;
+
+namespace kelvora {
+
+class DeferredRun;
+
+class frmArrNew : public ArrWindowBase {
+    Q_OBJECT
+public:
+    // mnuNewArr: reads the templates i5ArrA and i5Sty, claims the first free new-file slot
+    // and shows the window. nullptr when a template is unreadable (reported) or no slot is free.
+    static frmArrNew* open(frmMain& main);
+
+    frmArrNew(frmMain& main, int slot, const Bytes& arrTemplate, const Bytes& styTemplate);
+
+    // Handlers
+    void CommLoad_Click();
+    void CommLS_Click();
+
+    void activate() override;
+
+    QPushButton* CommLoad = nullptr;
+    QPushButton* CommLS = nullptr;
+
+protected:
+    std::string listLine(int k) const override;
+    void clickSend(int k, const std::string& line) override;
+    void updateCaption() override;
+    void unload() override;
+
+private:
+    void Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTemplate);
+    void listKeyDown(int key) override;
+    void StyleSent();
+    std::string fileName() const;
+    bool styleNotSent() const;
+
+    DeferredRun* timer1_ = nullptr; // CommLoad
+    DeferredRun* timer2_ = nullptr; // CommLS
+};
+
+} // namespace kelvora
