@@ -14,6 +14,9 @@ using namespace settings;
 
 namespace {
 
+// 1 Italian, 2 English; any other code (a damaged byte) reads as English.
+int knownLanguage(int code) { return code == 1 || code == 2 ? code : 2; }
+
 constexpr const char* kSignatureText = "Kelvora";
 constexpr std::size_t kSignatureSize = 7;
 
@@ -60,7 +63,7 @@ void readRecord1(const std::string& rec, SettingsData& d)
     d.LoadStylesArr = byteAt(rec, kLoadStylesArr) != 0;
     d.ShowPrograms = byteAt(rec, kShowPrograms) != 0;
     d.LoadPrograms = byteAt(rec, kLoadPrograms) != 0;
-    d.LanguageCode = byteAt(rec, kLanguageCode);
+    d.LanguageCode = knownLanguage(byteAt(rec, kLanguageCode));
     d.DBArrAutoUpdate = byteAt(rec, kDBArrAutoUpdate) != 0;
     d.StatusBarShown = byteAt(rec, kStatusBar) != 0;
     d.LoadArr = byteAt(rec, kLoadArr) != 0;
@@ -94,7 +97,7 @@ void writeRecord1(const SettingsData& d, std::string& rec, bool exitRules)
 {
     putBytes(rec, kSignature, kSignatureText);
     setByte(rec, kMustBeZero, 0);
-    setByte(rec, kLanguageCode, uint8_t(d.LanguageCode));
+    setByte(rec, kLanguageCode, uint8_t(knownLanguage(d.LanguageCode)));
     writeFlag(rec, kReservedFlag, d.ReservedFlag);
     writeFlag(rec, kLoadArr, d.LoadArr);
     writeFlag(rec, kLoadStylesNewArr, d.LoadStylesNewArr);

@@ -181,6 +181,18 @@ void refreshEditor(DBArrState& state)
         state.DBEditorRefresh();
 }
 
+// Writes the database image over the file and keeps it as the current one; a failed
+// write shows the reading-error notice and leaves the current image as it was.
+bool storeImage(DBArrState& state, std::string& image, Notices& notices)
+{
+    if (!WriteFileAtomically(state.DBArrPath, image)) {
+        notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
+        return false;
+    }
+    state.DBArrImage = std::move(image);
+    return true;
+}
+
 // Arrangement file check of the clean-up: "KORG" and the first name-table entry equal to
 // the name of record 0.
 bool validArrangementFile(const std::string& data)
@@ -255,8 +267,7 @@ int DBArrAddFile(DBArrState& state, Notices& notices, MenuModel* menus)
         int id = 0;
         enterName(image, state.ArrFileName, id);
         putBytes(image, kWorkDir, padded(state.ArrFileDir, kWorkDirSize));
-        if (!WriteFileAtomically(state.DBArrPath, image)) {
-            notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
+        if (!storeImage(state, image, notices)) {
             state.DBArrCurrentID = 0;
             return DBArrIoError;
         }
@@ -265,7 +276,6 @@ int DBArrAddFile(DBArrState& state, Notices& notices, MenuModel* menus)
             menus->setEnabled("mnuAggArr", true);
             menus->setEnabled("mnuWFindID", true);
         }
-        state.DBArrImage = std::move(image);
         state.DBArrCurrentID = id;
         refreshEditor(state);
         return DBArrCreated;
@@ -292,12 +302,10 @@ int DBArrAddFile(DBArrState& state, Notices& notices, MenuModel* menus)
         return DBArrOk;
     case Enter::Inserted: break;
     }
-    if (!WriteFileAtomically(state.DBArrPath, image)) {
-        notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
+    if (!storeImage(state, image, notices)) {
         state.DBArrCurrentID = 0;
         return DBArrIoError;
     }
-    state.DBArrImage = std::move(image);
     state.DBArrCurrentID = id;
     refreshEditor(state);
     return DBArrOk;
@@ -366,11 +374,8 @@ int DBArrUpdate(DBArrState& state, Notices& notices)
         }
         removeSlot(image, n);
     }
-    if (!WriteFileAtomically(state.DBArrPath, image)) {
-        notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
+    if (!storeImage(state, image, notices))
         return DBArrIoError;
-    }
-    state.DBArrImage = std::move(image);
     refreshEditor(state);
     return DBArrOk;
 }
@@ -406,11 +411,8 @@ int DBArrDeleteRow(DBArrState& state, int row, Notices& notices)
         return -1;
     std::string image = state.DBArrImage;
     removeSlot(image, s);
-    if (!WriteFileAtomically(state.DBArrPath, image)) {
-        notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
+    if (!storeImage(state, image, notices))
         return -1;
-    }
-    state.DBArrImage = std::move(image);
     const int rows = int(DBArrListRows(state.DBArrImage).size());
     return std::min(row, rows - 1);
 }
@@ -446,11 +448,8 @@ int DBArrAddAll(DBArrState& state, const std::string& dir, Notices& notices)
             return DBArrNotEntered;
         }
     }
-    if (!WriteFileAtomically(state.DBArrPath, image)) {
-        notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
+    if (!storeImage(state, image, notices))
         return DBArrIoError;
-    }
-    state.DBArrImage = std::move(image);
     refreshEditor(state);
     return DBArrOk;
 }

@@ -272,34 +272,31 @@ void KeyboardCore::CommHoldChord_Click()
     CommHoldChordEnabled = false;
 }
 
-void KeyboardCore::CommAllNoteOff_Click()
+void KeyboardCore::releaseAll(bool traced)
 {
-    allOff(true);
+    allOff(traced);
     lastNote = kNoNote;
     chordMode = false;
     Text1.clear();
     CommHoldChordEnabled = CheckClickKey && CheckHoldNote;
 }
 
+void KeyboardCore::CommAllNoteOff_Click()
+{
+    releaseAll(true);
+}
+
 void KeyboardCore::CommArrPlay_Click()
 {
     out.modeArrPlay();
-    allOff(false);
-    lastNote = kNoNote;
-    chordMode = false;
-    Text1.clear();
-    CommHoldChordEnabled = CheckClickKey && CheckHoldNote;
+    releaseAll(false);
     evaluateSplitControls();
 }
 
 void KeyboardCore::CommSongPlay_Click()
 {
     out.modeSongPlay();
-    allOff(false);
-    lastNote = kNoNote;
-    chordMode = false;
-    Text1.clear();
-    CommHoldChordEnabled = CheckClickKey && CheckHoldNote;
+    releaseAll(false);
     evaluateSplitControls();
 }
 

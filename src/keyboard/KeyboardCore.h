@@ -95,6 +95,8 @@ private:
     void keyOn(int note);
     void keyOff(int note, int velocity);
     void allOff(bool traced);
+    // Every note off, the held note and chord forgotten.
+    void releaseAll(bool traced);
     void sendNote(uint32_t packed);
     void sendTraced(uint32_t packed);
     void markNote(int note, bool on);

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "arrangements/ArrImage.h"
+#include "arrangements/ArrWindowImage.h"
 #include "arrangements/EditRecord.h"
 #include "database/DBArr.h"
 #include "instrument/ArrFile.h"
@@ -145,9 +146,9 @@ int RunDecode(Tool& tool, const Args& args)
     const std::string name = FileNameOf(path);
     Bytes window;
     if (EndsWithNoCase(name, "i5ArrA") && name.size() == 6)
-        window = ArrangementWindow(tool.buffers.ArrFileImage, dockind::kFactoryA, "Arrangement A");
+        window = BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, dockind::kFactoryA, "Arrangement A");
     else if (EndsWithNoCase(name, "i5ArrB") && name.size() == 6)
-        window = ArrangementWindow(tool.buffers.ArrFileImage, dockind::kFactoryB, "Arrangement B");
+        window = BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, dockind::kFactoryB, "Arrangement B");
     else
         window = LoadUserArrangementWindow(tool, path);
 

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include "arrangements/ArrImage.h"
+#include "arrangements/ArrWindowImage.h"
 #include "instrument/ArrFile.h"
 #include "instrument/FileErrors.h"
 #include "instrument/FileIo.h"
@@ -70,9 +71,9 @@ std::optional<Bytes> sourceWindow(Tool& tool, const std::string& source)
         return std::nullopt;
     const std::string name = FileNameOf(source);
     if (name.size() == 6 && EndsWithNoCase(name, "i5ArrA"))
-        return ArrangementWindow(tool.buffers.ArrFileImage, dockind::kFactoryA, "Arrangement A");
+        return BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, dockind::kFactoryA, "Arrangement A");
     if (name.size() == 6 && EndsWithNoCase(name, "i5ArrB"))
-        return ArrangementWindow(tool.buffers.ArrFileImage, dockind::kFactoryB, "Arrangement B");
+        return BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, dockind::kFactoryB, "Arrangement B");
     // The companion style and program files only lend their names to the printout: a
     // missing or unusable one is not reported.
     ScriptedPrompts quiet;

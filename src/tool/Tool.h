@@ -84,13 +84,6 @@ bool ReadStyleFile(Tool& tool, const std::string& path);
 // Reads a program file (".pcg" or ".pcc") into tool.buffers.PcgFileImage; reports on failure.
 bool ReadProgramFile(Tool& tool, const std::string& path);
 
-// Arrangement window images, as the windows build them.
-// kind 3: user file (path field = the path without ".arr"); 1, 2: factory banks.
-Bytes ArrangementWindow(const Bytes& arrFile, int kind, const std::string& pathField);
-// Copies a style file image into the window (style state 2, length in bytes 11..13).
-void PutStyleFile(Bytes& window, const Bytes& styleImage, std::uintmax_t fileLength);
-// Copies a program file image into the window (program flag 1).
-void PutProgramFile(Bytes& window, const Bytes& pcgFile);
 // The user arrangement window of an opened file with its companion style and program files
 // beside it, as the window loads them (notices for an unusable style file).
 Bytes LoadUserArrangementWindow(Tool& tool, const std::string& arrPath);

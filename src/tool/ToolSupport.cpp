@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "arrangements/ArrImage.h"
+#include "arrangements/ArrWindowImage.h"
 #include "catalogue/Catalogue.h"
 #include "instrument/ArrFile.h"
 #include "instrument/FileErrors.h"
@@ -24,11 +25,8 @@ namespace {
 constexpr int kNoticeErrorReading = 4;   // "Error reading _"
 constexpr int kNoticeFileNotFound = 5;   // "File _ not found"
 constexpr int kSavingId = 115;           // "Saving "
-constexpr uint8_t kStylesPresent = 2;
 constexpr uint8_t kContentPresent = 2;
 constexpr uint8_t kUserProgramFlag = 2;  // byte 5 of a user program window
-constexpr std::size_t kArrTail = 960;    // spaces after the arrangement file
-constexpr std::size_t kFactoryWindowSize = arrimage::kArrFile + arrimage::kArrFileSize + kArrTail;
 
 // One line: the notice texts join their two lines with CR LF.
 std::string oneLine(std::string text)
@@ -156,53 +154,24 @@ bool ReadProgramFile(Tool& tool, const std::string& path)
     }
 }
 
-Bytes ArrangementWindow(const Bytes& arrFile, int kind, const std::string& pathField)
-{
-    Bytes w(arrimage::kPath, '\0');
-    w += padded(pathField, arrimage::kArrFile - arrimage::kPath);
-    w += padded(arrFile, arrimage::kArrFileSize);
-    w += std::string(kArrTail, ' ');
-    setByte(w, arrimage::kKind, uint8_t(kind));
-    setByte(w, arrimage::kContent, kContentPresent);
-    if (kind == dockind::kFactoryA || kind == dockind::kFactoryB)
-        return w; // factory windows end after the file
-    w += std::string(arrimage::kPcgFileSize, ' ');
-    w += std::string(arrimage::kStyFileArea, ' ');
-    setByte(w, arrimage::kSlot, 1);
-    return w;
-}
-
-void PutStyleFile(Bytes& w, const Bytes& styleImage, std::uintmax_t fileLength)
-{
-    putBytes(w, arrimage::kStyFile, std::string_view(styleImage).substr(0, arrimage::kStyFileArea));
-    setU24be(w, arrimage::kStyleLength, uint32_t(std::min<std::uintmax_t>(fileLength, 0xFFFFFF)));
-    setByte(w, arrimage::kStyleState, kStylesPresent);
-}
-
-void PutProgramFile(Bytes& w, const Bytes& pcgFile)
-{
-    if (putBytes(w, arrimage::kPcgFile, std::string_view(pcgFile).substr(0, arrimage::kPcgFileSize)))
-        setByte(w, arrimage::kPcgLoaded, 1);
-}
-
 Bytes LoadUserArrangementWindow(Tool& tool, const std::string& arrPath)
 {
     const std::string base =
         EndsWithNoCase(arrPath, arrfile::kExtension) ? arrPath.substr(0, arrPath.size() - 4) : arrPath;
-    Bytes w = ArrangementWindow(tool.buffers.ArrFileImage, dockind::kUserArr, base);
     const std::string caption = FileNameOf(arrPath);
 
     const std::string sty = fileio::ResolveExisting(base + styfile::kExtension);
-    switch (StyFileRead(sty, tool.buffers, tool.notices)) {
-    case 0: PutStyleFile(w, tool.buffers.StyleImage, tool.buffers.StyFileLength); break;
-    case 1: tool.notices.ShowNotice(kNoticeErrorReading, caption, FileNameOf(sty)); break;
-    default: tool.notices.ShowNotice(kNoticeFileNotFound, caption, FileNameOf(sty)); break;
-    }
+    const int styRead = StyFileRead(sty, tool.buffers, tool.notices);
+    if (styRead == 1)
+        tool.notices.ShowNotice(kNoticeErrorReading, caption, FileNameOf(sty));
+    else if (styRead != 0)
+        tool.notices.ShowNotice(kNoticeFileNotFound, caption, FileNameOf(sty));
 
     const std::string pcg = fileio::ResolveExisting(base + pcgfile::kExtensionPcg);
-    if (PcgFileRead(pcg, tool.buffers, tool.notices) == 0)
-        PutProgramFile(w, tool.buffers.PcgFileImage);
-    return w;
+    const bool pcgRead = PcgFileRead(pcg, tool.buffers, tool.notices) == 0;
+    return BuildArrWindowImage(tool.buffers.ArrFileImage, pcgRead ? std::string_view(tool.buffers.PcgFileImage) : "",
+                               styRead == 0 ? std::string_view(tool.buffers.StyleImage) : "", tool.buffers.StyFileLength,
+                               dockind::kUserArr, base);
 }
 
 Bytes ProgramWindow(const Bytes& pcgFile, const std::string& pathField, int channel)

@@ -325,3 +325,27 @@ TEST(Settings, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(fresh.LanguageCode, 2);
     EXPECT_FALSE(other.exists("Kelvora.ini"));
 }
+
+TEST(Settings, UnknownLanguageCodeReadsAndWritesAsEnglish)
+{
+    for (int code : {0, 3, 255}) {
+        SCOPED_TRACE(code);
+        TempDir tmp;
+        const std::string path = tmp.file("Kelvora.ini");
+        SettingsData d = everyFieldSet();
+        ASSERT_EQ(WriteSettings(path, d), 0);
+        std::string f = tmp.read("Kelvora.ini");
+        setByte(f, 24, uint8_t(code));
+        tmp.write("Kelvora.ini", f);
+
+        ScriptedPrompts prompts;
+        prompts.language = 0; // a valid file: not asked
+        SettingsData read;
+        ASSERT_EQ(ReadSettings(path, prompts, read), SettingsStatus::ValidFile);
+        EXPECT_EQ(read.LanguageCode, 2);
+        EXPECT_EQ(LangOffsetOf(read.LanguageCode), 200);
+
+        ASSERT_EQ(WriteSettings(path, read), 0);
+        EXPECT_EQ(byteAt(tmp.read("Kelvora.ini"), 24), 2);
+    }
+}

@@ -18,6 +18,7 @@
 #include "app/ui/DeferredRun.h"
 #include "app/ui/frmMain.h"
 #include "arrangements/ArrImage.h"
+#include "arrangements/ArrWindowImage.h"
 #include "arrangements/EditRecord.h"
 #include "arrangements/NameTables.h"
 #include "database/DBArr.h"
@@ -174,9 +175,7 @@ void frmArrU::Form_Load(const ArrUOpen& how)
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection); // the clipboard takes several rows
 
     // 2. The image: header, the file just read, the companion files' areas.
-    Bytes w = baseImage(KindArrUser, how.path);
-    w += std::string(arrimage::kPcgFileSize, ' ');
-    w += std::string(arrimage::kStyFileArea, ' ');
+    Bytes w = BuildArrWindowImage(a.files.ArrFileImage, {}, {}, 0, KindArrUser, how.path);
     setByte(w, arrimage::kReadOnly, how.readOnly ? 1 : 0);
     setByte(w, arrimage::kSlot, uint8_t(how.slot));
     if (how.slot >= 1 && how.slot <= kSlotCount)
@@ -196,9 +195,7 @@ void frmArrU::Form_Load(const ArrUOpen& how)
     const std::string styPath = ResolvePath(how.path + styfile::kExtension);
     const int sty = StyFileRead(styPath, a.files, notices);
     if (sty == 0) {
-        putBytes(image, arrimage::kStyFile, bytesAt(a.files.StyleImage, 0, arrimage::kStyFileArea));
-        setU24be(image, arrimage::kStyleLength, uint32_t(a.files.StyFileLength));
-        setByte(image, arrimage::kStyleState, kStylesLoaded);
+        PutArrWindowStyles(image, a.files.StyleImage, a.files.StyFileLength);
     } else {
         notices.ShowNotice(sty == 1 ? 4 : 5, caption, NameOf(styPath));
         setByte(image, arrimage::kStyleState, 0);
@@ -207,8 +204,7 @@ void frmArrU::Form_Load(const ArrUOpen& how)
     // 6. Program file.
     setByte(image, arrimage::kPcgLoaded, 0);
     if (PcgFileRead(ResolvePath(how.path + pcgfile::kExtensionPcg), a.files, notices) == 0) {
-        putBytes(image, arrimage::kPcgFile, padded(a.files.PcgFileImage, arrimage::kPcgFileSize));
-        setByte(image, arrimage::kPcgLoaded, 1);
+        PutArrWindowPrograms(image, a.files.PcgFileImage);
         CommLoadPcg->setEnabled(true);
     } else {
         CommLoadPcg->setEnabled(false);

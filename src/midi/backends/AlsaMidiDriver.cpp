@@ -233,86 +233,25 @@ int AlsaMidiDriver::openInput(int index)
     return MidiOk;
 }
 
-int AlsaMidiDriver::closeInput()
+int AlsaMidiDriver::connectThru(bool& ours)
 {
-    if (!inOpen_)
-        return MidiNotOpen;
-    if (thruOn_)
-        thruDisconnect();
-    inOpen_ = false;
-    return MidiOk;
-}
-
-int AlsaMidiDriver::startInput()
-{
-    return inOpen_ ? MidiOk : MidiNotOpen;
-}
-
-int AlsaMidiDriver::stopInput()
-{
-    return inOpen_ ? MidiOk : MidiNotOpen;
-}
-
-int AlsaMidiDriver::thruConnect()
-{
-    if (!inOpen_ || !outOpen_)
-        return MidiNotOpen;
-    if (thruOn_)
-        return MidiOk;
     snd_seq_port_subscribe_t* sub;
     snd_seq_port_subscribe_alloca(&sub);
     fillSubscription(thruRoute(inAddr_, outAddr_), sub);
-    // A routing that already exists (made by the user) is used but left in place later.
     if (snd_seq_get_port_subscription(seq_, sub) == 0) {
-        thruOn_ = true;
-        thruOurs_ = false;
+        ours = false;
         return MidiOk;
     }
-    const int err = snd_seq_subscribe_port(seq_, sub);
-    if (err < 0)
-        return alsaResult(err);
-    thruOn_ = true;
-    thruOurs_ = true;
-    return MidiOk;
+    return alsaResult(snd_seq_subscribe_port(seq_, sub));
 }
 
-int AlsaMidiDriver::thruDisconnect()
+int AlsaMidiDriver::disconnectThru()
 {
-    if (!inOpen_ || !outOpen_)
-        return MidiNotOpen;
-    if (!thruOn_)
-        return MidiOk;
-    thruOn_ = false;
-    if (!thruOurs_)
-        return MidiOk;
     snd_seq_port_subscribe_t* sub;
     snd_seq_port_subscribe_alloca(&sub);
     fillSubscription(thruRoute(inAddr_, outAddr_), sub);
     const int err = snd_seq_unsubscribe_port(seq_, sub);
     return err == -ENOENT || err == -ENXIO ? MidiOk : alsaResult(err);
-}
-
-int AlsaMidiDriver::sendShort(uint32_t packed)
-{
-    if (!outOpen_)
-        return MidiNotOpen;
-    if (broken_)
-        return MidiError;
-    const std::string bytes = shortMessageBytes(packed);
-    if (bytes.empty())
-        return MidiError;
-    queue_.push(bytes);
-    return MidiOk;
-}
-
-int AlsaMidiDriver::sendLong(const std::string& message)
-{
-    if (!outOpen_)
-        return MidiNotOpen;
-    if (broken_)
-        return MidiError;
-    queue_.push(message);
-    return MidiOk;
 }
 
 int AlsaMidiDriver::emit(std::string_view bytes)

@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "midi/MidiDriver.h"
-#include "midi/OutgoingQueue.h"
+#include "midi/QueuedMidiDriver.h"
 #include "midi/StreamThread.h"
 
 namespace kelvora {
@@ -40,7 +39,7 @@ int alsaResult(int err);
 
 // ---- The driver ----
 
-class AlsaMidiDriver : public MidiDriver {
+class AlsaMidiDriver : public QueuedMidiDriver {
 public:
     explicit AlsaMidiDriver(std::string clientName = "Kelvora");
     ~AlsaMidiDriver() override;
@@ -52,16 +51,11 @@ public:
     int openOutput(int index) override;
     int closeOutput(int timeoutMs = -1) override;
     int openInput(int index) override;
-    int closeInput() override;
-    int startInput() override;
-    int stopInput() override;
-    int thruConnect() override;
-    int thruDisconnect() override;
-    int sendShort(uint32_t packed) override;
-    int sendLong(const std::string& message) override;
-    std::size_t pendingBytes() override { return queue_.pendingBytes(); }
-    int takeStreamError() override { return queue_.takeError(); }
-    bool waitIdle(int timeoutMs) override { return queue_.waitIdle(timeoutMs); }
+
+protected:
+    bool outputBroken() const override { return broken_; }
+    int connectThru(bool& ours) override;
+    int disconnectThru() override;
 
 private:
     struct Port {
@@ -78,15 +72,10 @@ private:
     std::vector<Port> outs_;
     std::vector<Port> ins_;
     int ourPort_ = -1;
-    bool outOpen_ = false;
-    bool inOpen_ = false;
     snd_seq_addr_t outAddr_{};
     snd_seq_addr_t inAddr_{};
-    bool thruOurs_ = false;      // a thru subscription made by us
-    bool thruOn_ = false;
     std::atomic<bool> broken_{false};
 
-    OutgoingQueue queue_;
     StreamThread thread_{queue_, [this](std::string_view bytes) { return emit(bytes); }};
 };
 

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <thread>
 
-#include "midi/MidiBytes.h"
 
 namespace kelvora {
 
@@ -199,87 +198,31 @@ int JackMidiDriver::openInput(int index)
     return MidiOk;
 }
 
-int JackMidiDriver::closeInput()
+int JackMidiDriver::connectThru(bool& ours)
 {
-    if (!inOpen_)
-        return MidiNotOpen;
-    if (thruOn_)
-        thruDisconnect();
-    inOpen_ = false;
-    inName_.clear();
-    return MidiOk;
-}
-
-int JackMidiDriver::startInput()
-{
-    return inOpen_ ? MidiOk : MidiNotOpen;
-}
-
-int JackMidiDriver::stopInput()
-{
-    return inOpen_ ? MidiOk : MidiNotOpen;
-}
-
-int JackMidiDriver::thruConnect()
-{
-    if (!inOpen_ || !outOpen_)
-        return MidiNotOpen;
-    if (thruOn_)
-        return MidiOk;
     if (shutDown_)
         return MidiError;
     jack_port_t* src = jack_port_by_name(client_, inName_.c_str());
     if (!src)
         return MidiBadDevice;
-    // A connection the user made already is used but left in place later.
     if (jack_port_connected_to(src, outName_.c_str())) {
-        thruOn_ = true;
-        thruOurs_ = false;
+        ours = false;
         return MidiOk;
     }
     const int err = jack_connect(client_, inName_.c_str(), outName_.c_str());
     if (err != 0 && err != EEXIST)
         return MidiError;
-    thruOn_ = true;
-    thruOurs_ = err == 0;
+    ours = err == 0;
     return MidiOk;
 }
 
-int JackMidiDriver::thruDisconnect()
+int JackMidiDriver::disconnectThru()
 {
-    if (!inOpen_ || !outOpen_)
-        return MidiNotOpen;
-    if (!thruOn_)
-        return MidiOk;
-    thruOn_ = false;
-    if (!thruOurs_ || shutDown_)
+    if (shutDown_)
         return MidiOk;
     if (!jack_port_by_name(client_, inName_.c_str()) || !jack_port_by_name(client_, outName_.c_str()))
         return MidiOk;   // a vanished port took the connection with it
     return jack_disconnect(client_, inName_.c_str(), outName_.c_str()) == 0 ? MidiOk : MidiError;
-}
-
-int JackMidiDriver::sendShort(uint32_t packed)
-{
-    if (!outOpen_)
-        return MidiNotOpen;
-    if (shutDown_)
-        return MidiError;
-    const std::string bytes = shortMessageBytes(packed);
-    if (bytes.empty())
-        return MidiError;
-    queue_.push(bytes);
-    return MidiOk;
-}
-
-int JackMidiDriver::sendLong(const std::string& message)
-{
-    if (!outOpen_)
-        return MidiNotOpen;
-    if (shutDown_)
-        return MidiError;
-    queue_.push(message);
-    return MidiOk;
 }
 
 int JackMidiDriver::processCallback(jack_nframes_t nframes, void* arg)

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "midi/MidiDriver.h"
 #include "midi/OutgoingQueue.h"
+#include "midi/QueuedMidiDriver.h"
 
 namespace kelvora {
 
@@ -33,7 +33,7 @@ public:
 void streamCycle(OutgoingQueue& queue, WirePacer& pacer, MidiCycleBuffer& buffer, int64_t cycleStart,
                  uint32_t nframes, bool realtime);
 
-class JackMidiDriver : public MidiDriver {
+class JackMidiDriver : public QueuedMidiDriver {
 public:
     explicit JackMidiDriver(std::string clientName = "Kelvora");
     ~JackMidiDriver() override;
@@ -47,16 +47,12 @@ public:
     int openOutput(int index) override;
     int closeOutput(int timeoutMs = -1) override;
     int openInput(int index) override;
-    int closeInput() override;
-    int startInput() override;
-    int stopInput() override;
-    int thruConnect() override;
-    int thruDisconnect() override;
-    int sendShort(uint32_t packed) override;
-    int sendLong(const std::string& message) override;
-    std::size_t pendingBytes() override { return queue_.pendingBytes(); }
-    int takeStreamError() override { return queue_.takeError(); }
     bool waitIdle(int timeoutMs) override;
+
+protected:
+    bool outputBroken() const override { return shutDown_; }
+    int connectThru(bool& ours) override;
+    int disconnectThru() override;
 
 private:
     bool start();
@@ -70,18 +66,12 @@ private:
     jack_client_t* client_ = nullptr;
     std::string ownPrefix_;                // "Kelvora:" as the server named the client
     std::atomic<jack_port_t*> port_{nullptr};  // registered at the first open, kept with the client
-    std::atomic<bool> outOpen_{false};
     std::atomic<bool> shutDown_{false};
     std::atomic<uint64_t> cycles_{0};      // process cycles run
     std::vector<std::string> outs_;
     std::vector<std::string> ins_;
     std::string outName_;
     std::string inName_;
-    bool inOpen_ = false;
-    bool thruOn_ = false;
-    bool thruOurs_ = false;
-
-    OutgoingQueue queue_;
     WirePacer pacer_{48000};
 };
 

@@ -1,0 +1,45 @@
+// Base of the system drivers that stream an outgoing queue from a thread or callback of
+// their own: the queue, the open and thru state, and the calls whose logic is the same
+// on every such backend. A backend adds only its platform calls.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "midi/MidiDriver.h"
+#include "midi/OutgoingQueue.h"
+
+namespace kelvora {
+
+class QueuedMidiDriver : public MidiDriver {
+public:
+    int closeInput() override;
+    int startInput() override;
+    int stopInput() override;
+    int thruConnect() override;
+    int thruDisconnect() override;
+    int sendShort(uint32_t packed) override;
+    int sendLong(const std::string& message) override;
+    std::size_t pendingBytes() override { return queue_.pendingBytes(); }
+    int takeStreamError() override { return queue_.takeError(); }
+    bool waitIdle(int timeoutMs) override { return queue_.waitIdle(timeoutMs); }
+
+protected:
+    // True when the output can carry no more messages (a failed write, a server gone).
+    virtual bool outputBroken() const = 0;
+    // Routes the open input to the open output. ours is set false when the routing was
+    // there already (made by the user): it is used but left in place later.
+    virtual int connectThru(bool& ours) = 0;
+    // Removes the thru routing made by connectThru.
+    virtual int disconnectThru() = 0;
+
+    OutgoingQueue queue_;
+    std::atomic<bool> outOpen_{false};   // read by the streaming side
+    bool inOpen_ = false;
+    bool thruOn_ = false;
+    bool thruOurs_ = false;              // the thru routing was made by us
+};
+
+} // namespace kelvora

@@ -1,0 +1,66 @@
+// The real program on the JACK dummy server: the device menu lists an independent peer's
+// port, its item opens it, and a SysEx message of the program's sender reaches the peer
+// byte-exact.
+#include <QAction>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "app/TempDir.h"
+#include "app/ui/App.h"
+#include "app/ui/Startup.h"
+#include "app/ui/frmMain.h"
+#include "instrument/SysEx.h"
+#include "midi/MidiBytes.h"
+#include "midi/MidiState.h"
+#include "midi/backends/SystemMidiDriver.h"
+#include "midi/ui/MidiLink.h"
+#include "support/MidiPeer.h"
+
+using namespace kelvora;
+using namespace kelvora::e2e;
+
+TEST(DeviceMenuE2E, PeerPortIsListedOpenedAndReceivesSysExByteExact)
+{
+    MidiPeer peer("kelvora_peer_devmenu_" + std::to_string(getpid()));
+    ASSERT_TRUE(peer.ready()) << "the python-rtmidi peer did not start";
+    auto driver = makeSystemMidiDriver("KelvoraDevMenuE2E");
+    test::TempDir dir;
+    ScriptedPrompts prompts;
+    KelvoraApp app(prompts, *driver, dir.dir());
+    std::unique_ptr<frmMain> main = Startup(app);
+    ASSERT_TRUE(main);
+
+    // The peer's port among the visible output items of the device menu.
+    QAction* item = nullptr;
+    int index = -1;
+    for (int k = 0; k < kMaxOutputs && !item; ++k) {
+        QAction* a = main->action("mnuDevMIDIOut_" + std::to_string(k));
+        ASSERT_NE(a, nullptr) << k;
+        if (a->isVisible() && a->text().toStdString() == peer.inPort()) {
+            item = a;
+            index = k;
+        }
+    }
+    ASSERT_NE(item, nullptr) << "peer port not among the mnuDevMIDIOut captions";
+
+    item->trigger();
+    ASSERT_TRUE(app.midi.MidiOutOpen);
+    EXPECT_EQ(app.midi.MidiOutDevice, index);
+    EXPECT_TRUE(item->isChecked());
+
+    // A message of several hundred bytes, as the program sends it.
+    const std::string message = makeSysEx(600, 7);
+    app.midi.SysExBuffer = message;
+    SysExLink link = MakeSysExLink(*main);
+    ASSERT_EQ(SysExSend(link), 0);
+    ASSERT_TRUE(driver->waitIdle(20000));
+    EXPECT_EQ(driver->takeStreamError(), 0);
+
+    const std::vector<std::string> got = peer.waitReceived(1, 10000);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(hexBytes(got[0]), hexBytes(message));
+    main->close();
+}

@@ -1,0 +1,83 @@
+// The real program on the JACK dummy server with a data folder of factory stand-ins and a
+// database: an arrangement ID typed in the find window and entered with Return reaches an
+// independent peer as that arrangement's dump and ARR PLAY, byte-exact.
+#include <QLineEdit>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "arrangements/NameTables.h"
+#include "arrangements/ui/ArrWindowFixture.h"
+#include "database/DBArr.h"
+#include "database/ui/frmFindID.h"
+#include "instrument/Factory.h"
+#include "midi/MidiBytes.h"
+#include "midi/backends/SystemMidiDriver.h"
+#include "support/MidiPeer.h"
+
+namespace kelvora::test {
+namespace {
+
+TEST(FindIDE2E, EnteredIDSendsTheArrangementOfTheDatabaseFile)
+{
+    e2e::MidiPeer peer("kelvora_peer_findid_" + std::to_string(getpid()));
+    ASSERT_TRUE(peer.ready()) << "the python-rtmidi peer did not start";
+    auto driver = makeSystemMidiDriver("KelvoraFindIDE2E");
+
+    TempDir dir;
+    for (const factory::FactoryFile& f : factory::MakeFactoryFiles(BuildNameTables()))
+        dir.write(f.name, f.bytes);
+    const std::string songs = dir.file("songs");
+    std::filesystem::create_directories(songs);
+    const std::string arr = MakeArrFile("TUNE");
+    dir.write("songs/TUNE.arr", arr);
+    dir.write("songs/TUNE.sty", MakeStyFile("STY"));
+
+    ScriptedPrompts prompts;
+    KelvoraApp app(prompts, *driver, dir.dir());
+    std::unique_ptr<frmMain> main = Startup(app);
+    ASSERT_TRUE(main);
+
+    // The user file in a new database: the first ID after the two factory banks.
+    app.db.ArrFileDir = songs;
+    app.db.ArrFileName = "TUNE";
+    ASSERT_EQ(DBArrAddFile(app.db, app.notices, main.get()), DBArrCreated);
+    ASSERT_EQ(app.db.DBArrCurrentID, 3);
+
+    const auto first = app.midi.MidiOutCaps.begin();
+    const auto last = first + app.midi.outputCount;
+    const auto port = std::find(first, last, peer.inPort());
+    ASSERT_NE(port, last) << "peer port not among the listed outputs";
+    main->mnuDevMIDIOut_Click(int(port - first));
+    ASSERT_TRUE(app.midi.MidiOutOpen);
+
+    // ID 345: file 3, row 4 column 5 = arrangement 28.
+    main->mnuWFindID_Click();
+    frmFindID* find = nullptr;
+    for (frmFindID* f : main->findChildren<frmFindID*>())
+        if (f->loaded())
+            find = f;
+    ASSERT_NE(find, nullptr);
+    find->Text1->setText("345");
+    QTest::keyClick(find->Text1, Qt::Key_Return);
+
+    const std::vector<std::string> expected = {DumpMessage(0x64, Record(arr, 28)), kArrPlay};
+    // The search and the send follow on the windows' timers.
+    for (int i = 0; i < 4000 && peer.received().size() < expected.size(); ++i)
+        QTest::qWait(5);
+    ASSERT_TRUE(driver->waitIdle(20000));
+    EXPECT_EQ(driver->takeStreamError(), 0);
+    const std::vector<std::string> got = peer.waitReceived(expected.size(), 10000);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(hexBytes(got[i]), hexBytes(expected[i])) << i;
+
+    auto* w = qobject_cast<frmArrU*>(ArrWindowBase::findByPath(*main, songs + "/TUNE"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->selectedIndex(), 28);
+    main->close();
+}
+
+} // namespace
+} // namespace kelvora::test
