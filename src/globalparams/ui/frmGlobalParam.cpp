@@ -19,6 +19,7 @@
 #include "app/ui/App.h"
 #include "app/ui/frmMain.h"
 #include "midi/DeviceLayer.h"
+#include "midi/ui/MidiLink.h"
 
 namespace kelvora {
 
@@ -97,16 +98,7 @@ frmGlobalParam* frmGlobalParam::Open(frmMain& main)
 
 frmGlobalParam::frmGlobalParam(frmMain& main)
     : ChildWindow(main, Family::Tool, "frmGlobalParam"),
-      link_{main.app.midi, &main.app.driver, main.app.notices,
-            [](const Bytes& m) {
-                if (TraceHook)
-                    TraceHook(m);
-            },
-            [&main](uint32_t m) { SendShortMsg(main.app.midi, main.app.driver, main.app.notices, m); },
-            [&main](const std::string& text) {
-                if (QLabel* label = main.statusLabel(3))
-                    label->setText(QString::fromStdString(text));
-            }}
+      link_(MakeSysExLink(main))
 {
     image = std::string(1, char(KindGlobalParam));
     setWindowTitle("Global Parameters");
@@ -354,8 +346,7 @@ int frmGlobalParam::SysExSend() { return kelvora::SysExSend(link_); }
 
 void frmGlobalParam::TraceMessage(const std::string& message)
 {
-    if (TraceHook)
-        TraceHook(message);
+    mainWindow().app.TraceMessage(message);
 }
 
 void frmGlobalParam::ModeGlobal() { kelvora::ModeGlobal(link_); }

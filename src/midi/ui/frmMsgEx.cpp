@@ -43,7 +43,6 @@ frmMsgEx* frmMsgEx::open(frmMain& main)
     main.setEnabled("mnuChiudi", true);
     app.monitor.MonitorActive = true;
     app.traceHook = [&main](std::string_view message) { TraceMessage(main.app.monitor, main, message); };
-    main.traceMessage = [&app](const std::string& message) { app.TraceMessage(message); };
     return w;
 }
 
@@ -84,7 +83,6 @@ void frmMsgEx::unload()
 {
     KelvoraApp& a = app();
     a.traceHook = nullptr;
-    mainWindow().traceMessage = nullptr;
     a.monitor.changed = nullptr;
     mainWindow().setEnabled(kMnuMsgEx, true);
     if (QMdiSubWindow* sub = subWindow()) {
