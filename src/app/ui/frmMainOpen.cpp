@@ -221,12 +221,12 @@ void frmMain::mnuSalvaAs_Click()
 void frmMain::mnuStampaLista_Click()          // print list
 {
     if (ChildWindow* child = activeChild())
-        PrintWindowImage(Printout::List, child->image, PrintNameTables(), app.notices, this);
+        PrintWindowImage(Printout::List, child->image, app.names, app.notices, this);
 }
 void frmMain::mnuStampaTabella_Click()        // print table
 {
     if (ChildWindow* child = activeChild())
-        PrintWindowImage(Printout::Table, child->image, PrintNameTables(), app.notices, this);
+        PrintWindowImage(Printout::Table, child->image, app.names, app.notices, this);
 }
 
 void frmMain::mnuRecentFile_Click(int index)

@@ -210,7 +210,7 @@ TEST_F(ClipboardWindows, ProgramsBetweenProgramFilesAndAFactoryReference)
     EXPECT_EQ(b->image.substr(pcgimage::userRecordOffset(2), 164), reference);
     const std::string rowText = b->List1->item(2)->text().toStdString();
     EXPECT_EQ(rowText.substr(0, 4), "13 +");
-    EXPECT_EQ(rowText.substr(4, 10), FactoryNames().ProgramNameTable[4].substr(50, 10));
+    EXPECT_EQ(rowText.substr(4, 10), app->names.ProgramNameTable[4].substr(50, 10));
     EXPECT_EQ(b->image.substr(270, 4), "KPCC");
     EXPECT_EQ(b->windowTitle().toStdString(), "File Program B.pcc (2) - MIDI Channel 1");
 
