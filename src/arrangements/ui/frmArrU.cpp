@@ -171,7 +171,6 @@ void frmArrU::Form_Load(const ArrUOpen& how)
     loading_ = true;
     buildControls("&Close");
     buildButtons();
-    List1->setSelectionMode(QAbstractItemView::ExtendedSelection); // the clipboard takes several rows
 
     // 2. The image: header, the file just read, the companion files' areas.
     Bytes w = baseImage(KindArrUser, how.path);
@@ -475,7 +474,6 @@ void frmArrU::TimerCaricaPcg_Timer()
 void frmArrU::activate()
 {
     ArrWindowBase::activate();
-    mainWindow().setEnabled("mnuStampa", true);
     CommAdd->setEnabled(!mainWindow().isChecked("mnuAddi5DBArr"));
 }
 
