@@ -55,6 +55,21 @@ frmArrU* frmArrU::open(frmMain& main, const ArrUOpen& how)
     return w;
 }
 
+frmArrU* frmArrU::openInSlot(frmMain& main, const ArrUOpen& how)
+{
+    KelvoraApp& app = main.app;
+    app.registry.ArrSlotUsed[std::size_t(how.slot - 1)] = true;
+    FileSlot& record = app.settings.ArrSlots[std::size_t(how.slot - 1)];
+    record.Path = how.path;
+    record.Open = 1;
+    for (const char* item : {"mnuWindow", "mnuChiudi", "mnuSalva", "mnuSalvaAs"})
+        main.setEnabled(item, true);
+    frmArrU* w = open(main, how);
+    if (FreeArrSlot(app.registry) == 0)
+        main.setEnabled("mnuOpenArrU", false);
+    return w;
+}
+
 frmArrU::frmArrU(frmMain& main, const ArrUOpen& how) : ArrWindowBase(main, "frmArrU")
 {
     saveOnClose_ = &ArrSaveOnClose;
@@ -63,12 +78,7 @@ frmArrU::frmArrU(frmMain& main, const ArrUOpen& how) : ArrWindowBase(main, "frmA
 
 QTimer* frmArrU::makeTimer(const QString& name, void (frmArrU::*handler)())
 {
-    auto* t = new QTimer(this);
-    t->setObjectName(name);
-    t->setSingleShot(true);
-    t->setInterval(10);
-    connect(t, &QTimer::timeout, this, handler);
-    return t;
+    return MakeOneShotTimer(this, name, handler);
 }
 
 void frmArrU::buildButtons()

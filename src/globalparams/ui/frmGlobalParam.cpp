@@ -69,10 +69,7 @@ void copyTable(const std::array<std::array<int, kGlobalColumns>, kGlobalRows>& f
 
 frmGlobalParam* frmGlobalParam::Find(frmMain& main)
 {
-    for (ChildWindow* child : main.childWindows())
-        if (auto* w = qobject_cast<frmGlobalParam*>(child))
-            return w;
-    return nullptr;
+    return qobject_cast<frmGlobalParam*>(main.childOfKind(KindGlobalParam));
 }
 
 frmGlobalParam* frmGlobalParam::Open(frmMain& main)
@@ -85,11 +82,8 @@ frmGlobalParam* frmGlobalParam::Open(frmMain& main)
         return open;
     }
     auto* w = new frmGlobalParam(main);
-    QMdiSubWindow* sub = w->showInFrame();
     const ToolWindowRecord& pos = main.app.settings.ToolWindows[ToolGlobalParam];
-    sub->resize(kWindowWidth, kWindowHeight);
-    sub->move(pos.Left, pos.Top);
-    main.setEnabled("mnuWindow", true);
+    w->showInFrameAt(pos.Left, pos.Top, kWindowWidth, kWindowHeight);
     w->load();
     return w;
 }

@@ -79,10 +79,7 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 frmTastiera* frmTastiera::Find(frmMain& main)
 {
-    for (ChildWindow* child : main.childWindows())
-        if (auto* kb = qobject_cast<frmTastiera*>(child))
-            return kb;
-    return nullptr;
+    return qobject_cast<frmTastiera*>(main.childOfKind(KindKeyboard));
 }
 
 frmTastiera* frmTastiera::Open(frmMain& main)
@@ -93,11 +90,8 @@ frmTastiera* frmTastiera::Open(frmMain& main)
         return open;
     }
     auto* kb = new frmTastiera(main);
-    QMdiSubWindow* sub = kb->showInFrame();
     const ToolWindowRecord& pos = main.app.settings.ToolWindows[ToolKeyboard];
-    sub->resize(kWindowWidth, kWindowHeight);
-    sub->move(pos.Left, pos.Top);
-    main.setEnabled("mnuWindow", true);
+    kb->showInFrameAt(pos.Left, pos.Top, kWindowWidth, kWindowHeight);
     kb->load();
     return kb;
 }
