@@ -48,6 +48,15 @@ QMdiSubWindow* ChildWindow::showInFrame()
     return sub_;
 }
 
+QMdiSubWindow* ChildWindow::showInFrameAt(int left, int top, int width, int height)
+{
+    QMdiSubWindow* sub = showInFrame();
+    sub->resize(width, height);
+    sub->move(left, top);
+    main_.setEnabled("mnuWindow", true);
+    return sub;
+}
+
 bool ChildWindow::closeWindow()
 {
     return sub_ ? sub_->close() : close();

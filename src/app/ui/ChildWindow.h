@@ -26,6 +26,8 @@ public:
 
     // Puts the window into the main window's frame (once), raises its counter and shows it.
     QMdiSubWindow* showInFrame();
+    // showInFrame, then the frame at (left, top) with the given size, and the Window menu on.
+    QMdiSubWindow* showInFrameAt(int left, int top, int width, int height);
     // Closes through the frame, asking queryUnload() first (as the user's close does).
     bool closeWindow();
     // Closes without asking (queryUnload is skipped); used by the program itself.

@@ -12,6 +12,19 @@ namespace kelvora {
 
 class Notices;
 
+// A disarmed 10 ms single-shot timer named `name`, owned by `owner`, whose tick runs
+// `handler` (a member function of owner or a callable).
+template <class Owner, class Handler>
+QTimer* MakeOneShotTimer(Owner* owner, const QString& name, Handler handler)
+{
+    auto* timer = new QTimer(owner);
+    timer->setObjectName(name);
+    timer->setSingleShot(true);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, owner, handler);
+    return timer;
+}
+
 class DeferredRun : public QObject {
     Q_OBJECT
 public:

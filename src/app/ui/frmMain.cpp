@@ -291,14 +291,7 @@ void frmMain::buildStatusBar()
 
 void frmMain::buildTimers()
 {
-    auto make = [this](const QString& name, auto handler) {
-        auto* t = new QTimer(this);
-        t->setObjectName(name);
-        t->setSingleShot(true);
-        t->setInterval(10);
-        connect(t, &QTimer::timeout, this, handler);
-        return t;
-    };
+    auto make = [this](const QString& name, auto handler) { return MakeOneShotTimer(this, name, handler); };
     for (int k = 0; k < int(timerAuto_.size()); ++k)
         timerAuto_[k] = make(QString("TimerAuto_%1").arg(k), [this, k] { timerAutoTick(k); });
     for (int k = 1; k < int(timerArrU_.size()); ++k)

@@ -113,8 +113,6 @@ public:
     // in a program window hands it the row index and the window image (the editor assigns
     // the program and sets EditorChanged). Empty while no box is highlighted.
     std::function<void(int index, const std::string& image)> assignProgram;
-    // The monitor's TraceMessage (an empty message clears it); empty while no monitor exists.
-    std::function<void(const std::string& message)> traceMessage;
     void mnuGlobalParam_Click();
     void mnuMsgEx_Click();
     void mnuWEditDBArr_Click();

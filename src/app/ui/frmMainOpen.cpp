@@ -128,21 +128,13 @@ void openArrWindow(frmMain& main, int slot, const std::string& base, bool readOn
                    bool addRecent)
 {
     KelvoraApp& app = main.app;
-    app.registry.ArrSlotUsed[std::size_t(slot - 1)] = true;
-    FileSlot& record = app.settings.ArrSlots[std::size_t(slot - 1)];
-    record.Path = base;
-    record.Open = 1;
-    for (const char* item : {"mnuWindow", "mnuChiudi", "mnuSalva", "mnuSalvaAs"})
-        main.setEnabled(item, true);
     ArrUOpen how;
     how.slot = slot;
     how.path = base;
     how.readOnly = readOnly;
     how.autoChain = true;
     how.fromMenu = fromMenu;
-    frmArrU::open(main, how);
-    if (FreeArrSlot(app.registry) == 0)
-        main.setEnabled("mnuOpenArrU", false);
+    frmArrU::openInSlot(main, how);
     if (app.settings.DBArrAutoUpdate) {
         app.db.ArrFileDir = DirOf(base);
         app.db.ArrFileName = NameOf(base);
@@ -221,12 +213,12 @@ void frmMain::mnuSalvaAs_Click()
 void frmMain::mnuStampaLista_Click()          // print list
 {
     if (ChildWindow* child = activeChild())
-        PrintWindowImage(Printout::List, child->image, PrintNameTables(), app.notices, this);
+        PrintWindowImage(Printout::List, child->image, app.names, app.notices, this);
 }
 void frmMain::mnuStampaTabella_Click()        // print table
 {
     if (ChildWindow* child = activeChild())
-        PrintWindowImage(Printout::Table, child->image, PrintNameTables(), app.notices, this);
+        PrintWindowImage(Printout::Table, child->image, app.names, app.notices, this);
 }
 
 void frmMain::mnuRecentFile_Click(int index)

@@ -23,6 +23,7 @@
 #include "arrangements/EditRecord.h"
 #include "arrangements/NameTables.h"
 #include "midi/ui/MidiLink.h"
+#include "printing/ui/PrintCommands.h"
 #include "programs/PcgImage.h"
 
 namespace kelvora {
@@ -81,6 +82,12 @@ ArrWindowBase::ArrWindowBase(frmMain& main, const QString& objectName)
 {
 }
 
+void ArrWindowBase::activate()
+{
+    ChildWindow::activate();
+    ApplyPrintMenu(mainWindow(), kind());
+}
+
 void ArrWindowBase::buildControls(const QString& closeCaption)
 {
     auto* row = new QHBoxLayout(this);
@@ -95,7 +102,7 @@ void ArrWindowBase::buildControls(const QString& closeCaption)
     List1->setFont(font);
     const QFontMetrics metrics(font);
     List1->setFixedSize(metrics.horizontalAdvance('A') * kListColumnsWide / 2, metrics.height() * kListRowsHigh);
-    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setSelectionMode(QAbstractItemView::ExtendedSelection); // the clipboard takes several rows
     List1->setContextMenuPolicy(Qt::CustomContextMenu);
     List1->installEventFilter(this);
     left->addWidget(List1);

@@ -31,6 +31,9 @@ class ArrWindowBase : public ChildWindow {
 public:
     ArrWindowBase(frmMain& main, const QString& objectName);
 
+    // The menu rules of activation, then the print menu of the window's kind.
+    void activate() override;
+
     // --- Calls of other windows ---
     // Selects arrangement index (0..63) and runs List1_Click (its send follows on Timer_0).
     void clickArrangement(int index);

@@ -56,6 +56,21 @@ frmArrU* frmArrU::open(frmMain& main, const ArrUOpen& how)
     return w;
 }
 
+frmArrU* frmArrU::openInSlot(frmMain& main, const ArrUOpen& how)
+{
+    KelvoraApp& app = main.app;
+    app.registry.ArrSlotUsed[std::size_t(how.slot - 1)] = true;
+    FileSlot& record = app.settings.ArrSlots[std::size_t(how.slot - 1)];
+    record.Path = how.path;
+    record.Open = 1;
+    for (const char* item : {"mnuWindow", "mnuChiudi", "mnuSalva", "mnuSalvaAs"})
+        main.setEnabled(item, true);
+    frmArrU* w = open(main, how);
+    if (FreeArrSlot(app.registry) == 0)
+        main.setEnabled("mnuOpenArrU", false);
+    return w;
+}
+
 frmArrU::frmArrU(frmMain& main, const ArrUOpen& how) : ArrWindowBase(main, "frmArrU")
 {
     saveOnClose_ = &ArrSaveOnClose;
@@ -64,12 +79,7 @@ frmArrU::frmArrU(frmMain& main, const ArrUOpen& how) : ArrWindowBase(main, "frmA
 
 QTimer* frmArrU::makeTimer(const QString& name, void (frmArrU::*handler)())
 {
-    auto* t = new QTimer(this);
-    t->setObjectName(name);
-    t->setSingleShot(true);
-    t->setInterval(10);
-    connect(t, &QTimer::timeout, this, handler);
-    return t;
+    return MakeOneShotTimer(this, name, handler);
 }
 
 void frmArrU::buildButtons()
@@ -172,7 +182,6 @@ void frmArrU::Form_Load(const ArrUOpen& how)
     loading_ = true;
     buildControls("&Close");
     buildButtons();
-    List1->setSelectionMode(QAbstractItemView::ExtendedSelection); // the clipboard takes several rows
 
     // 2. The image: header, the file just read, the companion files' areas.
     Bytes w = BuildArrWindowImage(a.files.ArrFileImage, {}, {}, 0, KindArrUser, how.path);
@@ -471,7 +480,6 @@ void frmArrU::TimerCaricaPcg_Timer()
 void frmArrU::activate()
 {
     ArrWindowBase::activate();
-    mainWindow().setEnabled("mnuStampa", true);
     CommAdd->setEnabled(!mainWindow().isChecked("mnuAddi5DBArr"));
 }
 

@@ -26,6 +26,10 @@ class frmArrU : public ArrWindowBase {
 public:
     // Builds the window from ArrFileImage (and the companion files) and shows it.
     static frmArrU* open(frmMain& main, const ArrUOpen& how);
+    // Claims registry slot how.slot for how.path (its record's path and was-open flag),
+    // enables the document items of the menus, opens the window, and disables mnuOpenArrU
+    // when no slot is left.
+    static frmArrU* openInSlot(frmMain& main, const ArrUOpen& how);
 
     frmArrU(frmMain& main, const ArrUOpen& how);
 

@@ -47,21 +47,12 @@ frmArrU* OpenDatabaseArrFile(frmMain& main, const std::string& dir, const std::s
     if (r != kReadOk)
         return nullptr;
 
-    app.registry.ArrSlotUsed[std::size_t(slot - 1)] = true;
-    FileSlot& record = app.settings.ArrSlots[std::size_t(slot - 1)];
-    record.Path = base;
-    record.Open = 1;
-    for (const char* item : {"mnuWindow", "mnuChiudi", "mnuSalva", "mnuSalvaAs"})
-        main.setEnabled(item, true);
     ArrUOpen how;
     how.slot = slot;
     how.path = base;
     how.readOnly = app.settings.ReadOnly;
     how.findIndex = findIndex;
-    frmArrU* w = frmArrU::open(main, how);
-    if (FreeArrSlot(app.registry) == 0)
-        main.setEnabled("mnuOpenArrU", false);
-    return w;
+    return frmArrU::openInSlot(main, how);
 }
 
 } // namespace kelvora

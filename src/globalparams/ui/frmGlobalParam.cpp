@@ -19,6 +19,7 @@
 #include "app/ui/App.h"
 #include "app/ui/frmMain.h"
 #include "midi/DeviceLayer.h"
+#include "midi/ui/MidiLink.h"
 
 namespace kelvora {
 
@@ -68,10 +69,7 @@ void copyTable(const std::array<std::array<int, kGlobalColumns>, kGlobalRows>& f
 
 frmGlobalParam* frmGlobalParam::Find(frmMain& main)
 {
-    for (ChildWindow* child : main.childWindows())
-        if (auto* w = qobject_cast<frmGlobalParam*>(child))
-            return w;
-    return nullptr;
+    return qobject_cast<frmGlobalParam*>(main.childOfKind(KindGlobalParam));
 }
 
 frmGlobalParam* frmGlobalParam::Open(frmMain& main)
@@ -84,11 +82,8 @@ frmGlobalParam* frmGlobalParam::Open(frmMain& main)
         return open;
     }
     auto* w = new frmGlobalParam(main);
-    QMdiSubWindow* sub = w->showInFrame();
     const ToolWindowRecord& pos = main.app.settings.ToolWindows[ToolGlobalParam];
-    sub->resize(kWindowWidth, kWindowHeight);
-    sub->move(pos.Left, pos.Top);
-    main.setEnabled("mnuWindow", true);
+    w->showInFrameAt(pos.Left, pos.Top, kWindowWidth, kWindowHeight);
     w->load();
     return w;
 }
@@ -97,16 +92,7 @@ frmGlobalParam* frmGlobalParam::Open(frmMain& main)
 
 frmGlobalParam::frmGlobalParam(frmMain& main)
     : ChildWindow(main, Family::Tool, "frmGlobalParam"),
-      link_{main.app.midi, &main.app.driver, main.app.notices,
-            [](const Bytes& m) {
-                if (TraceHook)
-                    TraceHook(m);
-            },
-            [&main](uint32_t m) { SendShortMsg(main.app.midi, main.app.driver, main.app.notices, m); },
-            [&main](const std::string& text) {
-                if (QLabel* label = main.statusLabel(3))
-                    label->setText(QString::fromStdString(text));
-            }}
+      link_(MakeSysExLink(main))
 {
     image = std::string(1, char(KindGlobalParam));
     setWindowTitle("Global Parameters");
@@ -354,8 +340,7 @@ int frmGlobalParam::SysExSend() { return kelvora::SysExSend(link_); }
 
 void frmGlobalParam::TraceMessage(const std::string& message)
 {
-    if (TraceHook)
-        TraceHook(message);
+    mainWindow().app.TraceMessage(message);
 }
 
 void frmGlobalParam::ModeGlobal() { kelvora::ModeGlobal(link_); }

@@ -25,10 +25,6 @@ namespace kelvora {
 class frmGlobalParam : public ChildWindow, private GlobalParamOutput {
     Q_OBJECT
 public:
-    // Monitor trace of the dumps (TraceMessage; an empty message clears). Set by the MIDI
-    // messages window; unset, nothing is traced.
-    static inline std::function<void(const std::string&)> TraceHook;
-
     // mnuGlobalParam: opens the window, or brings the open one to the front.
     static frmGlobalParam* Open(frmMain& main);
     static frmGlobalParam* Find(frmMain& main);

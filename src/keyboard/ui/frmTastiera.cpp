@@ -20,6 +20,7 @@
 #include "app/ui/App.h"
 #include "app/ui/frmMain.h"
 #include "midi/DeviceLayer.h"
+#include "midi/ui/MidiLink.h"
 
 namespace kelvora {
 
@@ -78,10 +79,7 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 frmTastiera* frmTastiera::Find(frmMain& main)
 {
-    for (ChildWindow* child : main.childWindows())
-        if (auto* kb = qobject_cast<frmTastiera*>(child))
-            return kb;
-    return nullptr;
+    return qobject_cast<frmTastiera*>(main.childOfKind(KindKeyboard));
 }
 
 frmTastiera* frmTastiera::Open(frmMain& main)
@@ -92,11 +90,8 @@ frmTastiera* frmTastiera::Open(frmMain& main)
         return open;
     }
     auto* kb = new frmTastiera(main);
-    QMdiSubWindow* sub = kb->showInFrame();
     const ToolWindowRecord& pos = main.app.settings.ToolWindows[ToolKeyboard];
-    sub->resize(kWindowWidth, kWindowHeight);
-    sub->move(pos.Left, pos.Top);
-    main.setEnabled("mnuWindow", true);
+    kb->showInFrameAt(pos.Left, pos.Top, kWindowWidth, kWindowHeight);
     kb->load();
     return kb;
 }
@@ -111,16 +106,7 @@ void frmTastiera::EditorSplitChanged(frmMain& main, int note)
 
 frmTastiera::frmTastiera(frmMain& main)
     : ChildWindow(main, Family::Tool, "frmTastiera"),
-      link_{main.app.midi, &main.app.driver, main.app.notices,
-            [](const Bytes& m) {
-                if (TraceHook)
-                    TraceHook(m);
-            },
-            [&main](uint32_t m) { SendShortMsg(main.app.midi, main.app.driver, main.app.notices, m); },
-            [&main](const std::string& text) {
-                if (QLabel* label = main.statusLabel(3))
-                    label->setText(QString::fromStdString(text));
-            }},
+      link_(MakeSysExLink(main)),
       settings_(main.app.settings.Keyboard)
 {
     image = std::string(1, char(KindKeyboard));
@@ -403,8 +389,7 @@ void frmTastiera::sendShort(uint32_t packed)
 
 void frmTastiera::trace(const std::string& message)
 {
-    if (TraceHook)
-        TraceHook(message);
+    mainWindow().app.TraceMessage(message);
 }
 
 void frmTastiera::paramChange(int parameter, int value) { SysExParamChange(link_, parameter, value, 0); }

@@ -26,10 +26,6 @@ namespace kelvora {
 class frmTastiera : public ChildWindow, private keyboard::KeyboardOutput, private keyboard::KeyboardHandler {
     Q_OBJECT
 public:
-    // Monitor trace of the keyboard's messages (TraceMessage; an empty message clears).
-    // Set by the MIDI messages window; unset, nothing is traced.
-    static inline std::function<void(const std::string&)> TraceHook;
-
     // mnuTastiera: opens the window (or brings the open one to the front).
     static frmTastiera* Open(frmMain& main);
     // The open keyboard window, or nullptr.

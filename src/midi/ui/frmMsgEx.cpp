@@ -34,16 +34,14 @@ frmMsgEx* frmMsgEx::open(frmMain& main)
     main.setEnabled("mnuWindow", true);
     // One instance: mnuMsgEx stays disabled while it is open.
     auto* w = new frmMsgEx(main);
-    QMdiSubWindow* sub = w->showInFrame();
     const SettingsData& s = app.settings;
     const ToolWindowRecord& pos = s.ToolWindows[ToolMsgEx];
-    sub->resize(StoredToPixels(s.MsgExWidth, kMinWidth, kMaxWidth), StoredToPixels(s.MsgExHeight, kMinHeight, kMaxHeight));
-    sub->move(pos.Left, pos.Top);
+    w->showInFrameAt(pos.Left, pos.Top, StoredToPixels(s.MsgExWidth, kMinWidth, kMaxWidth),
+                     StoredToPixels(s.MsgExHeight, kMinHeight, kMaxHeight));
     main.setEnabled(kMnuMsgEx, false);
     main.setEnabled("mnuChiudi", true);
     app.monitor.MonitorActive = true;
     app.traceHook = [&main](std::string_view message) { TraceMessage(main.app.monitor, main, message); };
-    main.traceMessage = [&app](const std::string& message) { app.TraceMessage(message); };
     return w;
 }
 
@@ -84,7 +82,6 @@ void frmMsgEx::unload()
 {
     KelvoraApp& a = app();
     a.traceHook = nullptr;
-    mainWindow().traceMessage = nullptr;
     a.monitor.changed = nullptr;
     mainWindow().setEnabled(kMnuMsgEx, true);
     if (QMdiSubWindow* sub = subWindow()) {

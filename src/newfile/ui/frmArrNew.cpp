@@ -18,7 +18,6 @@
 #include "instrument/StyFile.h"
 #include "instrument/SysEx.h"
 #include "newfile/NewArr.h"
-#include "printing/ui/PrintCommands.h"
 
 namespace kelvora {
 
@@ -89,7 +88,6 @@ void frmArrNew::Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTe
 {
     loading_ = true;
     buildControls(Latin1(app().notices.text(kCloseId)));
-    List1->setSelectionMode(QAbstractItemView::ExtendedSelection); // the clipboard takes several rows
     // No editor for a new file: its Edit button stays hidden.
     CommEdit->setVisible(false);
     CommEdit->setEnabled(false);
@@ -216,12 +214,6 @@ void frmArrNew::CommLS_Click()
 }
 
 // ---------------------------------------------------------------- activation and closing
-
-void frmArrNew::activate()
-{
-    ArrWindowBase::activate();
-    ApplyPrintMenu(mainWindow(), KindArrNew);
-}
 
 void frmArrNew::unload()
 {

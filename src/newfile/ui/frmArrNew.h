@@ -26,7 +26,6 @@ public:
     void CommLoad_Click();
     void CommLS_Click();
 
-    void activate() override;
 
     QPushButton* CommLoad = nullptr;
     QPushButton* CommLS = nullptr;

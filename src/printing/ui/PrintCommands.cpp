@@ -122,12 +122,6 @@ PageLayoutFn PrintoutLayout(Printout what, const std::string& image, const NameT
     return [image](const PrintMetrics& m) { return PrintTable(image, m); };
 }
 
-const NameTables& PrintNameTables()
-{
-    static const NameTables tables = BuildNameTables();
-    return tables;
-}
-
 int PrintWindowImage(Printout what, const std::string& image, const NameTables& tables, Notices& notices,
                      QWidget* parent, bool preview)
 {

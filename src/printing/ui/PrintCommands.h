@@ -36,9 +36,6 @@ std::string TodayShortDate();
 PageLayoutFn PrintoutLayout(Printout what, const std::string& image, const NameTables& tables,
                             const std::string& date);
 
-// The name tables the printouts read, built on first use.
-const NameTables& PrintNameTables();
-
 // Result codes of PrintWindowImage.
 inline constexpr int kPrinted = 0;
 inline constexpr int kPrintFailed = 1;    // notice shown

@@ -15,7 +15,8 @@
 #include "app/Registry.h"
 #include "app/ui/App.h"
 #include "app/ui/frmMain.h"
-#include "midi/DeviceLayer.h"
+#include "midi/ui/MidiLink.h"
+#include "printing/ui/PrintCommands.h"
 #include "programs/PcgImage.h"
 
 namespace kelvora {
@@ -24,12 +25,6 @@ namespace {
 constexpr int kChannels = 16;
 constexpr int kCloseId = 8;   // "&Chiudi" / "&Close"
 } // namespace
-
-const NameTables& FactoryNames()
-{
-    static const NameTables tables = BuildNameTables();
-    return tables;
-}
 
 void RefreshEditMenu(MenuModel& menus)
 {
@@ -135,6 +130,14 @@ bool ProgramWindow::eventFilter(QObject* watched, QEvent* event)
     return ChildWindow::eventFilter(watched, event);
 }
 
+void ProgramWindow::activate()
+{
+    activateMenus();
+    ApplyPrintMenu(mainWindow(), kind());
+}
+
+void ProgramWindow::activateMenus() { mainWindow().MenusOnActivate(); }
+
 int ProgramWindow::channel() const { return byteAt(image, pcgimage::kChannel); }
 
 void ProgramWindow::updateCaption()
@@ -171,28 +174,9 @@ void ProgramWindow::moveTo(int top, int left)
 int ProgramWindow::frameTop() const { return subWindow() ? subWindow()->y() : 0; }
 int ProgramWindow::frameLeft() const { return subWindow() ? subWindow()->x() : 0; }
 
-SysExLink ProgramWindow::link()
-{
-    KelvoraApp& a = app();
-    frmMain* m = &mainWindow();
-    return SysExLink{
-        a.midi, &a.driver, a.notices,
-        [m](const Bytes& message) {
-            if (m->traceMessage)
-                m->traceMessage(message);
-        },
-        [&a](uint32_t packed) { SendShortMsg(a.midi, a.driver, a.notices, packed); },
-        [m](const std::string& text) {
-            if (QLabel* label = m->statusLabel(3))
-                label->setText(QString::fromLatin1(text));
-        }};
-}
+SysExLink ProgramWindow::link() { return MakeSysExLink(mainWindow()); }
 
-void ProgramWindow::trace(const std::string& message)
-{
-    if (mainWindow().traceMessage)
-        mainWindow().traceMessage(message);
-}
+void ProgramWindow::trace(const std::string& message) { app().TraceMessage(message); }
 
 bool ProgramWindow::assignToEditor(int row)
 {

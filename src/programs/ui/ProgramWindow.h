@@ -7,7 +7,6 @@
 
 #include "app/MenuModel.h"
 #include "app/ui/ChildWindow.h"
-#include "arrangements/NameTables.h"
 #include "instrument/SysEx.h"
 
 class QLabel;
@@ -16,9 +15,6 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace kelvora {
-
-// The factory name tables, built on first use.
-const NameTables& FactoryNames();
 
 // RefreshEditMenu: while mnuAggArr is disabled, mnuModifica is enabled exactly when one of
 // mnuTaglia, mnuCopia, mnuIncolla is; otherwise nothing changes.
@@ -45,6 +41,8 @@ public:
     virtual void List1_Click(int row) = 0;
     // The channel list clicked.
     void List2_Click();
+    // activateMenus(), then the print menu of the window's kind.
+    void activate() final;
 
 protected:
     // Builds List1, Label1 and List2; the window adds its own controls to side(), then
@@ -61,6 +59,8 @@ protected:
     int frameLeft() const;
     // Remembers the channel chosen in List2 (per-kind state or registry entry).
     virtual void storeChannel(int channel) = 0;
+    // The Edit and File menus on activation; MenusOnActivate unless the window has its own.
+    virtual void activateMenus();
     // Right-button release and Delete key on List1.
     virtual void List1_RightRelease() {}
     virtual void List1_Delete() {}

@@ -3,6 +3,7 @@
 #include <QListWidget>
 
 #include "app/Bytes.h"
+#include "app/ui/App.h"
 #include "app/ui/frmMain.h"
 #include "instrument/SysEx.h"
 #include "programs/PcgImage.h"
@@ -30,7 +31,7 @@ frmDrum::frmDrum(frmMain& main, int kind) : BankWindow(main, kind, "frmDrum")
     finishControls();
 }
 
-std::string frmDrum::buildImage(int channel) const { return DrumWindowImage(FactoryNames(), kind_, channel); }
+std::string frmDrum::buildImage(int channel) const { return DrumWindowImage(app().names, kind_, channel); }
 
 void frmDrum::fillList()
 {
@@ -49,7 +50,7 @@ void frmDrum::List1_Click(int row)
     selectProgram(row);
 }
 
-void frmDrum::activate()
+void frmDrum::activateMenus()
 {
     frmMain& m = mainWindow();
     m.setEnabled("mnuSalva", false);
@@ -59,7 +60,6 @@ void frmDrum::activate()
     m.setEnabled("mnuTaglia", false);
     m.setEnabled("mnuIncolla", false);
     m.setEnabled("mnuCopia", false);
-    m.setEnabled("mnuStampa", false);
 }
 
 } // namespace kelvora

@@ -5,6 +5,8 @@
 
 namespace kelvora {
 
+struct NameTables;
+
 // Window image of drum window kind 10 or 11 with MIDI channel `channel`.
 std::string DrumWindowImage(const NameTables& tables, int kind, int channel);
 
@@ -13,9 +15,9 @@ class frmDrum : public BankWindow {
 public:
     frmDrum(frmMain& main, int kind);
     void List1_Click(int row) override;
-    void activate() override;
 
 protected:
+    void activateMenus() override;
     std::string buildImage(int channel) const override;
     void fillList() override;
 };

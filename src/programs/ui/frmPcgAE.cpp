@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "app/Bytes.h"
+#include "app/ui/App.h"
 #include "app/ui/frmMain.h"
 #include "programs/PcgImage.h"
 
@@ -36,10 +37,11 @@ std::string BankWindowImage(const NameTables& tables, int kind, int channel)
 frmPcgAE::frmPcgAE(frmMain& main, int kind) : BankWindow(main, kind, "frmPcgAE")
 {
     buildControls(true);
+    List1->setSelectionMode(QAbstractItemView::ExtendedSelection); // the clipboard takes several rows
     finishControls();
 }
 
-std::string frmPcgAE::buildImage(int channel) const { return BankWindowImage(FactoryNames(), kind_, channel); }
+std::string frmPcgAE::buildImage(int channel) const { return BankWindowImage(app().names, kind_, channel); }
 
 void frmPcgAE::fillList()
 {
@@ -66,7 +68,7 @@ void frmPcgAE::List1_Click(int row)
     selectProgram(row);
 }
 
-void frmPcgAE::activate()
+void frmPcgAE::activateMenus()
 {
     frmMain& m = mainWindow();
     m.setEnabled("mnuChiudi", true);
@@ -79,9 +81,6 @@ void frmPcgAE::activate()
         m.setEnabled("mnuModifica", selected);
     m.setEnabled("mnuSalva", false);
     m.setEnabled("mnuSalvaAs", false);
-    m.setEnabled("mnuStampa", true);
-    m.setEnabled("mnuStampaTabella", true);
-    m.setEnabled("mnuStampaLista", false);
 }
 
 void frmPcgAE::List1_RightRelease()

@@ -5,6 +5,8 @@
 
 namespace kelvora {
 
+struct NameTables;
+
 // Window image of bank window kind 5..9 with MIDI channel `channel`.
 std::string BankWindowImage(const NameTables& tables, int kind, int channel);
 
@@ -13,9 +15,9 @@ class frmPcgAE : public BankWindow {
 public:
     frmPcgAE(frmMain& main, int kind);
     void List1_Click(int row) override;
-    void activate() override;
 
 protected:
+    void activateMenus() override;
     std::string buildImage(int channel) const override;
     void fillList() override;
     void List1_RightRelease() override;

@@ -254,15 +254,6 @@ void frmPcgUN::CommSongPlay_Click()
     trace(app().midi.SysExBuffer);
 }
 
-void frmPcgUN::activate()
-{
-    frmMain& m = mainWindow();
-    m.MenusOnActivate();
-    m.setEnabled("mnuStampa", true);
-    m.setEnabled("mnuStampaTabella", true);
-    m.setEnabled("mnuStampaLista", false);
-}
-
 void frmPcgUN::List1_Delete()
 {
     if (byteAt(image, pcgimage::kReadOnly) == 1)

@@ -34,7 +34,6 @@ public:
     void List1_Click(int row) override;
     void CommLoad_Click();
     void CommSongPlay_Click();
-    void activate() override;
     bool queryUnload() override;
     void unload() override;
 

@@ -1,6 +1,7 @@
 // The Edit menu's clipboard on real windows: several rows selected, the Delete key, the
 // menu state afterwards, failures that keep the window, and programs between program files.
 #include "newfile/ui/NewArrFixture.h"
+#include "arrangements/ui/frmArrAB.h"
 #include "programs/ui/ProgramFixture.h"
 #include "programs/ui/frmPcgAE.h"
 #include "programs/ui/frmPcgUN.h"
@@ -120,6 +121,36 @@ TEST_F(ClipboardWindows, SourceWithoutStyleFileEndsThePasteKeepingWhatWasPasted)
     EXPECT_EQ(w->image.substr(302, 10), "NOSTY0    ");
 }
 
+// Rows picked with the mouse, the second with Ctrl held: the factory bank lists take several.
+TEST_F(ClipboardWindows, TwoFactoryArrangementsPickedWithCtrlArePastedIntoAUserFile)
+{
+    frmArrU* song = openFile("SONG.arr", MakeArrFile("SONG", 2));
+    main->mnuWArrA_Click();
+    settle();
+    auto* bank = qobject_cast<frmArrAB*>(ArrWindowBase::findByKind(*main, KindArrA));
+    ASSERT_TRUE(song && bank);
+
+    activate(bank);
+    auto click = [&](int r, Qt::KeyboardModifiers mods) {
+        QTest::mouseClick(bank->List1->viewport(), Qt::LeftButton, mods,
+                          bank->List1->visualItemRect(bank->List1->item(r)).center());
+        settle();
+    };
+    click(0, Qt::NoModifier);
+    click(2, Qt::ControlModifier);
+    ASSERT_TRUE(bank->List1->item(0)->isSelected());
+    ASSERT_TRUE(bank->List1->item(2)->isSelected());
+    main->mnuCopia_Click();
+    EXPECT_EQ(app->clipboard.ClipKind, KindArrA);
+
+    pasteAt(song, song->List1, {5});
+    EXPECT_EQ(rtrim(row(song->List1, 5)), "16" + rtrim(row(bank->List1, 0)).substr(2));
+    EXPECT_EQ(rtrim(row(song->List1, 6)), "17" + rtrim(row(bank->List1, 2)).substr(2));
+    EXPECT_EQ(rtrim(row(song->List1, 7)), "18");
+    EXPECT_EQ(song->image.substr(arrimage::recordOffset(6), arrimage::kRecordSize),
+              bank->image.substr(arrimage::recordOffset(2), arrimage::kRecordSize));
+}
+
 TEST_F(ClipboardWindows, UnreadableFactoryStyleFileLeavesTheWindowAsItWas)
 {
     dir.write("ONE.arr", MakeArrFile("ONE", 2, {1}));
@@ -210,7 +241,7 @@ TEST_F(ClipboardWindows, ProgramsBetweenProgramFilesAndAFactoryReference)
     EXPECT_EQ(b->image.substr(pcgimage::userRecordOffset(2), 164), reference);
     const std::string rowText = b->List1->item(2)->text().toStdString();
     EXPECT_EQ(rowText.substr(0, 4), "13 +");
-    EXPECT_EQ(rowText.substr(4, 10), FactoryNames().ProgramNameTable[4].substr(50, 10));
+    EXPECT_EQ(rowText.substr(4, 10), app->names.ProgramNameTable[4].substr(50, 10));
     EXPECT_EQ(b->image.substr(270, 4), "KPCC");
     EXPECT_EQ(b->windowTitle().toStdString(), "File Program B.pcc (2) - MIDI Channel 1");
 

@@ -73,12 +73,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
         app->midi.MidiOutDevice = 0;
         ASSERT_EQ(OpenMidiOut(app->midi, driver, app->notices), 0);
-        frmTastiera::TraceHook = [this](const std::string& m) { traced.push_back(m); };
+        app->traceHook = [this](std::string_view m) { traced.emplace_back(m); };
     }
 
     void TearDown() override
     {
-        frmTastiera::TraceHook = nullptr;
         main.reset();
     }
 

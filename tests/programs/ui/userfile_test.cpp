@@ -298,7 +298,7 @@ TEST_F(UserPrograms, TheMonitorSeesAnEmptyLineThenTheMessage)
 {
     frmPcgUN* w = openFile("A.pcg", programFile("KORG", {0}));
     std::vector<std::string> traced;
-    main->traceMessage = [&](const std::string& m) { traced.push_back(m); };
+    app->traceHook = [&](std::string_view m) { traced.emplace_back(m); };
     trigger("mnuChangeProgram");
     select(w, 0);
     EXPECT_EQ(traced, (std::vector<std::string>{"", programSelect(0, 0x01, 64)}));
