@@ -67,9 +67,14 @@ bool JackMidiDriver::start()
         return true;
     if (client_)
         stop();
+    const auto now = std::chrono::steady_clock::now();
+    if (startFailed_ && now - lastFailedStart_ < std::chrono::seconds(1))
+        return false;
     jack_status_t status;
     // Never starts a server of its own.
     jack_client_t* c = jack_client_open(clientName_.c_str(), JackNoStartServer, &status);
+    startFailed_ = c == nullptr;
+    lastFailedStart_ = now;
     if (!c)
         return false;
     client_ = c;

@@ -6,6 +6,7 @@
 #include <jack/jack.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,6 +68,10 @@ private:
     std::string ownPrefix_;                // "Kelvora:" as the server named the client
     std::atomic<jack_port_t*> port_{nullptr};  // registered at the first open, kept with the client
     std::atomic<bool> shutDown_{false};
+    // When the last attempt to reach a server failed; listing inputs and outputs right
+    // after it does not pay for another attempt.
+    std::chrono::steady_clock::time_point lastFailedStart_{};
+    bool startFailed_ = false;
     std::atomic<uint64_t> cycles_{0};      // process cycles run
     std::vector<std::string> outs_;
     std::vector<std::string> ins_;
