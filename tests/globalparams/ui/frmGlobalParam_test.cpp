@@ -19,6 +19,7 @@
 #include "globalparams/ui/frmGlobalParam.h"
 #include "midi/DeviceLayer.h"
 #include "midi/MemoryMidiDriver.h"
+#include "support/OpenOutputFixture.h"
 
 using namespace kelvora;
 
@@ -43,31 +44,11 @@ std::vector<int> dumpBlock(const std::string& msg)
     return block;
 }
 
-class GlobalParamWindow : public ::testing::Test {
+class GlobalParamWindow : public OpenOutputFixture {
 protected:
-    ScriptedPrompts prompts;
-    MemoryMidiDriver driver;
-    std::unique_ptr<KelvoraApp> app;
-    std::unique_ptr<frmMain> main;
+    GlobalParamWindow() : OpenOutputFixture(1000, 700) {}
+
     frmGlobalParam* gp = nullptr;
-    std::vector<std::string> traced;
-
-    void SetUp() override
-    {
-        app = std::make_unique<KelvoraApp>(prompts, driver, "/tmp");
-        main = std::make_unique<frmMain>(*app);
-        main->resize(1000, 700);
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        app->midi.MidiOutDevice = 0;
-        ASSERT_EQ(OpenMidiOut(app->midi, driver, app->notices), 0);
-        app->traceHook = [this](std::string_view m) { traced.emplace_back(m); };
-    }
-
-    void TearDown() override
-    {
-        main.reset();
-    }
 
     void open()
     {

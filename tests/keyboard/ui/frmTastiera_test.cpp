@@ -20,6 +20,7 @@
 #include "keyboard/ui/frmTastiera.h"
 #include "midi/DeviceLayer.h"
 #include "midi/MemoryMidiDriver.h"
+#include "support/OpenOutputFixture.h"
 
 using namespace kelvora;
 
@@ -55,31 +56,11 @@ std::vector<std::string> hexAll(const std::vector<std::string>& v)
 
 std::vector<std::string> hexAll(std::initializer_list<std::string> v) { return hexAll(std::vector<std::string>(v)); }
 
-class KeyboardWindow : public ::testing::Test {
+class KeyboardWindow : public OpenOutputFixture {
 protected:
-    ScriptedPrompts prompts;
-    MemoryMidiDriver driver;
-    std::unique_ptr<KelvoraApp> app;
-    std::unique_ptr<frmMain> main;
+    KeyboardWindow() : OpenOutputFixture(1100, 750) {}
+
     frmTastiera* kb = nullptr;
-    std::vector<std::string> traced;
-
-    void SetUp() override
-    {
-        app = std::make_unique<KelvoraApp>(prompts, driver, "/tmp");
-        main = std::make_unique<frmMain>(*app);
-        main->resize(1100, 750);
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        app->midi.MidiOutDevice = 0;
-        ASSERT_EQ(OpenMidiOut(app->midi, driver, app->notices), 0);
-        app->traceHook = [this](std::string_view m) { traced.emplace_back(m); };
-    }
-
-    void TearDown() override
-    {
-        main.reset();
-    }
 
     void open()
     {
