@@ -95,13 +95,19 @@ int PcgCompanionRead(std::string& p, FileBuffers& buffers, Notices& notices)
     return 0;
 }
 
+std::string PcgCompanionPath(const std::string& base)
+{
+    std::string path;
+    if (!companionOfSize(base, kExtensionPcg, path))
+        path = fileio::ResolveExisting(base + kExtensionPcc);
+    return path;
+}
+
 int PcgCompanionOpen(std::string& p, FileBuffers& buffers, Notices& notices, const ProgramWindowOpener& opener)
 {
     if (!opener.slotFree || !opener.slotFree())
         return 1;
-    std::string path;
-    if (!companionOfSize(p, kExtensionPcg, path))
-        path = fileio::ResolveExisting(p + kExtensionPcc);
+    const std::string path = PcgCompanionPath(p);
     if (PcgFileRead(path, buffers, notices) != 0)
         return 1;
     p = path;

@@ -33,6 +33,10 @@ inline bool IsPccMagic(std::string_view magic) { return magic == kMagicPcc; }
 // ("Data format error"), 3 missing or empty. Sets notices.StatusText to "Opening " + name.
 int PcgFileRead(const std::string& path, FileBuffers& buffers, Notices& notices);
 
+// The program file beside an arrangement file: base + ".pcg" when it has the program
+// file's length, else base + ".pcc" (each matched without regard to letter case).
+std::string PcgCompanionPath(const std::string& base);
+
 // Reads the program file beside an arrangement file: base + ".pcg", else base + ".pcc".
 // 0 read (p becomes the path of the file read), 1 missing or file error, 2 invalid.
 int PcgCompanionRead(std::string& p, FileBuffers& buffers, Notices& notices);

@@ -300,10 +300,20 @@ void KeyboardCore::CommSongPlay_Click()
     evaluateSplitControls();
 }
 
+// Notes still sounding are released on the channel they were played on before the switch.
 void KeyboardCore::List1_Click(int channelIndex)
 {
-    if (channelIndex >= 0 && channelIndex <= 15)
-        List1 = channelIndex;
+    if (channelIndex < 0 || channelIndex > 15 || channelIndex == List1)
+        return;
+    if (heldCount() > 0 || lastNote != kNoNote) {
+        for (int n = kLowestNote; n <= kHighestNote; ++n)
+            if (held[slot(n)] && n != lastNote)
+                keyOff(n, VScroll[kVelOffSlider]);
+        if (lastNote != kNoNote)
+            keyOff(lastNote, VScroll[kVelOffSlider]);
+        releaseAll(true);
+    }
+    List1 = channelIndex;
 }
 
 void KeyboardCore::HScroll1_Change(int position)

@@ -9,12 +9,16 @@
 
 namespace kelvora {
 
+namespace {
+constexpr int kTitleId = 30;   // "About Kelvora"
+}
+
 frmAbout::frmAbout(QWidget* parent, int langOffset) : QDialog(parent)
 {
     setObjectName("frmAbout");
     setAttribute(Qt::WA_DeleteOnClose, true);
     setModal(false);
-    setWindowTitle(QString::fromStdString(catalogueText(30 + langOffset)));
+    setWindowTitle(QString::fromLatin1(catalogueText(kTitleId + langOffset).c_str()));
 
     auto* title = new QLabel("Kelvora", this);
     title->setObjectName("Label1");

@@ -8,7 +8,8 @@ namespace kelvora {
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(QWidget* parent, int langOffset = 0);
+    // langOffset: the catalogue offset of the session's language.
+    frmAbout(QWidget* parent, int langOffset);
 };
 
 } // namespace kelvora

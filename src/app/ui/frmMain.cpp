@@ -490,7 +490,7 @@ void frmMain::mnuGuida_Click()
 void frmMain::mnuInfo_Click()
 {
     if (!about_) {
-        about_ = new frmAbout(this);
+        about_ = new frmAbout(this, app.notices.LangOffset);
         connect(about_, &QObject::destroyed, this, [this] { setEnabled("mnuInfo", true); });
     }
     setEnabled("mnuInfo", false);

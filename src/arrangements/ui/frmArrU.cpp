@@ -210,9 +210,9 @@ void frmArrU::Form_Load(const ArrUOpen& how)
         setByte(image, arrimage::kStyleState, 0);
     }
 
-    // 6. Program file.
+    // 6. Program file: the ".pcg" companion, or the ".pcc" one.
     setByte(image, arrimage::kPcgLoaded, 0);
-    if (PcgFileRead(ResolvePath(how.path + pcgfile::kExtensionPcg), a.files, notices) == 0) {
+    if (PcgFileRead(PcgCompanionPath(how.path), a.files, notices) == 0) {
         PutArrWindowPrograms(image, a.files.PcgFileImage);
         CommLoadPcg->setEnabled(true);
     } else {

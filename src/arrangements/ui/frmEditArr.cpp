@@ -20,6 +20,7 @@
 #include "app/Registry.h"
 #include "app/ui/App.h"
 #include "app/ui/frmMain.h"
+#include "app/ui/UpScrollBar.h"
 #include "arrangements/ArrImage.h"
 #include "instrument/SysEx.h"
 #include "keyboard/ui/frmTastiera.h"
@@ -117,10 +118,10 @@ QComboBox* frmEditArr::makeCombo(int i)
 QScrollBar* frmEditArr::makeScroll(Qt::Orientation o, int i, int min, int max)
 {
     const bool vertical = o == Qt::Vertical;
-    auto* s = named(new QScrollBar(o, this), vertical ? "VScroll1" : "HScroll1", i);
+    QScrollBar* bar = vertical ? new UpScrollBar(this) : new QScrollBar(o, this);
+    auto* s = named(bar, vertical ? "VScroll1" : "HScroll1", i);
     s->setRange(min, max);
     if (vertical) {
-        s->setInvertedAppearance(true); // the top is the highest value
         s->setMinimumHeight(120);
         vscroll_[i] = s;
         connect(s, &QScrollBar::valueChanged, this, [this, i](int v) { VScroll1_Change(i, v); });

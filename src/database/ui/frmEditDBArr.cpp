@@ -33,6 +33,8 @@ constexpr std::size_t kExtensionSize = 4;
 constexpr std::size_t kHeadSize = 3;
 constexpr const char* kEllipsis = "...";
 constexpr int kFirstFileRow = 2;
+constexpr int kHeadingName = 46;  // "File Name"
+constexpr int kCaptionOpen = 51;  // "&Open"
 
 // Layout (logical pixels).
 constexpr int kWidth = 470, kHeight = 360;
@@ -79,7 +81,7 @@ void frmEditDBArr::buildControls()
         l->setObjectName(name);
         return l;
     };
-    Label1 = label("Label1", "Nome File");
+    Label1 = label("Label1", latin1(app().notices.text(kHeadingName)));
     Label2 = label("Label2", "ID");
     Label3 = label("Label3", QString());
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -98,13 +100,13 @@ void frmEditDBArr::buildControls()
     });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
 
-    auto button = [this](const char* name, const char* caption, void (frmEditDBArr::*handler)()) {
+    auto button = [this](const char* name, const QString& caption, void (frmEditDBArr::*handler)()) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
         connect(b, &QPushButton::clicked, this, handler);
         return b;
     };
-    CommApri = button("CommApri", "&Apri", &frmEditDBArr::CommApri_Click);
+    CommApri = button("CommApri", latin1(app().notices.text(kCaptionOpen)), &frmEditDBArr::CommApri_Click);
     CommDelete = button("CommDelete", "Delete", &frmEditDBArr::CommDelete_Click);
     CommAddAll = button("CommAddAll", "Add All", &frmEditDBArr::CommAddAll_Click);
     CommClose = button("CommClose", "&Close", &frmEditDBArr::CommClose_Click);

@@ -18,6 +18,7 @@
 #include "app/Registry.h"
 #include "app/ui/App.h"
 #include "app/ui/frmMain.h"
+#include "app/ui/UpScrollBar.h"
 #include "midi/DeviceLayer.h"
 #include "midi/ui/MidiLink.h"
 
@@ -44,12 +45,10 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text)
 
 QScrollBar* makeTuneBar(QWidget* parent, const QString& name)
 {
-    auto* bar = new QScrollBar(Qt::Vertical, parent);
+    auto* bar = new UpScrollBar(parent);   // +50 at the top
     bar->setObjectName(name);
     bar->setRange(-kTuneRange, kTuneRange);
     bar->setPageStep(10);
-    bar->setInvertedAppearance(true);   // +50 at the top
-    bar->setInvertedControls(true);
     bar->setTracking(false);            // Change when released, Scroll while dragged
     bar->setMinimumHeight(120);
     return bar;

@@ -19,6 +19,7 @@
 #include "app/Registry.h"
 #include "app/ui/App.h"
 #include "app/ui/frmMain.h"
+#include "app/ui/UpScrollBar.h"
 #include "midi/DeviceLayer.h"
 #include "midi/ui/MidiLink.h"
 
@@ -174,13 +175,11 @@ void frmTastiera::buildControls()
         const auto n = QString::number(i);
         label2_[i] = makeLabel(this, "Label2_" + n, kSliderTable[std::size_t(i)].caption);
         label4_[i] = makeLabel(this, "Label4_" + n, qs(sliderTopMark(i)));
-        vscroll_[i] = new QScrollBar(Qt::Vertical, this);
+        vscroll_[i] = new UpScrollBar(this);   // 127 at the top
         vscroll_[i]->setObjectName("VScroll_" + n);
         vscroll_[i]->setRange(0, kSliderMax);
         vscroll_[i]->setPageStep(kSliderPageStep);
         vscroll_[i]->setSingleStep(1);
-        vscroll_[i]->setInvertedAppearance(true);   // 127 at the top
-        vscroll_[i]->setInvertedControls(true);
         vscroll_[i]->setMinimumHeight(80);
         label5_[i] = makeLabel(this, "Label5_" + n, qs(sliderBottomMark(i)));
         label3_[i] = makeLabel(this, "Label3_" + n, "");
@@ -203,12 +202,10 @@ void frmTastiera::buildControls()
     auto* split = new QVBoxLayout(frame);
     label1_[kSplitLabel] = makeLabel(frame, "Label1_8", "Split Point");
     split->addWidget(label1_[kSplitLabel]);
-    vscroll1_ = new QScrollBar(Qt::Vertical, frame);
+    vscroll1_ = new UpScrollBar(frame);              // 96 at the top
     vscroll1_->setObjectName("VScroll1");
     vscroll1_->setRange(kSplitLowest, kSplitHighest);
     vscroll1_->setPageStep(kSliderPageStep);
-    vscroll1_->setInvertedAppearance(true);         // 96 at the top
-    vscroll1_->setInvertedControls(true);
     split->addWidget(vscroll1_, 1, Qt::AlignHCenter);
     text3_ = new QLineEdit(frame);
     text3_->setObjectName("Text3");

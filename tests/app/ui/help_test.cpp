@@ -7,6 +7,7 @@
 
 #include "ShellFixture.h"
 #include "app/ui/frmAbout.h"
+#include <filesystem>
 #include "app/ui/frmHelp.h"
 #include "app/ui/frmLingua.h"
 
@@ -144,6 +145,27 @@ TEST_F(Shell, AboutDisablesItsItemUntilClosed)
     (void)QTest::qWaitFor([&] { return watch.isNull(); });
     EXPECT_TRUE(watch.isNull());
     EXPECT_TRUE(main->isEnabled("mnuInfo"));
+}
+
+TEST_F(Shell, AboutIsTitledInTheSessionsLanguage)
+{
+    struct Case {
+        int language;
+        const char* title;
+    };
+    for (const Case c : {Case{1, "Informazioni su Kelvora"}, Case{2, "About Kelvora"}}) {
+        SCOPED_TRACE(c.language);
+        stop();
+        std::filesystem::remove(dir.file("Kelvora.ini"));
+        prompts = CountingPrompts();
+        prompts.language = c.language;
+        start();
+        ASSERT_TRUE(main);
+        trigger("mnuInfo");
+        auto* about = main->findChild<frmAbout*>("frmAbout");
+        ASSERT_TRUE(about);
+        EXPECT_EQ(about->windowTitle().toStdString(), c.title);
+    }
 }
 
 TEST(Lingua, OkBeforeAChoiceKeepsTheWindowAndClosingItAborts)

@@ -26,6 +26,7 @@
 #include "instrument/Fixtures.h"
 #include "programs/ui/ProgramWindow.h"
 #include "midi/MemoryMidiDriver.h"
+#include "support/ScrollInput.h"
 
 using namespace kelvora;
 using namespace kelvora::arrrecord;
@@ -223,6 +224,24 @@ TEST_F(Editor, ChangesThroughTheWidgetsAreWrittenAndSent)
     QTest::keyClicks(child<QComboBox>(e, "Combo1_4")->lineEdit(), " 1&3");
     EXPECT_EQ(child<QComboBox>(e, "Combo1_4")->currentIndex(), 6);
     EXPECT_EQ(takeSent(), (std::vector<std::string>{pc(4, 6)}));
+}
+
+TEST_F(Editor, TempoAndTrackSlidersGoUpWhereTheThumbGoesUp)
+{
+    frmEditArr* e = open();
+    test::clickScrollPart(child<QScrollBar>(e, "VScroll1_0"), QStyle::SC_ScrollBarSubLine);    // tempo 120
+    test::clickScrollPart(child<QScrollBar>(e, "VScroll1_2"), QStyle::SC_ScrollBarAddLine);    // track 1 volume 100
+    EXPECT_EQ(takeSent(), (std::vector<std::string>{pc(0, 121), pc(11, 99)}));
+    EXPECT_EQ(rec(kTempo), 91);
+    const struct {
+        const char* name;
+        int from;
+    } bars[] = {{"VScroll1_0", 120}, {"VScroll1_2", 64}, {"VScroll1_3", 17}};
+    for (const auto& b : bars) {
+        auto* bar = child<QScrollBar>(e, b.name);
+        ASSERT_NE(bar, nullptr) << b.name;
+        test::expectUpIsMore(bar, b.from, [bar](int v) { bar->setValue(v); });
+    }
 }
 
 TEST_F(Editor, EffectTypeProposesTheRememberedLevel)

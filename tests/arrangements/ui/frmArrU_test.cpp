@@ -158,6 +158,44 @@ TEST_F(ArrUWindow, LoadPcgDumpsUpToTheLastUsedProgram)
     }
 }
 
+TEST_F(ArrUWindow, LoadPcgFollowsEitherCompanionProgramFile)
+{
+    std::string pcc = MakePcgFile(3);
+    pcc.replace(0, 4, "KPCC");
+    struct Case {
+        const char* base;
+        const char* companion;   // nullptr: none
+        std::string bytes;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"SONG1", "SONG1.pcg", MakePcgFile(3), true},
+        {"SONG2", "SONG2.pcc", pcc, true},
+        {"SONG3", "SONG3.PCC", pcc, true},
+        {"SONG4", nullptr, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        if (c.companion)
+            dir.write(c.companion, c.bytes);
+        dir.write(std::string(c.base) + ".arr", MakeArrFile("SONG", 10));
+        openThroughDialog(std::string(c.base) + ".arr");
+        auto* w = qobject_cast<frmArrU*>(main->mdiArea()->activeSubWindow()->widget());
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->CommLoadPcg->isEnabled(), c.enabled);
+        if (!c.enabled)
+            continue;
+        auto* programs = new ProgramWindowStandIn(*main, dir.file(c.base), c.bytes);
+        programs->showInFrame();
+        main->mdiArea()->setActiveSubWindow(w->subWindow());
+        const auto sent = sentAfter([&] { QTest::mouseClick(w->CommLoadPcg, Qt::LeftButton); });
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), DumpMessage(0x4C, c.bytes.substr(3431, 3 * 164)));
+        programs->unloadNow();
+        settle();
+    }
+}
+
 TEST_F(ArrUWindow, LoadAllWithoutStyleFileSendsNoStyleData)
 {
     const std::string arr = MakeArrFile("SONG", 10);

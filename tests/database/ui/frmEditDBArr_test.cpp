@@ -39,7 +39,9 @@ TEST_F(EditDBArr, LoadsDeferredThenListsFactoryRowsAndEntries)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(rows(e->List1), (std::vector<std::string>{"1\ti5ArrA", "2\ti5ArrB", "4\taa.arr", "5\tBb.arr", "3\tCc.arr"}));
     EXPECT_EQ(e->Label3->text().toStdString(), "5/999");
-    EXPECT_EQ(e->Label1->text().toStdString(), "Nome File");
+    // Heading and button in the session's language (English here).
+    EXPECT_EQ(e->Label1->text().toStdString(), "File Name");
+    EXPECT_EQ(e->CommApri->text().toStdString(), "&Open");
     EXPECT_EQ(e->Label2->text().toStdString(), "ID");
     EXPECT_EQ(e->Label4->text().toStdString(), songs);
     EXPECT_EQ(e->windowTitle().toStdString(), "Edit i5DBArr");

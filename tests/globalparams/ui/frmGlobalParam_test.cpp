@@ -20,6 +20,7 @@
 #include "midi/DeviceLayer.h"
 #include "midi/MemoryMidiDriver.h"
 #include "support/OpenOutputFixture.h"
+#include "support/ScrollInput.h"
 
 using namespace kelvora;
 
@@ -182,6 +183,22 @@ TEST_F(GlobalParamWindow, MasterTuneUserScaleAndDamperAreStoredAndDumped)
     }
     EXPECT_EQ(w<QLabel>("LabelMT")->text(), "50");
     EXPECT_EQ(w<QLabel>("Label1_11")->text(), "-50");
+}
+
+TEST_F(GlobalParamWindow, TuneBarsGoUpWhereTheThumbGoesUp)
+{
+    open();
+    auto* tune = w<QScrollBar>("VScrollMT");
+    tune->setValue(0);
+    driver.sent.clear();
+    test::clickScrollPart(tune, QStyle::SC_ScrollBarSubLine);
+    ASSERT_EQ(driver.sent.size(), 1u);
+    EXPECT_EQ(lastDump().at(0), 1);
+    EXPECT_EQ(w<QLabel>("LabelMT")->text(), "1");
+    for (const char* name : {"VScrollMT", "VScroll1_0"}) {
+        auto* bar = w<QScrollBar>(name);
+        test::expectUpIsMore(bar, 0, [bar](int v) { bar->setValue(v); });
+    }
 }
 
 TEST_F(GlobalParamWindow, KeyTransposeEntriesStoreTheirSignedValues)

@@ -21,6 +21,7 @@
 #include "midi/DeviceLayer.h"
 #include "midi/MemoryMidiDriver.h"
 #include "support/OpenOutputFixture.h"
+#include "support/ScrollInput.h"
 
 using namespace kelvora;
 
@@ -154,6 +155,24 @@ TEST_F(KeyboardWindow, EachSliderSendsItsMessageOnTheCurrentChannel)
     EXPECT_EQ(w<QLabel>("Label2_6")->text(), "Bend");
 }
 
+TEST_F(KeyboardWindow, SliderArrowsTrackWheelAndKeysGoUpWhereTheThumbGoesUp)
+{
+    open();
+    auto* volume = w<QScrollBar>("VScroll_0");
+    setSlider(0, 100);
+    driver.sent.clear();
+    test::clickScrollPart(volume, QStyle::SC_ScrollBarSubLine);
+    EXPECT_EQ(hexAll(driver.sent), hexAll({bytes({0xB0, 0x07, 101})}));
+    EXPECT_EQ(label3(0), "101");
+    driver.sent.clear();
+    test::clickTrack(volume, false);
+    EXPECT_EQ(hexAll(driver.sent), hexAll({bytes({0xB0, 0x07, 91})}));
+    for (const char* name : {"VScroll_0", "VScroll_1", "VScroll1"}) {
+        auto* bar = w<QScrollBar>(name);
+        test::expectUpIsMore(bar, 64, [bar](int v) { bar->setValue(v); });
+    }
+}
+
 // ---- click play ----
 
 TEST_F(KeyboardWindow, ClickPlaySendsNoteOnAndOffWithTheSetVelocities)
@@ -243,6 +262,25 @@ TEST_F(KeyboardWindow, LatchedNoteIsReleasedBySecondClick)
     click(5);
     EXPECT_EQ(hexAll(driver.sent), hexAll({bytes({0x90, 41, 64}), bytes({0x80, 41, 33})}));
     EXPECT_FALSE(kb->keys()->isMarked(5));
+}
+
+TEST_F(KeyboardWindow, ChannelChangeReleasesLatchedNotesOnTheOldChannel)
+{
+    open();
+    clickButton("CheckHoldNote");
+    click(0);    // 36 latched on channel 1
+    click(4);    // 40
+    driver.sent.clear();
+    chooseChannel(2);
+    EXPECT_EQ(hexAll(driver.sent), hexAll({bytes({0x80, 36, 64}), bytes({0x80, 40, 64}), bytes({0xB0, 123, 0})}));
+    EXPECT_FALSE(kb->keys()->isMarked(0));
+    EXPECT_FALSE(kb->keys()->isMarked(4));
+    // The next note plays on the new channel; with nothing held a change sends nothing.
+    driver.sent.clear();
+    click(0);
+    click(0);
+    chooseChannel(5);
+    EXPECT_EQ(hexAll(driver.sent), hexAll({bytes({0x92, 36, 64}), bytes({0x82, 36, 64})}));
 }
 
 TEST_F(KeyboardWindow, ChordShiftedAbove108DropsTheNote)
