@@ -53,9 +53,7 @@ int GlobalDump(const GlobalParamTable& table, int row, MidiState& midi, GlobalPa
 {
     out.TraceMessage({});
     midi.SysExBuffer = GlobalDumpMessage(table, row, midi.MidiChannel);
-    const int result = out.SysExSend();
-    out.TraceMessage(midi.SysExBuffer);
-    return result;
+    return out.SysExSend();
 }
 
 GlobalParamForm::GlobalParamForm(GlobalParamTable& table, MidiState& midi, GlobalParamOutput& out, MenuModel* menus)

@@ -27,8 +27,8 @@ std::string GlobalBlock(const GlobalParamTable& table, int row);
 // The whole global data dump message of a row on a channel:
 // F0 42 3n 3C 51, the packed 28 bytes (32), F7.
 std::string GlobalDumpMessage(const GlobalParamTable& table, int row, int channel);
-// Builds the dump of a row into SysExBuffer on MidiChannel and sends it, tracing an
-// empty line before and the buffer after. Returns the send result.
+// Builds the dump of a row into SysExBuffer on MidiChannel and sends it after clearing
+// the monitor (the send itself is traced). Returns the send result.
 int GlobalDump(const GlobalParamTable& table, int row, MidiState& midi, GlobalParamOutput& out);
 
 // Control values of the window.

@@ -257,10 +257,7 @@ int SysExParamChange(SysExLink& link, int parameter, int value, int userBankMark
     if (BuildParamChange(link.midi, parameter, value, userBankMarker) != 0)
         return kSysExRefused;
     trace(link, {});
-    const int r = SysExSend(link);
-    if (r == 0 && link.midi.SysExEnabled)
-        trace(link, link.midi.SysExBuffer);
-    return r;
+    return SysExSend(link);
 }
 
 int ProgramSelect(SysExLink& link, std::string_view window, int index)
@@ -290,10 +287,10 @@ int PcgDump(SysExLink& link, std::string_view w, int f, int k)
     }
     const long first = long(pcgimage::userRecordOffset(f)) + 1;
     const long last = long(pcgimage::userRecordOffset(f + k));
+    trace(link, {});
     const int r = SysExDump(link, w, first, last, kFuncPcgDump);
     if (r == kSysExRefused)
         return r;
-    trace(link, {});
     if (link.sendShort) {
         const uint8_t c = byteAt(w, pcgimage::kChannel) & 0x0F;
         link.sendShort(packShort(uint8_t(kControlChange + c), kBankMsb, 0));
@@ -321,9 +318,7 @@ int SysExGlobalDump(SysExLink& link, std::string_view block)
         return kSysExRefused;
     }
     trace(link, {});
-    const int r = SysExDump(link, block, 1, long(kGlobalBlockSize), kFuncGlobalDump);
-    trace(link, link.midi.SysExBuffer);
-    return r;
+    return SysExDump(link, block, 1, long(kGlobalBlockSize), kFuncGlobalDump);
 }
 
 int ModeArrPlay(SysExLink& link)
@@ -342,10 +337,7 @@ int ModeGlobal(SysExLink& link)
     ModeShow(link);
     trace(link, {});
     BuildModeChange(link.midi, kModeGlobal);
-    const int r = SysExSend(link);
-    if (r == 0)
-        trace(link, link.midi.SysExBuffer);
-    return r;
+    return SysExSend(link);
 }
 
 std::string ModeText(int mode)

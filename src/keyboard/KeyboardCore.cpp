@@ -31,17 +31,11 @@ int KeyboardCore::heldCount() const
 
 // ---- internal operations ----
 
+// A note message starts a new exchange in the monitor.
 void KeyboardCore::sendNote(uint32_t packed)
 {
     out.trace({});
     out.sendShort(packed);
-    out.trace(shortMessageBytes(packed));
-}
-
-void KeyboardCore::sendTraced(uint32_t packed)
-{
-    out.sendShort(packed);
-    out.trace(shortMessageBytes(packed));
 }
 
 void KeyboardCore::markNote(int note, bool on)
@@ -70,13 +64,9 @@ void KeyboardCore::keyOff(int note, int velocity)
     sendNote(noteOffMessage(List1, note, velocity));
 }
 
-void KeyboardCore::allOff(bool traced)
+void KeyboardCore::allOff()
 {
-    const uint32_t msg = allNotesOffMessage(List1);
-    if (traced)
-        sendTraced(msg);
-    else
-        out.sendShort(msg);
+    out.sendShort(allNotesOffMessage(List1));
     held.fill(0);
     clearMarks();
 }
@@ -106,7 +96,7 @@ void KeyboardCore::evaluateSplitControls()
 
 void KeyboardCore::playChord(int note)
 {
-    sendTraced(allNotesOffMessage(List1));
+    out.sendShort(allNotesOffMessage(List1));
     int lowest = -1;
     for (int n = kLowestNote; n <= kHighestNote && lowest < 0; ++n)
         if (chord[slot(n)])
@@ -161,7 +151,7 @@ void KeyboardCore::Form_Activate()
 
 void KeyboardCore::Form_QueryUnload()
 {
-    allOff(true);
+    allOff();
     lastNote = kNoNote;
     settings[kSetChannel] = uint8_t(List1);
     settings[kSetClickKey] = CheckClickKey ? 1 : 0;
@@ -272,9 +262,9 @@ void KeyboardCore::CommHoldChord_Click()
     CommHoldChordEnabled = false;
 }
 
-void KeyboardCore::releaseAll(bool traced)
+void KeyboardCore::releaseAll()
 {
-    allOff(traced);
+    allOff();
     lastNote = kNoNote;
     chordMode = false;
     Text1.clear();
@@ -283,20 +273,20 @@ void KeyboardCore::releaseAll(bool traced)
 
 void KeyboardCore::CommAllNoteOff_Click()
 {
-    releaseAll(true);
+    releaseAll();
 }
 
 void KeyboardCore::CommArrPlay_Click()
 {
     out.modeArrPlay();
-    releaseAll(false);
+    releaseAll();
     evaluateSplitControls();
 }
 
 void KeyboardCore::CommSongPlay_Click()
 {
     out.modeSongPlay();
-    releaseAll(false);
+    releaseAll();
     evaluateSplitControls();
 }
 
@@ -311,7 +301,7 @@ void KeyboardCore::List1_Click(int channelIndex)
                 keyOff(n, VScroll[kVelOffSlider]);
         if (lastNote != kNoNote)
             keyOff(lastNote, VScroll[kVelOffSlider]);
-        releaseAll(true);
+        releaseAll();
     }
     List1 = channelIndex;
 }
@@ -344,7 +334,7 @@ void KeyboardCore::VScroll_Change(int index, int value)
     VScroll[std::size_t(index)] = value;
     Label3[std::size_t(index)] = sliderValueText(index, value);
     if (auto msg = sliderMessage(index, value, List1))
-        sendTraced(*msg);
+        out.sendShort(*msg);
     settings[kSetSliders + std::size_t(index)] = uint8_t(value);
 }
 

@@ -23,7 +23,7 @@ class KeyboardOutput {
 public:
     virtual ~KeyboardOutput() = default;
     virtual void sendShort(uint32_t packed) = 0;                 // SendShortMsg
-    virtual void trace(const std::string& message) = 0;          // TraceMessage; empty clears
+    virtual void trace(const std::string& message) = 0;          // TraceMessage; the empty message clears
     virtual void paramChange(int parameter, int value) = 0;      // SysExParamChange(parameter, value, 0)
     virtual void modeArrPlay() = 0;                              // ModeArrPlay
     virtual void modeSongPlay() = 0;                             // ModeSongPlay
@@ -94,11 +94,10 @@ public:
 private:
     void keyOn(int note);
     void keyOff(int note, int velocity);
-    void allOff(bool traced);
+    void allOff();
     // Every note off, the held note and chord forgotten.
-    void releaseAll(bool traced);
+    void releaseAll();
     void sendNote(uint32_t packed);
-    void sendTraced(uint32_t packed);
     void markNote(int note, bool on);
     void clearMarks();
     void setCheckByCode(CheckBox box, bool on);

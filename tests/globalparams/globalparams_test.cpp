@@ -166,7 +166,7 @@ TEST_F(GlobalWindow, LoadShowsTheSelectedSetupAndSendsIt)
     ASSERT_EQ(out.sent.size(), 1u);
     EXPECT_EQ(byteAt(out.sent[0], 2), 0x36);
     EXPECT_EQ(byteAt(lastBlock(), 0), 206);
-    EXPECT_EQ(out.traces, (std::vector<std::string>{"", out.sent[0]}));
+    EXPECT_EQ(out.traces, (std::vector<std::string>{""}));   // cleared before the dump
 }
 
 TEST_F(GlobalWindow, HandlersStoreTheirColumnAndDump)

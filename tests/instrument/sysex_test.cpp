@@ -65,7 +65,8 @@ TEST(SysExParamChange, WholeMessages)
         EXPECT_EQ(SysExParamChange(rig.link, c.p, c.v, c.m), 0);
         ASSERT_EQ(rig.driver.longs.size(), 1u);
         EXPECT_EQ(rig.driver.longs[0], c.msg) << c.v;
-        EXPECT_EQ(rig.traces, (std::vector<std::string>{"", c.msg}));
+        // The exchange clears the monitor; the send is traced by the driver beneath.
+        EXPECT_EQ(rig.traces, (std::vector<std::string>{""}));
     }
 }
 
@@ -88,8 +89,8 @@ TEST(SysExSend, SkippedWhileDisabledOrClosed)
     rig.midi.MidiOutOpen = false;
     EXPECT_EQ(SysExParamChange(rig.link, 3, 1, 0), 0);
     EXPECT_TRUE(rig.driver.longs.empty());
-    // A zero result still traces the built message.
-    EXPECT_EQ(rig.traces.size(), 2u);
+    // Nothing was sent: only the clearing of the monitor.
+    EXPECT_EQ(rig.traces, (std::vector<std::string>{""}));
 }
 
 TEST(SysExSend, FailureCodesAndTexts)
@@ -164,8 +165,7 @@ TEST(ModeChange, GlobalIsSetBeforeSendingEvenWhenClosed)
     EXPECT_EQ(ModeGlobal(rig.link), 0);
     EXPECT_EQ(rig.midi.InstrumentMode, 2);
     EXPECT_EQ(rig.modes, (std::vector<std::string>{"Mode: GLOBAL"}));
-    const Bytes msg = bytes({0xF0, 0x42, 0x33, 0x39, 0x4E, 0x04, 0xF7});
-    EXPECT_EQ(rig.traces, (std::vector<std::string>{"", msg}));
+    EXPECT_EQ(rig.traces, (std::vector<std::string>{""}));
     // With sending disabled, song play leaves the mode as it is.
     rig.midi.SysExEnabled = false;
     ModeSongPlay(rig.link);
@@ -212,7 +212,7 @@ TEST(GlobalDump, TwentyEightBytesWithFunction51)
         expected += Bytes(8, '\0');
     expected += bytes({0xF7});
     EXPECT_EQ(rig.driver.longs.at(0), expected);
-    EXPECT_EQ(rig.traces, (std::vector<std::string>{"", expected}));
+    EXPECT_EQ(rig.traces, (std::vector<std::string>{""}));
     EXPECT_EQ(SysExGlobalDump(rig.link, Bytes(27, '\0')), kSysExRefused);
 }
 

@@ -162,8 +162,8 @@ TEST_F(Keyboard, ClickPlayUsesTheVelocitySliders)
     EXPECT_FALSE(kb.marked[25]);
     EXPECT_EQ(kb.lastNote, kNoNote);
     EXPECT_EQ(out.shorts, (std::vector<uint32_t>{on(4, 61, 90), off(4, 61, 30)}));
-    // The monitor is cleared before each note message, then shows it.
-    EXPECT_EQ(out.traces, (std::vector<std::string>{"", std::string("\x94\x3D\x5A", 3), "", std::string("\x84\x3D\x1E", 3)}));
+    // The monitor is cleared before each note message (the send itself is traced below the core).
+    EXPECT_EQ(out.traces, (std::vector<std::string>{"", ""}));
 
     kb.Key_MouseMove(30, 100); // pointer moves do nothing in click play
     EXPECT_EQ(out.shorts.size(), 2u);
@@ -340,7 +340,7 @@ TEST_F(Keyboard, ClickOnHoldNoteInChordModeEndsIt)
     EXPECT_EQ(out.shorts, (std::vector<uint32_t>{on(0, 41, 64), off(0, 41, 64)}));
 }
 
-TEST_F(Keyboard, ModeButtonsSendModeThenUntracedAllOffAndSetSplitControls)
+TEST_F(Keyboard, ModeButtonsSendModeThenAllOffAndSetSplitControls)
 {
     load(true, false);
     EXPECT_TRUE(kb.splitEnabled);

@@ -3,8 +3,10 @@
 namespace kelvora {
 
 KelvoraApp::KelvoraApp(Prompts& prompts, MidiDriver& driver, std::string currentDir)
-    : prompts(prompts), driver(driver), notices(prompts, 0), CurrentDir(std::move(currentDir))
+    : prompts(prompts), monitoredDriver_(driver), driver(monitoredDriver_), notices(prompts, 0),
+      CurrentDir(std::move(currentDir))
 {
+    monitoredDriver_.sent = [this](const std::string& message) { TraceMessage(message); };
 }
 
 void KelvoraApp::loadMidiState()

@@ -19,18 +19,25 @@
 #include "instrument/FileBuffers.h"
 #include "midi/MidiDriver.h"
 #include "midi/MidiState.h"
+#include "midi/MonitoredMidiDriver.h"
 #include "midi/Trace.h"
 
 namespace kelvora {
 
 class KelvoraApp {
 public:
-    // prompts and driver are owned by the caller and outlive the context.
+    // prompts and driver are owned by the caller and outlive the context. Every message
+    // sent through `driver` reaches TraceMessage.
     KelvoraApp(Prompts& prompts, MidiDriver& driver, std::string currentDir);
     KelvoraApp(const KelvoraApp&) = delete;
     KelvoraApp& operator=(const KelvoraApp&) = delete;
 
     Prompts& prompts;
+
+private:
+    MonitoredMidiDriver monitoredDriver_;
+
+public:
     MidiDriver& driver;
     Notices notices;
     std::string CurrentDir;
@@ -46,7 +53,8 @@ public:
     // Buffers of the file last read (ArrFileImage, PcgFileImage, StyleImage), overwritten
     // by the next read.
     FileBuffers files;
-    // MIDI message monitor. Senders call TraceMessage; the hook is set while frmMsgEx is open.
+    // MIDI message monitor: every message sent is traced; a sender starting an exchange
+    // calls TraceMessage with the empty message. The hook is set while frmMsgEx is open.
     MonitorState monitor;
     std::function<void(std::string_view)> traceHook;
     void TraceMessage(std::string_view message) const

@@ -361,7 +361,6 @@ void ArrWindowBase::sendRecord(int k)
     dumpFirst_ = ArrRecordFirst(k);
     dumpLast_ = ArrRecordLast(k);
     ArrDump(l, image, dumpFirst_, dumpLast_);
-    app().TraceMessage(app().midi.SysExBuffer);
 }
 
 void ArrWindowBase::editorFollow(int k)
@@ -391,7 +390,6 @@ void ArrWindowBase::CommArrPlay_Click()
     app().TraceMessage({});
     SysExLink l = link();
     ModeArrPlay(l);
-    app().TraceMessage(app().midi.SysExBuffer);
 }
 
 void ArrWindowBase::CommEdit_Click()

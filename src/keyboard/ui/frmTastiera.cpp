@@ -391,17 +391,9 @@ void frmTastiera::trace(const std::string& message)
 
 void frmTastiera::paramChange(int parameter, int value) { SysExParamChange(link_, parameter, value, 0); }
 
-void frmTastiera::modeArrPlay()
-{
-    if (ModeArrPlay(link_) == 0 && mainWindow().app.midi.SysExEnabled && mainWindow().app.midi.MidiOutOpen)
-        trace(mainWindow().app.midi.SysExBuffer);
-}
+void frmTastiera::modeArrPlay() { ModeArrPlay(link_); }
 
-void frmTastiera::modeSongPlay()
-{
-    if (ModeSongPlay(link_) == 0 && mainWindow().app.midi.SysExEnabled && mainWindow().app.midi.MidiOutOpen)
-        trace(mainWindow().app.midi.SysExBuffer);
-}
+void frmTastiera::modeSongPlay() { ModeSongPlay(link_); }
 
 int frmTastiera::instrumentMode() const { return mainWindow().app.midi.InstrumentMode; }
 

@@ -112,7 +112,6 @@ void frmArrNew::Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTe
         dumpLast_ = sysex::kArrDumpLast;
         SysExLink l = link();
         ArrDump(l, image, dumpFirst_, dumpLast_);
-        app().TraceMessage(app().midi.SysExBuffer);
     });
     timer2_ = new DeferredRun(this, "Timer_2", [this] {
         if (byteAt(image, arrimage::kStyleState) != kStylesPresent)

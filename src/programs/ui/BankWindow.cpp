@@ -59,9 +59,7 @@ void BankWindow::selectProgram(int row)
 {
     SysExLink l = link();
     trace({});
-    if (ProgramSelect(l, image, row) == kSysExRefused)
-        return;
-    trace(app().midi.SysExBuffer);
+    ProgramSelect(l, image, row);
 }
 
 } // namespace kelvora

@@ -225,7 +225,6 @@ void frmPcgUN::selectionPass(int row, bool secondPass)
         ProgramSelect(l, image, row);
     else
         PcgDump(l, image, row, 1);
-    trace(app().midi.SysExBuffer);
 }
 
 void frmPcgUN::CommLoad_Click() { loadPass(false); }
@@ -251,7 +250,6 @@ void frmPcgUN::CommSongPlay_Click()
     SysExLink l = link();
     trace({});
     ModeSongPlay(l);
-    trace(app().midi.SysExBuffer);
 }
 
 void frmPcgUN::List1_Delete()

@@ -1,6 +1,7 @@
 // The MIDI message monitor window.
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "arrangements/ui/ArrWindowFixture.h"
 #include "midi/ui/frmMsgEx.h"
@@ -30,8 +31,9 @@ TEST_F(MsgEx, ShowsTheHexOfWhatWasSentWhileOpen)
     w->clickArrangement(1);
     settle();
     const std::string dump = DumpMessage(0x64, Record(arr, 1));
-    // The click clears the monitor, then shows the dump; ARR PLAY is not traced.
-    EXPECT_EQ(text(), QString::fromStdString(TraceText(dump)).replace("\r\n", "\n").toStdString());
+    // The click clears the monitor, then shows the dump and ARR PLAY in the order sent.
+    EXPECT_EQ(text(), QString::fromStdString(TraceText(dump)).replace("\r\n", "\n").toStdString()
+                          + "F0 42 30 39 4E 0A F7 \n\n");
     EXPECT_EQ(text().substr(0, 15), "F0 42 30 3C 64 ");
 
     QTest::mouseClick(w->CommArrPlay, Qt::LeftButton);
@@ -46,6 +48,21 @@ TEST_F(MsgEx, ShowsTheHexOfWhatWasSentWhileOpen)
     w->clickArrangement(2);
     settle();
     EXPECT_EQ(app->monitor.Text1, before);
+}
+
+TEST_F(MsgEx, TracesModeChangesAndShortMessagesOfTheKeyboard)
+{
+    trigger("mnuMsgEx");
+    ASSERT_NE(monitor(), nullptr);
+    main->mnuTastiera_Click();
+    auto* keyboard = main->findChild<QWidget*>("frmTastiera");
+    ASSERT_NE(keyboard, nullptr);
+    settle();
+    QTest::mouseClick(keyboard->findChild<QPushButton*>("CommSongPlay"), Qt::LeftButton);
+    // The mode change, then the All Notes Off that follows it.
+    EXPECT_EQ(text().substr(text().size() - 34), "F0 42 30 39 4E 06 F7 \n\nB0 7B 00 \n\n");
+    QTest::mouseClick(keyboard->findChild<QPushButton*>("CommArrPlay"), Qt::LeftButton);
+    EXPECT_EQ(text().substr(text().size() - 34), "F0 42 30 39 4E 0A F7 \n\nB0 7B 00 \n\n");
 }
 
 TEST_F(MsgEx, SizeAndPositionArePersistedInPixels)
