@@ -177,6 +177,40 @@ int WriteFileAtomic(const std::string& path, std::string_view data)
     return err;
 }
 
+int WriteNewFile(const std::string& path, std::string_view data)
+{
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path, ec)))
+        return EEXIST;
+    std::string temp;
+    int err = 0;
+    std::FILE* f = createTemp(path, temp, err);
+    if (!f)
+        return err ? err : EIO;
+    errno = 0;
+    bool ok = writeAll(f, data) && std::fflush(f) == 0;
+#ifdef KELVORA_HAVE_FSYNC
+    ok = ok && ::fsync(fileno(f)) == 0;
+#endif
+    err = ok ? 0 : (errno ? errno : EIO);
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno ? errno : EIO;
+    }
+    if (ok) {
+        // A hard link never replaces an existing name, whoever made it meanwhile.
+        fs::create_hard_link(temp, path, ec);
+        std::error_code statusError;
+        if (ec && ec.value() != EEXIST && !fs::exists(fs::symlink_status(path, statusError))) {
+            ec.clear();
+            fs::rename(temp, path, ec);   // a file system without hard links
+        }
+        err = ec ? errorOf(ec) : 0;
+    }
+    fs::remove(temp, ec);
+    return err;
+}
+
 int RemoveFile(const std::string& path)
 {
     std::error_code ec;

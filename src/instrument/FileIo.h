@@ -27,6 +27,10 @@ long long RegularFileLength(const std::string& path);
 // so a failed or interrupted write leaves the old file intact. Returns 0 or an errno.
 int WriteFileAtomic(const std::string& path, std::string_view data);
 
+// Creates path with data, complete or not at all, and never over an existing file (or a
+// link of that name). Returns 0, EEXIST when the name exists, or another errno.
+int WriteNewFile(const std::string& path, std::string_view data);
+
 // Deletes a file; a missing file is not an error. Returns 0 or an errno.
 int RemoveFile(const std::string& path);
 

@@ -1,4 +1,6 @@
 // db: the arrangement database operations of the program on one database file.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -100,6 +102,18 @@ int addAll(Tool& tool, DBArrState& state, const Args& a)
     }
 }
 
+// Creates an empty database; an existing file is never replaced.
+int init(Tool& tool, DBArrState& state, const Args& a)
+{
+    if (!a.empty())
+        return tool.usage();
+    switch (const int err = fileio::WriteNewFile(state.DBArrPath, DBArrNewImage())) {
+    case 0: return kExitOk;
+    case EEXIST: return tool.fail(state.DBArrPath + ": file exists, left as it is");
+    default: return tool.fail(state.DBArrPath + ": " + std::strerror(err));
+    }
+}
+
 } // namespace
 
 int RunDb(Tool& tool, const Args& args)
@@ -110,6 +124,8 @@ int RunDb(Tool& tool, const Args& args)
     state.DBArrPath = args[0];
     const std::string& sub = args[1];
     const Args rest(args.begin() + 2, args.end());
+    if (sub == "init")
+        return init(tool, state, rest);
     if (sub == "list")
         return rest.empty() ? PrintDatabase(tool, state.DBArrPath) : tool.usage();
     if (sub == "add")

@@ -102,3 +102,63 @@ TEST(Db, UpdateWithoutDatabaseSaysFileNotFound)
     EXPECT_EQ(r.errLines(), std::vector<std::string>{"kelvora-tool: File not found"});
     EXPECT_FALSE(std::filesystem::exists(rig.db));
 }
+
+TEST(Db, InitCreatesAnEmptyDatabaseAndNeverReplacesAFile)
+{
+    DbRig rig;
+    const ToolResult made = rig.db_({"init"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string image = slurp(rig.db);
+    EXPECT_EQ(image.size(), 27221u);
+    const ToolResult list = rig.db_({"list"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    const auto lines = list.outLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "1\ti5ArrA");
+    EXPECT_EQ(lines[3], "2\ti5ArrB");
+    // A file can be entered into it at once.
+    rig.song("Alpha");
+    EXPECT_EQ(rig.db_({"add", rig.songs.path.string(), "Alpha"}).out, "3\n");
+
+    // Over an existing database, or any other file, init refuses and leaves it as it is.
+    const std::string entered = slurp(rig.db);
+    const std::string other = rig.home.file("notes");
+    spit(other, "keep me");
+    for (const std::string& path : {rig.db, other}) {
+        SCOPED_TRACE(path);
+        const std::string before = slurp(path);
+        const ToolResult again = runTool({"db", path, "init"});
+        EXPECT_EQ(again.status, 1);
+        EXPECT_NE(again.err.find("file exists"), std::string::npos) << again.err;
+        EXPECT_EQ(slurp(path), before);
+    }
+    EXPECT_EQ(slurp(rig.db), entered);
+    EXPECT_NE(entered, image);
+}
+
+// The start command's data folder: an empty database when none exists, an existing one kept.
+TEST(Db, StartFolderGetsADatabaseOnlyWhenItHasNone)
+{
+    const char* src = std::getenv("KELVORA_TEST_SRC");
+    ASSERT_NE(src, nullptr);
+    const auto prepare = [&](const Folder& data) {
+        const std::string cmd = std::string("'") + src + "/scripts/prepare-data' '" + data.path.string() + "' '"
+            + toolPath() + "' >/dev/null 2>&1";
+        return std::system(cmd.c_str());
+    };
+    Folder fresh;
+    ASSERT_EQ(prepare(fresh), 0);
+    const ToolResult list = runTool({"db", fresh.file("i5DBArr"), "list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(slurp(fresh.file("i5DBArr")).size(), 27221u);
+
+    // An existing database, in any letter case, is left byte for byte.
+    for (const char* name : {"i5DBArr", "I5DBARR"}) {
+        SCOPED_TRACE(name);
+        Folder used;
+        spit(used.file(name), "an older database");
+        ASSERT_EQ(prepare(used), 0);
+        EXPECT_EQ(slurp(used.file(name)), "an older database");
+        EXPECT_EQ(std::filesystem::exists(used.file("i5DBArr")), std::string(name) == "i5DBArr");
+    }
+}
