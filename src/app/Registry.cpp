@@ -197,10 +197,10 @@ std::vector<int> ScheduleRestore(Registry& reg, const SettingsData& data)
     if (data.FindWindow.Flag >= 1)
         timers.push_back(KindFindID);
     for (int i = 0; i < 2; ++i)
-        if (data.BankWindows[i].Initialised)
+        if (data.BankWindows[i].Initialised == kWindowOpenAtExit)
             timers.push_back(KindArrA + i);
     for (int i = 0; i < 7; ++i)
-        if (data.ProgramWindows[i].Initialised)
+        if (data.ProgramWindows[i].Initialised == kWindowOpenAtExit)
             timers.push_back(KindPcgA + i);
     reg.RestoreCount = int(timers.size());
     reg.RestoreDone = 0;

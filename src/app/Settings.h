@@ -79,6 +79,12 @@ inline constexpr int kGlobalRows = 10;
 inline constexpr int kGlobalColumns = 28;
 inline constexpr int kEffectLevelCount = 94;
 
+// Initialised flag of a bank or program-bank window record: nonzero once the record holds
+// the window's position. 1 also reopens the window at the next start (open at exit); 2 keeps
+// the position of a window the user closed, which stays closed.
+inline constexpr uint8_t kWindowOpenAtExit = 1;
+inline constexpr uint8_t kWindowClosedByUser = 2;
+
 // Bank A/B window record (offsets 50..61); both positions biased.
 struct BankWindowRecord {
     int Top = 0;

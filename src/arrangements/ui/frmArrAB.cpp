@@ -79,10 +79,10 @@ void frmArrAB::Form_Load(int findIndex)
     Bytes w = baseImage(bank_, bankTitle(bank_));
     BankWindowRecord& pos = a.settings.BankWindows[bank_ - 1];
     if (pos.Initialised == 0) {
-        pos.Initialised = 1;
         pos.Top = 0;
         pos.Left = 0;
     }
+    pos.Initialised = kWindowOpenAtExit;
     setByte(w, arrimage::kState, pos.Initialised);
     image = w;
 
@@ -146,6 +146,8 @@ void frmArrAB::unload()
         pos.Top = g.y();
         pos.Left = g.x();
     }
+    // Open at exit reopens at the next start; closed by the user stays closed.
+    pos.Initialised = a.registry.Closing ? kWindowOpenAtExit : kWindowClosedByUser;
     mainWindow().setEnabled(menuItem(), true);
 }
 

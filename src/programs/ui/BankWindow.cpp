@@ -31,10 +31,10 @@ void BankWindow::open()
     beginLoading();
     ProgramWindowRecord& r = record();
     if (!r.Initialised) {
-        r.Initialised = 1;
         r.Top = 0;
         r.Left = 0;
     }
+    r.Initialised = kWindowOpenAtExit;
     const int channel = r.Channel & 0x0F;
     image = buildImage(channel);
     selectChannel(channel);
@@ -50,6 +50,8 @@ void BankWindow::unload()
     ProgramWindowRecord& r = record();
     r.Top = frameTop();
     r.Left = frameLeft();
+    // Open at exit reopens at the next start; closed by the user stays closed.
+    r.Initialised = app().registry.Closing ? kWindowOpenAtExit : kWindowClosedByUser;
     mainWindow().setEnabled(ProgramBankMenuItem(kind_), true);
 }
 

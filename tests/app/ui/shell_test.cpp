@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 
 #include <QMdiSubWindow>
@@ -312,4 +313,35 @@ TEST(Avviso2, CentresOnTheMainWindow)
     EXPECT_EQ(notice.y(), 80 + 600 / 2 - notice.height() / 2);
     EXPECT_EQ(notice.findChild<QLabel*>("Label1")->text(), "Processing");
     EXPECT_TRUE(notice.findChild<QPushButton*>("CommClose"));
+}
+
+TEST_F(Shell, BankWindowsClosedByTheUserStayClosedAtTheNextStart)
+{
+    start();
+    for (const char* item : {"mnuWProgA", "mnuWProgB", "mnuWProgC"})
+        trigger(item);
+    ASSERT_NE(main->childOfKind(5), nullptr);
+    ASSERT_NE(main->childOfKind(7), nullptr);
+    main->childOfKind(5)->subWindow()->move(40, 30);
+    // Program A by its Close button, Program C by File > Close; Program B is open at exit.
+    QTest::mouseClick(main->childOfKind(5)->findChild<QPushButton*>("CommClose"), Qt::LeftButton);
+    main->mdiArea()->setActiveSubWindow(main->childOfKind(7)->subWindow());
+    trigger("mnuChiudi");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(main->childOfKind(5), nullptr);
+    ASSERT_EQ(main->childOfKind(7), nullptr);
+
+    restart(std::make_unique<MemoryMidiDriver>());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->childOfKind(6) != nullptr; }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(main->childOfKind(5), nullptr);
+    EXPECT_EQ(main->childOfKind(7), nullptr);
+    // The closed window keeps its position for when it is opened again.
+    EXPECT_EQ(app->settings.ProgramWindows[0].Initialised, kWindowClosedByUser);
+    EXPECT_EQ(app->settings.ProgramWindows[0].Top, 30);
+    EXPECT_EQ(app->settings.ProgramWindows[0].Left, 40);
+    EXPECT_EQ(app->settings.ProgramWindows[1].Initialised, kWindowOpenAtExit);
+    trigger("mnuWProgA");
+    ASSERT_NE(main->childOfKind(5), nullptr);
+    EXPECT_EQ(main->childOfKind(5)->subWindow()->pos(), QPoint(40, 30));
 }
