@@ -5,6 +5,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
 
 #include "app/Bytes.h"
 #include "app/Registry.h"
@@ -12,6 +15,11 @@
 #include "app/ui/frmMain.h"
 
 namespace kelvora {
+
+namespace {
+// Width of a title bar that must show for a window to be within reach (logical pixels).
+constexpr int kReachableWidth = 40;
+} // namespace
 
 ChildWindow::ChildWindow(frmMain& main, Family family, const QString& objectName)
     : QWidget(nullptr), main_(main), family_(family)
@@ -52,9 +60,36 @@ QMdiSubWindow* ChildWindow::showInFrameAt(int left, int top, int width, int heig
 {
     QMdiSubWindow* sub = showInFrame();
     sub->resize(width, height);
-    sub->move(left, top);
+    placeFrame(left, top);
     main_.setEnabled("mnuWindow", true);
     return sub;
+}
+
+void ChildWindow::placeFrame(int left, int top)
+{
+    if (!sub_)
+        return;
+    sub_->move(left, top);
+    keepReachable();
+}
+
+void ChildWindow::keepReachable()
+{
+    QWidget* view = main_.mdiArea()->viewport();
+    if (!sub_ || !view->isVisible() || view->width() <= 0 || view->height() <= 0)
+        return;
+    const QRect area = view->rect();
+    const QRect frame = sub_->isMaximized() || sub_->isMinimized() ? QRect() : sub_->geometry();
+    if (frame.isNull())
+        return;
+    const int titleHeight = sub_->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub_);
+    const bool reachable = frame.top() >= area.top() && frame.top() + titleHeight <= area.bottom()
+        && frame.right() >= area.left() + kReachableWidth && frame.left() <= area.right() - kReachableWidth;
+    if (reachable)
+        return;
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    sub_->move(x, y);
 }
 
 bool ChildWindow::closeWindow()

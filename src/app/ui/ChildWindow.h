@@ -28,6 +28,13 @@ public:
     QMdiSubWindow* showInFrame();
     // showInFrame, then the frame at (left, top) with the given size, and the Window menu on.
     QMdiSubWindow* showInFrameAt(int left, int top, int width, int height);
+    // Moves the frame to a stored position (left, top); a frame that would be out of reach
+    // there is placed inside the main window's visible area instead (keepReachable).
+    void placeFrame(int left, int top);
+    // A frame whose title bar cannot be reached in the visible area of the frame is moved the
+    // least distance that shows it whole (from the top left when it is larger than the area).
+    // Nothing happens while the main window is not shown.
+    void keepReachable();
     // Closes through the frame, asking queryUnload() first (as the user's close does).
     bool closeWindow();
     // Closes without asking (queryUnload is skipped); used by the program itself.

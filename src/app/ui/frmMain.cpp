@@ -361,6 +361,11 @@ void frmMain::showAsStored()
     case 2: showMaximized(); break;
     default: show(); break;
     }
+    // Windows placed while the frame was hidden (the program files of the previous run).
+    QTimer::singleShot(0, this, [this] {
+        for (ChildWindow* child : childWindows())
+            child->keepReachable();
+    });
 }
 
 void frmMain::showStyleName(const std::string& name)

@@ -341,7 +341,7 @@ void frmMain::RestoreArrSlot(int slot)
     frmArrU* w = frmArrU::open(*this, how);
     record.Open = 1;
     if (QMdiSubWindow* sub = w->subWindow()) {
-        sub->move(stored.Left, stored.Top);
+        w->placeFrame(stored.Left, stored.Top);
         if (stored.Open == 2)
             sub->showMinimized();
     }

@@ -46,9 +46,9 @@ frmArrAB* frmArrAB::openBank(frmMain& main, int bank, int findIndex)
     main.setEnabled("mnuWindow", true);
     main.setEnabled("mnuChiudi", true);
     auto* w = new frmArrAB(main, bank, findIndex);
-    QMdiSubWindow* sub = w->showInFrame();
+    w->showInFrame();
     const BankWindowRecord& pos = app.settings.BankWindows[bank - 1];
-    sub->move(pos.Left, pos.Top);
+    w->placeFrame(pos.Left, pos.Top);
     return w;
 }
 

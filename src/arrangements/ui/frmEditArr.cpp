@@ -275,10 +275,8 @@ void frmEditArr::build()
 
 void frmEditArr::Form_Load()
 {
-    if (QMdiSubWindow* sub = subWindow()) {
-        const ToolWindowRecord& pos = app().settings.ToolWindows[ToolEditArr];
-        sub->move(pos.Left, pos.Top);
-    }
+    const ToolWindowRecord& pos = app().settings.ToolWindows[ToolEditArr];
+    placeFrame(pos.Left, pos.Top);
     ArrEditorState& s = state();
     s.flags.EditorOpen = true;
     s.flags.EditorChanged = false;

@@ -169,7 +169,7 @@ void frmEditDBArr::LoadRun()
     QMdiSubWindow* sub = showInFrame();
     sub->adjustSize();
     const ToolWindowRecord& pos = a.settings.ToolWindows[ToolEditDBArr];
-    sub->move(pos.Left, pos.Top);
+    placeFrame(pos.Left, pos.Top);
     main.setEnabled("mnuWEditDBArr", false);
 }
 

@@ -83,7 +83,7 @@ frmFindID* frmFindID::open(frmMain& main)
     QMdiSubWindow* sub = w->showInFrame();
     sub->adjustSize();
     const FindWindowRecord& pos = main.app.settings.FindWindow;
-    sub->move(pos.Left, pos.Top);
+    w->placeFrame(pos.Left, pos.Top);
     main.setEnabled("mnuWFindID", false);
     return w;
 }

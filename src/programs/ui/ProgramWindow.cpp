@@ -167,8 +167,7 @@ void ProgramWindow::List2_Click()
 
 void ProgramWindow::moveTo(int top, int left)
 {
-    if (subWindow())
-        subWindow()->move(left, top);
+    placeFrame(left, top);
 }
 
 int ProgramWindow::frameTop() const { return subWindow() ? subWindow()->y() : 0; }

@@ -345,3 +345,31 @@ TEST_F(Shell, BankWindowsClosedByTheUserStayClosedAtTheNextStart)
     ASSERT_NE(main->childOfKind(5), nullptr);
     EXPECT_EQ(main->childOfKind(5)->subWindow()->pos(), QPoint(40, 30));
 }
+
+TEST_F(Shell, WindowsStoredOutOfReachOpenInsideTheFrame)
+{
+    SettingsData data = DefaultSettings();
+    data.LanguageCode = 2;
+    data.ProgramWindows[0] = {0, -16000, kWindowOpenAtExit, 1};   // zero bytes: Left -16000
+    data.ProgramWindows[1] = {50, 60, kWindowOpenAtExit, 1};      // within reach
+    data.ToolWindows[ToolKeyboard] = {0, -16000};
+    data.ToolWindows[ToolGlobalParam] = {20000, 30};               // below the frame
+    ASSERT_TRUE(WriteFileAtomically(dir.file("Kelvora.ini"), BuildSettingsImage(data, "", false)));
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->childOfKind(5) && main->childOfKind(6); }, 2000));
+    trigger("mnuTastiera");
+    trigger("mnuGlobalParam");
+    const QRect area = main->mdiArea()->viewport()->rect();
+    for (int kind : {5, 17, 18}) {
+        SCOPED_TRACE(kind);
+        ChildWindow* w = main->childOfKind(kind);
+        ASSERT_NE(w, nullptr);
+        const QRect frame = w->subWindow()->geometry();
+        EXPECT_TRUE(area.contains(frame.topLeft())) << frame.x() << "," << frame.y();
+        EXPECT_TRUE(area.contains(QPoint(std::min(frame.right(), area.right()), frame.top() + 10)));
+    }
+    EXPECT_EQ(main->childOfKind(6)->subWindow()->pos(), QPoint(60, 50));
+    // The stored values are kept as they were read.
+    EXPECT_EQ(app->settings.ProgramWindows[0].Left, -16000);
+    EXPECT_EQ(app->settings.ToolWindows[ToolKeyboard].Left, -16000);
+}
