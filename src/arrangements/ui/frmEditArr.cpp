@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -79,6 +81,7 @@ frmEditArr* frmEditArr::Open(frmMain& main)
     }
     auto* editor = new frmEditArr(main);
     editor->showInFrame();
+    editor->fitFirstSize();
     editor->Form_Load();
     return editor;
 }
@@ -267,8 +270,31 @@ void frmEditArr::build()
     page2Layout->addWidget(buildTrackFrame(7, "KBD2", "KBD2"));
     tabs_->addTab(page2, "ACC1, ACC2, ACC3, KBD1, KBD2");
 
+    // The controls keep their layout; the window scrolls over them when it is smaller.
+    auto* content = new QWidget;
+    content->setObjectName("EditorContent");
+    (new QVBoxLayout(content))->addWidget(tabs_);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("EditorScroll");
+    scroll_->setWidgetResizable(true);
+    scroll_->setWidget(content);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll_);
+}
+
+// The first size shows the whole editor when the frame's visible area allows it, and
+// never more than that area.
+void frmEditArr::fitFirstSize()
+{
+    QMdiSubWindow* sub = subWindow();
+    if (!sub)
+        return;
+    const QSize decoration = sub->size() - size();
+    const int border = 2 * scroll_->frameWidth();
+    const QSize whole = scroll_->widget()->sizeHint() + QSize(border, border) + decoration;
+    const QSize area = mainWindow().mdiArea()->viewport()->size();
+    sub->resize(area.isEmpty() ? whole : whole.boundedTo(area));
 }
 
 // ---------------------------------------------------------------- loading and filling

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
+class QScrollArea;
 class QTabWidget;
 
 namespace kelvora {
@@ -74,6 +75,7 @@ protected:
 
 private:
     void build();
+    void fitFirstSize();
     QWidget* buildTrackFrame(int t, const QString& name, const QString& caption);
     QComboBox* makeCombo(int i);
     QScrollBar* makeScroll(Qt::Orientation o, int i, int min, int max);
@@ -99,6 +101,7 @@ private:
     ChildWindow* sourceWindow() const;
 
     QTabWidget* tabs_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     std::map<int, QComboBox*> combo_;
     std::map<int, QScrollBar*> vscroll_;
     std::map<int, QScrollBar*> hscroll_;

@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QApplication>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -241,6 +243,43 @@ TEST_F(Editor, TempoAndTrackSlidersGoUpWhereTheThumbGoesUp)
         auto* bar = child<QScrollBar>(e, b.name);
         ASSERT_NE(bar, nullptr) << b.name;
         test::expectUpIsMore(bar, b.from, [bar](int v) { bar->setValue(v); });
+    }
+}
+
+TEST_F(Editor, FitsTheMainWindowAndScrollsToEveryControl)
+{
+    main->showNormal();
+    main->resize(900, 650);
+    QApplication::processEvents();
+    frmEditArr* e = open();
+    const QRect area = main->mdiArea()->viewport()->rect();
+    const QRect frame = e->subWindow()->geometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.width() << "x" << frame.height();
+    auto* scroll = child<QScrollArea>(e, "EditorScroll");
+    ASSERT_NE(scroll, nullptr);
+    // The controls keep their size: the scroll bars take up what does not fit.
+    const QSize content = scroll->widget()->size();
+    EXPECT_GE(content.width(), scroll->widget()->minimumSizeHint().width());
+    EXPECT_GE(content.height(), scroll->widget()->minimumSizeHint().height());
+    // Page Down and End on the scroll bars bring the lowest and rightmost controls into view.
+    for (const char* name : {"Check1_8", "VScroll1_7", "Text1_0"}) {
+        SCOPED_TRACE(name);
+        auto* control = child<QWidget>(e, name);
+        ASSERT_NE(control, nullptr);
+        for (QScrollBar* bar : {scroll->verticalScrollBar(), scroll->horizontalScrollBar()})
+            QTest::keyClick(bar, Qt::Key_Home);
+        const auto visible = [&] {
+            const QRect r(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+            return scroll->viewport()->rect().contains(r);
+        };
+        for (int i = 0; i < 40 && !visible(); ++i) {
+            const QRect r(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+            if (r.bottom() > scroll->viewport()->height())
+                QTest::keyClick(scroll->verticalScrollBar(), Qt::Key_PageDown);
+            if (r.right() > scroll->viewport()->width())
+                QTest::keyClick(scroll->horizontalScrollBar(), Qt::Key_PageDown);
+        }
+        EXPECT_TRUE(visible());
     }
 }
 
