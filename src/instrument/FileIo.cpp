@@ -137,6 +137,32 @@ long long RegularFileLength(const std::string& path)
     return ec ? -1 : static_cast<long long>(size);
 }
 
+namespace {
+
+// Writes data, synced, to a new temporary file beside target (its path in temp; empty when
+// none was made). Returns 0 or an errno; the caller renames or removes the file.
+int writeTemp(const std::string& target, std::string_view data, std::string& temp)
+{
+    int err = 0;
+    std::FILE* f = createTemp(target, temp, err);
+    if (!f) {
+        temp.clear();
+        return err ? err : EIO;
+    }
+    errno = 0;
+    bool ok = writeAll(f, data) && std::fflush(f) == 0;
+#ifdef KELVORA_HAVE_FSYNC
+    ok = ok && ::fsync(fileno(f)) == 0;
+#endif
+    err = ok ? 0 : (errno ? errno : EIO);
+    errno = 0;
+    if (std::fclose(f) != 0 && ok)
+        err = errno ? errno : EIO;
+    return err;
+}
+
+} // namespace
+
 int WriteFileAtomic(const std::string& path, std::string_view data)
 {
     const std::string target = renameTarget(path);
@@ -147,21 +173,10 @@ int WriteFileAtomic(const std::string& path, std::string_view data)
         return errno ? errno : EACCES;
 #endif
     std::string temp;
-    int err = 0;
-    std::FILE* f = createTemp(target, temp, err);
-    if (!f)
-        return err ? err : EIO;
-    errno = 0;
-    bool ok = writeAll(f, data) && std::fflush(f) == 0;
-#ifdef KELVORA_HAVE_FSYNC
-    ok = ok && ::fsync(fileno(f)) == 0;
-#endif
-    err = ok ? 0 : (errno ? errno : EIO);
-    errno = 0;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        err = errno ? errno : EIO;
-    }
+    int err = writeTemp(target, data, temp);
+    if (temp.empty())
+        return err;
+    const bool ok = err == 0;
     std::error_code ec;
     if (ok) {
         const fs::file_status old = fs::status(target, ec);
@@ -183,21 +198,10 @@ int WriteNewFile(const std::string& path, std::string_view data)
     if (fs::exists(fs::symlink_status(path, ec)))
         return EEXIST;
     std::string temp;
-    int err = 0;
-    std::FILE* f = createTemp(path, temp, err);
-    if (!f)
-        return err ? err : EIO;
-    errno = 0;
-    bool ok = writeAll(f, data) && std::fflush(f) == 0;
-#ifdef KELVORA_HAVE_FSYNC
-    ok = ok && ::fsync(fileno(f)) == 0;
-#endif
-    err = ok ? 0 : (errno ? errno : EIO);
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        err = errno ? errno : EIO;
-    }
-    if (ok) {
+    int err = writeTemp(path, data, temp);
+    if (temp.empty())
+        return err;
+    if (err == 0) {
         // A hard link never replaces an existing name, whoever made it meanwhile.
         fs::create_hard_link(temp, path, ec);
         std::error_code statusError;
