@@ -289,6 +289,10 @@ int DBArrAddFile(DBArrState& state, Notices& notices, MenuModel* menus)
         state.DBArrCurrentID = 0;
         return DBArrInvalid;
     }
+    // An empty database made without a file (kelvora-tool db init) has no working directory
+    // yet: the first file entered fixes it, as when the database is created by an add.
+    if (DBArrWorkingDir(image).empty() && state.ArrFileDir.size() <= kWorkDirSize)
+        putBytes(image, kWorkDir, padded(state.ArrFileDir, kWorkDirSize));
     if (DBArrWorkingDir(image) != state.ArrFileDir)
         return DBArrNotEntered;
 
