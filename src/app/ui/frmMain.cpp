@@ -496,7 +496,8 @@ void frmMain::mnuInfo_Click()
 {
     if (!about_) {
         about_ = new frmAbout(this, app.notices.LangOffset);
-        connect(about_, &QObject::destroyed, this, [this] { setEnabled("mnuInfo", true); });
+        // Closing the window, not its destruction with the main window, enables the item again.
+        connect(about_, &QDialog::finished, this, [this] { setEnabled("mnuInfo", true); });
     }
     setEnabled("mnuInfo", false);
     about_->show();
