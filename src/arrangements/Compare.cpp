@@ -57,6 +57,31 @@ std::vector<ParamComparison> ArrangementDifferences(const NameTables& tables, co
     return all;
 }
 
+std::optional<ComparePick> PickComparison(const std::vector<std::vector<int>>& selections, int active)
+{
+    if (active < 0 || active >= int(selections.size()))
+        return std::nullopt;
+    const std::vector<int>& own = selections[std::size_t(active)];
+    if (own.size() == 2)
+        return ComparePick{active, own[0], active, own[1]};
+    if (own.size() != 1)
+        return std::nullopt;
+    int other = -1;
+    for (int w = 0; w < int(selections.size()); ++w) {
+        if (w == active || selections[std::size_t(w)].size() != 1)
+            continue;
+        if (other >= 0)
+            return std::nullopt; // more than one candidate: no guess
+        other = w;
+    }
+    if (other < 0)
+        return std::nullopt;
+    const int otherRow = selections[std::size_t(other)][0];
+    if (other < active)
+        return ComparePick{other, otherRow, active, own[0]};
+    return ComparePick{active, own[0], other, otherRow};
+}
+
 std::string FormatComparison(const ParamComparison& c)
 {
     return c.name + kKeySeparator + c.first + kValueSeparator + c.second;

@@ -2,6 +2,7 @@
 // decoded editor view (FormatEditorView).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,16 @@ std::vector<ParamComparison> CompareArrangements(const NameTables& tables, const
 // Only the parameters whose shown values differ.
 std::vector<ParamComparison> ArrangementDifferences(const NameTables& tables, const EditRecord& first,
                                                     const EditRecord& second);
+
+// The two arrangements a Compare command takes, as (window, row) pairs.
+struct ComparePick {
+    int firstWindow = -1, firstRow = -1;
+    int secondWindow = -1, secondRow = -1;
+};
+// selections[w] are the selected rows of arrangement window w, active the active window.
+// Two rows of the active window, or its one row and the one row of the only other window
+// with a single row selected (the windows in their order). nullopt when neither holds.
+std::optional<ComparePick> PickComparison(const std::vector<std::vector<int>>& selections, int active);
 
 // "tempo: 120 / 132".
 std::string FormatComparison(const ParamComparison& c);

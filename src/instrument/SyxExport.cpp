@@ -37,6 +37,18 @@ Bytes ExportArrangements(const Bytes& arrWindow, const std::vector<int>& places,
     return rec.bytes();
 }
 
+std::vector<int> ExportPlaces(const std::vector<bool>& selected, const std::vector<bool>& empty)
+{
+    std::vector<int> places;
+    bool all = !selected.empty();
+    for (std::size_t k = 0; k < selected.size(); ++k) {
+        all = all && selected[k];
+        if (selected[k] && !(k < empty.size() && empty[k]))
+            places.push_back(int(k));
+    }
+    return all ? std::vector<int>{} : places;
+}
+
 Bytes ExportPrograms(const Bytes& programWindow, int channel, Notices& notices)
 {
     SyxRecorder rec(notices, channel);

@@ -34,6 +34,10 @@ struct SyxRecorder {
 Bytes ExportArrangements(const Bytes& arrWindow, const std::vector<int>& places, bool styles, int channel,
                          Notices& notices);
 
+// The places an arrangement window exports: its selected rows that hold an arrangement, in
+// list order; none (the whole file as one dump) when no such row or every row is selected.
+std::vector<int> ExportPlaces(const std::vector<bool>& selected, const std::vector<bool>& empty);
+
 // The 64 programs of a program window image as one dump, followed by the selection of the
 // first user program on the window's channel (byte 15). Empty when refused.
 Bytes ExportPrograms(const Bytes& programWindow, int channel, Notices& notices);

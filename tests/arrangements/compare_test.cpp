@@ -78,3 +78,26 @@ TEST(CompareArrangements, BytesTheEditorDoesNotShowAreNoDifference)
     b.set(130, uint8_t(a.at(130) ^ 0x55)); // the record's last byte
     EXPECT_TRUE(ArrangementDifferences(tables(), a, b).empty());
 }
+
+TEST(PickComparison, TwoRowsOfOneWindowOrOneRowInEachOfTwo)
+{
+    using Sel = std::vector<std::vector<int>>;
+    auto pick = [](const Sel& s, int active) {
+        const auto p = PickComparison(s, active);
+        return p ? std::vector<int>{p->firstWindow, p->firstRow, p->secondWindow, p->secondRow} : std::vector<int>{};
+    };
+    EXPECT_EQ(pick({{3, 9}}, 0), (std::vector<int>{0, 3, 0, 9}));
+    EXPECT_EQ(pick({{}, {4, 5}, {7}}, 1), (std::vector<int>{1, 4, 1, 5}));
+    EXPECT_EQ(pick({{12}, {40}}, 1), (std::vector<int>{0, 12, 1, 40}));
+    EXPECT_EQ(pick({{12}, {40}}, 0), (std::vector<int>{0, 12, 1, 40}));
+    EXPECT_EQ(pick({{12}, {40, 41}, {2}}, 2), (std::vector<int>{0, 12, 2, 2}));
+    const std::pair<Sel, int> refused[] = {
+        {{{1, 2, 3}}, 0},      // three rows
+        {{{1}}, 0},            // one row, no other window
+        {{{}, {5}}, 0},        // nothing selected in the active window
+        {{{1}, {2}, {3}}, 0},  // two other windows could be meant
+        {{{1}}, 3},            // no such window
+    };
+    for (const auto& [s, active] : refused)
+        EXPECT_EQ(pick(s, active), std::vector<int>{}) << active;
+}

@@ -249,3 +249,13 @@ TEST(SyxImport, DamagedFilesNeverGiveBrokenRecords)
         EXPECT_TRUE(consistent(ReadSyxDumps(flipped))) << pos;
     }
 }
+
+TEST(SyxExport, PlacesAreTheSelectedFilledRows)
+{
+    std::vector<bool> selected(64, false), empty(64, false);
+    EXPECT_EQ(ExportPlaces(selected, empty), std::vector<int>{});
+    selected[3] = selected[10] = selected[20] = true;
+    empty[10] = true;
+    EXPECT_EQ(ExportPlaces(selected, empty), (std::vector<int>{3, 20}));
+    EXPECT_EQ(ExportPlaces(std::vector<bool>(64, true), empty), std::vector<int>{});
+}
