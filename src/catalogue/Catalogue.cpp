@@ -13,7 +13,7 @@ struct Entry {
     std::string_view text;
 };
 
-// Italian texts at 1..128, English at 201..328; ids not listed are not in the catalogue.
+// Italian texts at 1..128 and 160..169, English at id + 200; ids not listed are not in the catalogue.
 // Texts are UTF-8.
 constexpr Entry kEntries[] = {
     {1, "_"},
@@ -128,6 +128,17 @@ constexpr Entry kEntries[] = {
     {126, "Lista"},
     {127, "Tabella"},
     {128, "Dispositivo MIDI di ingresso"},
+    // Export and import of SysEx files, comparison of arrangements, undo in the editor.
+    {160, "Esporta SysEx…"},
+    {161, "Importa SysEx…"},
+    {162, "Confronta"},
+    {163, "Il file _ non contiene dump SysEx di Kelvora (arrangiamenti, stili, programmi)"},
+    {164, "mostra tutti"},
+    {165, "Selezionare due arrangiamenti: due righe di una lista (con Ctrl) o una riga in ciascuna di due finestre"},
+    {166, "Confronto arrangiamenti"},
+    {167, "Nessuna finestra di arrangiamenti o di programmi attiva"},
+    {168, "Annulla"},
+    {169, "Ripeti"},
     {201, "_"},
     {202, "&File"},
     {203, "&View"},
@@ -241,6 +252,16 @@ constexpr Entry kEntries[] = {
     {326, "List"},
     {327, "Table"},
     {328, "MIDI In device"},
+    {360, "Export SysEx…"},
+    {361, "Import SysEx…"},
+    {362, "Compare"},
+    {363, "The file _ does not hold Kelvora SysEx dumps (arrangements, styles, programs)"},
+    {364, "show all"},
+    {365, "Select two arrangements: two rows of one list (with Ctrl) or one row in each of two windows"},
+    {366, "Compare arrangements"},
+    {367, "No arrangement or program window is active"},
+    {368, "Undo"},
+    {369, "Redo"},
 };
 
 std::string toString(std::string_view text) { return std::string(text.data(), text.size()); }

@@ -4,6 +4,7 @@
 
 #include "arrangements/ArrImage.h"
 #include "arrangements/ArrWindowImage.h"
+#include "arrangements/Compare.h"
 #include "arrangements/EditRecord.h"
 #include "database/DBArr.h"
 #include "instrument/ArrFile.h"
@@ -131,30 +132,60 @@ int RunInfo(Tool& tool, const Args& args)
     return tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(path)));
 }
 
+namespace {
+
+// The window an arrangement file opens in: the factory banks in their own windows, without
+// companion files; a user file with its style and program files.
+Bytes arrangementWindow(Tool& tool, const std::string& path)
+{
+    const std::string name = FileNameOf(path);
+    if (EndsWithNoCase(name, "i5ArrA") && name.size() == 6)
+        return BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, dockind::kFactoryA, "Arrangement A");
+    if (EndsWithNoCase(name, "i5ArrB") && name.size() == 6)
+        return BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, dockind::kFactoryB, "Arrangement B");
+    return LoadUserArrangementWindow(tool, path);
+}
+
+// The edit record of place text of an arrangement file; false when reported.
+bool editRecordOf(Tool& tool, const std::string& path, const std::string& placeText, EditRecord& edit)
+{
+    const std::optional<int> place = ParsePlace(placeText);
+    if (!place) {
+        tool.fail("no arrangement " + placeText + " (places are 11..88)");
+        return false;
+    }
+    if (!ReadArrangementFile(tool, path))
+        return false;
+    edit = BuildEditRecord(tool.tables, arrangementWindow(tool, path), *place);
+    return true;
+}
+
+} // namespace
+
 int RunDecode(Tool& tool, const Args& args)
 {
     if (args.size() != 2)
         return tool.usage();
-    const std::optional<int> place = ParsePlace(args[1]);
-    if (!place)
-        return tool.fail("no arrangement " + args[1] + " (places are 11..88)");
-    const std::string& path = args[0];
-    if (!ReadArrangementFile(tool, path))
+    EditRecord edit;
+    if (!editRecordOf(tool, args[0], args[1], edit))
         return kExitFail;
-
-    // The factory banks open in their own windows, without companion files.
-    const std::string name = FileNameOf(path);
-    Bytes window;
-    if (EndsWithNoCase(name, "i5ArrA") && name.size() == 6)
-        window = BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, dockind::kFactoryA, "Arrangement A");
-    else if (EndsWithNoCase(name, "i5ArrB") && name.size() == 6)
-        window = BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, dockind::kFactoryB, "Arrangement B");
-    else
-        window = LoadUserArrangementWindow(tool, path);
-
-    const EditRecord edit = BuildEditRecord(tool.tables, window, *place);
     std::cout << FormatEditorView(DecodeEditRecord(tool.tables, edit));
     return kExitOk;
+}
+
+int RunDiff(Tool& tool, const Args& args)
+{
+    if (args.size() != 4) {
+        tool.usage();
+        return kExitError;
+    }
+    EditRecord first, second;
+    if (!editRecordOf(tool, args[0], args[1], first) || !editRecordOf(tool, args[2], args[3], second))
+        return kExitError;
+    const std::vector<ParamComparison> differences = ArrangementDifferences(tool.tables, first, second);
+    for (const ParamComparison& c : differences)
+        std::cout << FormatComparison(c) << '\n';
+    return differences.empty() ? kExitOk : kExitFail;
 }
 
 } // namespace kelvora::tool

@@ -6,9 +6,7 @@
 #include "arrangements/ArrWindowImage.h"
 #include "instrument/ArrFile.h"
 #include "instrument/SysEx.h"
-#include "midi/DeviceLayer.h"
-#include "midi/MemoryMidiDriver.h"
-#include "midi/MidiState.h"
+#include "instrument/SyxExport.h"
 #include "tool/Tool.h"
 
 namespace kelvora::tool {
@@ -19,27 +17,7 @@ constexpr int kChannels = 16;
 constexpr int kPrograms = 64;
 
 // The program's senders on an open output that records every message.
-struct Recorder {
-    MidiState midi;
-    MemoryMidiDriver driver{{"kelvora-tool"}, {}};
-    SysExLink link;
-
-    Recorder(Tool& tool, int channel) : link{midi, &driver, tool.notices, {}, {}, {}}
-    {
-        midi.MidiChannel = channel;
-        midi.MidiOutDevice = 0;
-        OpenMidiOut(midi, driver, tool.notices);
-        link.sendShort = [this, &tool](uint32_t packed) { SendShortMsg(midi, driver, tool.notices, packed); };
-    }
-
-    Bytes bytes() const
-    {
-        Bytes out;
-        for (const std::string& m : driver.sent)
-            out += m;
-        return out;
-    }
-};
+using Recorder = SyxRecorder;
 
 struct Options {
     std::string out;
@@ -180,7 +158,7 @@ int RunSyx(Tool& tool, const Args& args)
     if (it == actions.end())
         return tool.usage();
 
-    Recorder rec(tool, o.channel);
+    Recorder rec(tool.notices, o.channel);
     std::vector<std::string> inputs;
     const int r = it->second(tool, rec, Args(o.what.begin() + 1, o.what.end()), inputs);
     if (r != kExitOk)

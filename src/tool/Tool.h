@@ -17,6 +17,7 @@ namespace kelvora::tool {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFail = 1;
+inline constexpr int kExitError = 2; // diff: 1 means "different", 2 a failure
 inline constexpr int kEnglish = 200; // LangOffset of the English catalogue texts
 inline constexpr const char* kPrefix = "kelvora-tool: ";
 
@@ -53,6 +54,8 @@ using Args = std::vector<std::string>;
 // Handlers: args are the words after the command name.
 int RunInfo(Tool& tool, const Args& args);
 int RunDecode(Tool& tool, const Args& args);
+// diff A.arr NN B.arr MM: one line per differing parameter; 0 equal, 1 different, 2 error.
+int RunDiff(Tool& tool, const Args& args);
 int RunSyx(Tool& tool, const Args& args);
 int RunPorts(Tool& tool, const Args& args);
 int RunSend(Tool& tool, const Args& args);

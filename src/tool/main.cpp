@@ -16,12 +16,14 @@ struct Command {
     const char* name;
     const char* usage;
     int (*run)(Tool&, const Args&);
+    int failure = kelvora::tool::kExitFail; // exit code of a failure the handler did not catch
 };
 
 // One row per command; a new command is one more row and its handler.
 constexpr Command kCommands[] = {
     {"info", "info FILE", kelvora::tool::RunInfo},
     {"decode", "decode FILE.arr NN", kelvora::tool::RunDecode},
+    {"diff", "diff A.arr NN B.arr MM", kelvora::tool::RunDiff, kelvora::tool::kExitError},
     {"syx",
      "syx -o OUT.syx [--channel N] arr FILE.arr [NN] | sty FILE.sty | pcg FILE.pcg FIRST COUNT"
      " | param P V M | mode arr|song|global | global B0 ... B27",
@@ -61,14 +63,17 @@ int main(int argc, char** argv)
         try {
             const int r = c.run(tool, Args(argv + 2, argv + argc));
             std::cout.flush();
-            if (!std::cout)
-                return tool.fail("cannot write the output");
+            if (!std::cout) {
+                tool.fail("cannot write the output");
+                return c.failure;
+            }
             return r;
         } catch (const std::exception& e) {
-            return tool.fail(std::string("internal error: ") + e.what());
+            tool.fail(std::string("internal error: ") + e.what());
         } catch (...) {
-            return tool.fail("internal error");
+            tool.fail("internal error");
         }
+        return c.failure;
     }
     std::cerr << kelvora::tool::kPrefix << "unknown command " << name << " (kelvora-tool help lists them)\n";
     return kelvora::tool::kExitFail;

@@ -69,3 +69,11 @@ TEST(Catalogue, PlaceholderReplacesOnlyTheFirstUnderscore)
     for (const Case& c : cases)
         EXPECT_EQ(fillPlaceholder(c.text, c.detail), c.expected) << c.text;
 }
+
+TEST(Catalogue, TextsOfSysExFilesCompareAndUndoInBothLanguages)
+{
+    for (int id = 160; id <= 169; ++id)
+        EXPECT_TRUE(catalogueEntry(id) && catalogueEntry(id + 200)) << id;
+    EXPECT_EQ(catalogueEntry(364), "show all");
+    EXPECT_EQ(catalogueEntry(360), "Export SysEx…");
+}

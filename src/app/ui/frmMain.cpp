@@ -53,6 +53,8 @@ constexpr MenuDef kMenus[] = {
     {"mnuChiudi", "mnuFile", 8, nullptr, nullptr, false, false},
     {"mnuSalva", "mnuFile", 54, nullptr, nullptr, false, false},
     {"mnuSalvaAs", "mnuFile", 75, nullptr, nullptr, false, false},
+    {"mnuExportSyx", "mnuFile", 160, nullptr, nullptr, false, false},
+    {"mnuImportSyx", "mnuFile", 161, nullptr, nullptr, false, false},
     {"mnuStampa", "mnuFile", 122, nullptr, nullptr, true, false},
     {"mnuStampaLista", "mnuStampa", 126, nullptr, nullptr, false, false},
     {"mnuStampaTabella", "mnuStampa", 127, nullptr, nullptr, false, false},
@@ -61,6 +63,7 @@ constexpr MenuDef kMenus[] = {
     {"mnuTaglia", "mnuModifica", 73, nullptr, "Ctrl+Z", false, false},
     {"mnuCopia", "mnuModifica", 72, nullptr, "Ctrl+C", false, false},
     {"mnuIncolla", "mnuModifica", 74, nullptr, "Ctrl+V", false, false},
+    {"mnuCompare", "mnuModifica", 162, nullptr, nullptr, false, false},
     {"mnuWFindID", "mnuModifica", 38, nullptr, nullptr, false, false},
     {"mnuAggArr", "mnuModifica", 39, nullptr, nullptr, false, false},
     {"mnuView", "", 3, nullptr, nullptr, true, false},
@@ -223,6 +226,9 @@ void frmMain::buildMenus()
     on("mnuTaglia", [this] { mnuTaglia_Click(); });
     on("mnuCopia", [this] { mnuCopia_Click(); });
     on("mnuIncolla", [this] { mnuIncolla_Click(); });
+    on("mnuCompare", [this] { mnuCompare_Click(); });
+    on("mnuExportSyx", [this] { mnuExportSyx_Click(); });
+    on("mnuImportSyx", [this] { mnuImportSyx_Click(); });
     on("mnuWFindID", [this] { mnuWFindID_Click(); });
     on("mnuAggArr", [this] { mnuAggArr_Click(); });
     on("mnuWArrA", [this] { mnuWArrA_Click(); });

@@ -96,6 +96,12 @@ public:
     void mnuTaglia_Click();
     void mnuCopia_Click();
     void mnuIncolla_Click();
+    // Compare (frmMainSyx.cpp): two selected arrangements in the comparison window.
+    void mnuCompare_Click();
+    // Export SysEx: what the active arrangement or program window sends, into a .syx file.
+    void mnuExportSyx_Click();
+    // Import SysEx: a .syx of Kelvora's dumps opens as new untitled file windows.
+    void mnuImportSyx_Click();
     void mnuWFindID_Click();
     void mnuAggArr_Click();        // arms Timer_0
     void AggArrRun();              // Timer_0: the database update

@@ -17,6 +17,7 @@
 #include "instrument/ArrFile.h"
 #include "instrument/StyFile.h"
 #include "instrument/SysEx.h"
+#include "instrument/SyxDumps.h"
 #include "newfile/NewArr.h"
 
 namespace kelvora {
@@ -44,7 +45,11 @@ int saveNewArr(Bytes& w, DocContext& ctx)
 }
 } // namespace
 
-frmArrNew* frmArrNew::open(frmMain& main)
+frmArrNew* frmArrNew::open(frmMain& main) { return openWith(main, nullptr); }
+
+frmArrNew* frmArrNew::openImported(frmMain& main, const SyxDumps& dumps) { return openWith(main, &dumps); }
+
+frmArrNew* frmArrNew::openWith(frmMain& main, const SyxDumps* dumps)
 {
     KelvoraApp& app = main.app;
     FileBuffers buffers;
@@ -70,7 +75,16 @@ frmArrNew* frmArrNew::open(frmMain& main)
         return nullptr;
     main.setEnabled("mnuWindow", true);
     app.registry.NewArrSlotUsed[std::size_t(slot - 1)] = true;
-    auto* w = new frmArrNew(main, slot, BlankArrTemplate(buffers.ArrFileImage), BlankStyTemplate(styTemplate));
+    Bytes arrFile = BlankArrTemplate(buffers.ArrFileImage);
+    Bytes styFile = BlankStyTemplate(styTemplate);
+    const bool styles = dumps && !dumps->styles.empty();
+    if (dumps)
+        arrFile = ArrFileFromDumps(arrFile, dumps->arrangements);
+    if (styles)
+        styFile = StyFileFromDump(styFile, dumps->styles);
+    auto* w = new frmArrNew(main, slot, arrFile, styFile);
+    if (dumps)
+        w->showImported(styles);
     w->showInFrame();
     if (FirstFreeNewArrSlot(app.registry.NewArrSlotUsed) == 0)
         main.setEnabled("mnuNewArr", false);
@@ -131,6 +145,28 @@ void frmArrNew::Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTe
     Combo1->setEditText(QString());
     CommLoad->setEnabled(false);
     CommLS->setEnabled(false);
+    loading_ = false;
+}
+
+// An imported file is a change to save; its styles are present and not yet on the instrument.
+void frmArrNew::showImported(bool styles)
+{
+    loading_ = true;
+    setByte(image, arrimage::kModified, 1);
+    bool records = false;
+    for (int k = 0; k < arrimage::kArrangements; ++k)
+        records = records || !isEmptySlot(k);
+    if (styles) {
+        setByte(image, arrimage::kStyleState, kStylesPresent);
+        setByte(image, arrimage::kStylesChanged, 1);
+        for (std::size_t e = 0; e < styfile::kStyles; ++e) {
+            const std::string name = rtrim(bytesAt(image, arrimage::kStyleNames + arrimage::kNameSize * e, arrimage::kNameSize));
+            if (!name.empty())
+                Combo1->addItem(Latin1(name));
+        }
+    }
+    CommLoad->setEnabled(records);
+    CommLS->setEnabled(styles);
     loading_ = false;
 }
 

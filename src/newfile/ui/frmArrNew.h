@@ -12,6 +12,7 @@ class QPushButton;
 namespace kelvora {
 
 class DeferredRun;
+struct SyxDumps;
 
 class frmArrNew : public ArrWindowBase {
     Q_OBJECT
@@ -19,6 +20,9 @@ public:
     // mnuNewArr: reads the templates i5ArrA and i5Sty, claims the first free new-file slot
     // and shows the window. nullptr when a template is unreadable (reported) or no slot is free.
     static frmArrNew* open(frmMain& main);
+    // File > Import SysEx: a new window whose places and styles come from the dumps of a .syx
+    // file (records in places 11.., the styles as the file's style file), changed and untitled.
+    static frmArrNew* openImported(frmMain& main, const SyxDumps& dumps);
 
     frmArrNew(frmMain& main, int slot, const Bytes& arrTemplate, const Bytes& styTemplate);
 
@@ -38,6 +42,8 @@ protected:
 
 private:
     void Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTemplate);
+    static frmArrNew* openWith(frmMain& main, const SyxDumps* dumps);
+    void showImported(bool styles);
     void listKeyDown(int key) override;
     void StyleSent();
     std::string fileName() const;

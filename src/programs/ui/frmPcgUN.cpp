@@ -17,6 +17,7 @@
 #include "app/ui/DeferredRun.h"
 #include "app/ui/frmMain.h"
 #include "instrument/PcgFile.h"
+#include "instrument/SyxDumps.h"
 #include "programs/PcgImage.h"
 
 namespace kelvora {
@@ -89,7 +90,8 @@ std::string BlankProgramFile(std::string image)
     return image;
 }
 
-frmPcgUN* frmPcgUN::open(frmMain& main, int kind, const std::string& path, bool readOnly)
+frmPcgUN* frmPcgUN::open(frmMain& main, int kind, const std::string& path, bool readOnly,
+                         const std::vector<std::string>* programs)
 {
     KelvoraApp& app = main.app;
     if (kind != pcgimage::kUserFile && kind != pcgimage::kNewFile)
@@ -132,8 +134,12 @@ frmPcgUN* frmPcgUN::open(frmMain& main, int kind, const std::string& path, bool 
     const int channel = isNew ? 0 : (rec.FlagD & 0x0F);
     auto* w = new frmPcgUN(main, slot);
     w->beginLoading();
-    w->image = UserProgramWindowImage(kind, isNew ? BlankProgramFile(buffers.PcgFileImage) : buffers.PcgFileImage,
-                                      pathField, !isNew && readOnly, slot, channel);
+    std::string file = isNew ? BlankProgramFile(buffers.PcgFileImage) : buffers.PcgFileImage;
+    if (isNew && programs)
+        file = PcgFileFromDumps(file, *programs);
+    w->image = UserProgramWindowImage(kind, file, pathField, !isNew && readOnly, slot, channel);
+    if (isNew && programs)
+        setByte(w->image, pcgimage::kModified, 1);
     w->selectChannel(channel);
     w->updateCaption();
     w->fillList();

@@ -2,6 +2,9 @@
 // untitled program file (kind 13), with CommLoad (send the whole file) and CommSongPlay.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "instrument/ArrFile.h"
 #include "programs/ui/ProgramWindow.h"
 
@@ -26,7 +29,10 @@ class frmPcgUN : public ProgramWindow {
 public:
     // frmMain::openPcgWindow: claims a slot, reads the file (kind 12) or the factory template
     // (kind 13) and shows the window. nullptr when nothing was opened.
-    static frmPcgUN* open(frmMain& main, int kind, const std::string& path, bool readOnly);
+    // With programs (kind 13, File > Import SysEx): the new file holds them in places 11..,
+    // changed and untitled.
+    static frmPcgUN* open(frmMain& main, int kind, const std::string& path, bool readOnly,
+                          const std::vector<std::string>* programs = nullptr);
 
     QPushButton* CommLoad = nullptr;
     QPushButton* CommSongPlay = nullptr;
