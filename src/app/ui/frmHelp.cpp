@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -84,6 +85,7 @@ frmHelp::frmHelp(frmMain& main) : ChildWindow(main, Family::Tool, "frmHelp")
     text1_->setReadOnly(true);
     text1_->setGeometry(0, 0, width(), height());
     text1_->viewport()->installEventFilter(this);
+    text1_->installEventFilter(this);
 }
 
 void frmHelp::activate()
@@ -132,6 +134,14 @@ bool frmHelp::eventFilter(QObject* watched, QEvent* event)
         const QTextCursor at = text1_->cursorForPosition(mouse->position().toPoint());
         followLine(at.blockNumber());
         return true;
+    }
+    // The keyboard's double click: Enter on the caret's line.
+    if (watched == text1_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            followLine(text1_->textCursor().blockNumber());
+            return true;
+        }
     }
     return ChildWindow::eventFilter(watched, event);
 }
