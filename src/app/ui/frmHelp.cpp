@@ -83,6 +83,8 @@ frmHelp::frmHelp(frmMain& main) : ChildWindow(main, Family::Tool, "frmHelp")
     text1_ = new QPlainTextEdit(this);
     text1_->setObjectName("Text1");
     text1_->setReadOnly(true);
+    // A caret the keys move, so that Enter can follow a line as a double click does.
+    text1_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text1_->setGeometry(0, 0, width(), height());
     text1_->viewport()->installEventFilter(this);
     text1_->installEventFilter(this);
