@@ -12,6 +12,7 @@
 #include "app/Bytes.h"
 #include "app/Registry.h"
 #include "app/ui/App.h"
+#include "app/ui/ListClicks.h"
 #include "app/ui/frmMain.h"
 
 namespace kelvora {
@@ -127,6 +128,19 @@ void ChildWindow::setEditButtonEnabled(bool on)
 {
     if (auto* button = findChild<QPushButton*>("CommEdit"))
         button->setEnabled(on);
+}
+
+bool ChildWindow::isActiveChild() const { return main_.activeChild() == this; }
+
+void ChildWindow::onListClick(QListWidget* list, std::function<void()> click)
+{
+    ListClicks::watch(list, [this, list, click = std::move(click)] {
+        if (filling())
+            return;
+        if (list == list1() && isActiveChild() && !app().registry.Closing)
+            activate();
+        click();
+    });
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <string>
 
 class QListWidget;
@@ -67,8 +68,17 @@ public:
     virtual QListWidget* list1() const;
     // Enables the window's own edit button (child "CommEdit" by default).
     virtual void setEditButtonEnabled(bool on);
+    // The window is the one the main window's commands act on.
+    bool isActiveChild() const;
 
 protected:
+    // Runs click for every selection the user makes in list, by mouse or keyboard (ListClicks).
+    // A selection in list1() first brings the main menus up to date when the window is the
+    // active one, so that the Edit items follow every selection.
+    void onListClick(QListWidget* list, std::function<void()> click);
+    // True while the window fills or restores its lists: their selection events are ignored.
+    virtual bool filling() const { return false; }
+
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -82,8 +83,11 @@ frmHelp::frmHelp(frmMain& main) : ChildWindow(main, Family::Tool, "frmHelp")
     text1_ = new QPlainTextEdit(this);
     text1_->setObjectName("Text1");
     text1_->setReadOnly(true);
+    // A caret the keys move, so that Enter can follow a line as a double click does.
+    text1_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text1_->setGeometry(0, 0, width(), height());
     text1_->viewport()->installEventFilter(this);
+    text1_->installEventFilter(this);
 }
 
 void frmHelp::activate()
@@ -132,6 +136,14 @@ bool frmHelp::eventFilter(QObject* watched, QEvent* event)
         const QTextCursor at = text1_->cursorForPosition(mouse->position().toPoint());
         followLine(at.blockNumber());
         return true;
+    }
+    // The keyboard's double click: Enter on the caret's line.
+    if (watched == text1_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            followLine(text1_->textCursor().blockNumber());
+            return true;
+        }
     }
     return ChildWindow::eventFilter(watched, event);
 }

@@ -552,7 +552,9 @@ void frmMain::subWindowActivated(QMdiSubWindow* sub)
 
 ChildWindow* frmMain::activeChild() const
 {
-    QMdiSubWindow* sub = mdi_->activeSubWindow();
+    // The current window stays the one the commands act on while another program or a
+    // pop-up menu has the focus (the frame then reports no active window).
+    QMdiSubWindow* sub = mdi_->currentSubWindow();
     return sub ? qobject_cast<ChildWindow*>(sub->widget()) : nullptr;
 }
 

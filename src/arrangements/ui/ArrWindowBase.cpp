@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -103,7 +104,6 @@ void ArrWindowBase::buildControls(const QString& closeCaption)
     const QFontMetrics metrics(font);
     List1->setFixedSize(metrics.horizontalAdvance('A') * kListColumnsWide / 2, metrics.height() * kListRowsHigh);
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection); // the clipboard takes several rows
-    List1->setContextMenuPolicy(Qt::CustomContextMenu);
     List1->installEventFilter(this);
     left->addWidget(List1);
 
@@ -132,9 +132,9 @@ void ArrWindowBase::buildControls(const QString& closeCaption)
 
     Timer0 = new DeferredRun(this, "Timer_0", [this] { List1_ClickRun(); });
 
-    connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
+    onListClick(List1, [this] { List1_Click(); });
+    List1->viewport()->installEventFilter(this); // after the clicks' filter: it sees the release first
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
-    connect(List1, &QListWidget::customContextMenuRequested, this, &ArrWindowBase::List1_MouseUp);
     connect(CommArrPlay, &QPushButton::clicked, this, &ArrWindowBase::CommArrPlay_Click);
     connect(CommEdit, &QPushButton::clicked, this, &ArrWindowBase::CommEdit_Click);
     connect(CommClose, &QPushButton::clicked, this, &ArrWindowBase::CommClose_Click);
@@ -144,6 +144,13 @@ bool ArrWindowBase::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == List1 && event->type() == QEvent::KeyPress)
         listKeyDown(static_cast<QKeyEvent*>(event)->key());
+    if (watched == List1->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            List1_MouseUp(mouse->position().toPoint());
+            return true;
+        }
+    }
     return ChildWindow::eventFilter(watched, event);
 }
 
@@ -378,6 +385,9 @@ void ArrWindowBase::List1_DblClick()
 
 void ArrWindowBase::List1_MouseUp(const QPoint& pos)
 {
+    // The pop-up offers what the selection allows now.
+    if (isActiveChild())
+        activate();
     // Factory banks offer Copy only for a selected arrangement.
     if (kind() == KindArrA || kind() == KindArrB)
         mainWindow().setEnabled("mnuCopia", selectedIndex() >= 0);

@@ -111,6 +111,7 @@ protected:
     SaveOperation saveOnClose_ = nullptr;
 
     bool queryUnload() override;
+    bool filling() const override { return loading_; }
 
     // Builds List1, Combo1, Text1 and the three common buttons; the subclass adds its own
     // controls to buttonColumn() and sideColumn().

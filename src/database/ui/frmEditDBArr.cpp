@@ -94,7 +94,7 @@ void frmEditDBArr::buildControls()
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->installEventFilter(this);
     List1->viewport()->installEventFilter(this);
-    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
+    onListClick(List1, [this] {
         if (!filling_)
             List1_Click();
     });

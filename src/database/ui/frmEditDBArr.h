@@ -78,6 +78,7 @@ private:
     int openRow_ = -1;      // row of the open command's second pass
     bool loaded_ = false;
     bool filling_ = false;
+    bool filling() const override { return filling_; }
 };
 
 } // namespace kelvora

@@ -252,8 +252,8 @@ void frmGlobalParam::connectControls()
     }
     connect(commResetMT_, &QPushButton::clicked, this, [this] { run([&] { form_->CommResetMT(); }); });
     connect(commResetUS_, &QPushButton::clicked, this, [this] { run([&] { form_->CommResetUS(); }); });
-    connect(list1_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+    onListClick(list1_, [this] {
+        if (const int row = list1_->currentRow(); row >= 0 && list1_->currentItem()->isSelected())
             run([&] { form_->List1_Click(row); });
     });
     connect(commGlobal_, &QPushButton::clicked, this, [this] { run([&] { form_->CommGlobal(); }); });

@@ -236,8 +236,8 @@ void frmTastiera::buildControls()
 
 void frmTastiera::connectControls()
 {
-    connect(list1_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+    onListClick(list1_, [this] {
+        if (const int row = list1_->currentRow(); row >= 0 && list1_->currentItem()->isSelected())
             run([&] { core_->List1_Click(row); });
     });
     // Only clicks of the user reach the core; values the core sets are mirrored.

@@ -70,19 +70,13 @@ void ProgramWindow::buildControls(bool fixedFont)
     List2->setMaximumWidth(80);
     side_->addWidget(List2);
 
-    connect(List1, &QListWidget::currentRowChanged, this, &ProgramWindow::rowChanged);
-    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (!loading_)
-            List1_Click(List1->row(item));
+    onListClick(List1, [this] {
+        if (const int row = selectedRow(List1); row >= 0)
+            List1_Click(row);
     });
-    connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
-    connect(List2, &QListWidget::currentRowChanged, this, [this] {
-        if (!mousePressed_)
-            List2_Click();
-    });
+    onListClick(List2, [this] { List2_Click(); });
     List1->viewport()->installEventFilter(this);
     List1->installEventFilter(this);
-    List2->viewport()->installEventFilter(this);
 }
 
 void ProgramWindow::finishControls()
@@ -94,33 +88,18 @@ void ProgramWindow::finishControls()
     connect(CommClose, &QPushButton::clicked, this, [this] { closeWindow(); });
 }
 
-// Keyboard moves in List1 are clicks too; a mouse press is left to the click that follows.
-void ProgramWindow::rowChanged(int row)
+int ProgramWindow::selectedRow(const QListWidget* list)
 {
-    if (loading_ || mousePressed_ || row < 0)
-        return;
-    List1_Click(row);
+    const QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? list->row(item) : -1;
 }
 
 bool ProgramWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool list1View = List1 && watched == List1->viewport();
-    const bool list2View = List2 && watched == List2->viewport();
-    if (list1View || list2View) {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::RightButton)
-                return true;   // the right button leaves the selection alone
-            mousePressed_ = true;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            mousePressed_ = false;
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::RightButton) {
-                if (list1View)
-                    List1_RightRelease();
-                return true;
-            }
-        }
+    if (List1 && watched == List1->viewport() && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        List1_RightRelease();
+        return true;
     } else if (List1 && watched == List1 && event->type() == QEvent::KeyPress) {
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
             List1_Delete();

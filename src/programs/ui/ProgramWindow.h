@@ -74,12 +74,14 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    bool filling() const override { return loading_; }
+    // The current row when it is selected, else -1.
+    static int selectedRow(const QListWidget* list);
+
 private:
-    void rowChanged(int row);
 
     QVBoxLayout* side_ = nullptr;
     bool loading_ = true;
-    bool mousePressed_ = false;
 };
 
 } // namespace kelvora

@@ -90,6 +90,24 @@ TEST_F(Shell, GuideOpensAndADoubleClickedLineLeadsToItsChapter)
     EXPECT_FALSE(main->isEnabled("mnuWindow"));
 }
 
+// The keyboard leads to a chapter too: the caret moved onto a contents line, then Enter.
+TEST_F(Shell, EnterOnAContentsLineLeadsToItsChapter)
+{
+    dir.write("KelvoraUserGuide.txt", kGuide);
+    start();
+    trigger("mnuGuida");
+    auto* help = main->findChild<frmHelp*>("frmHelp");
+    ASSERT_TRUE(help);
+    QPlainTextEdit* text = help->text1();
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Down);
+    QTest::keyClick(text, Qt::Key_Down);
+    ASSERT_EQ(text->textCursor().blockNumber(), 2);
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(text->textCursor().blockNumber(), 6);
+    EXPECT_EQ(text->textCursor().block().text(), "2. Files");
+}
+
 TEST_F(Shell, ItalianRunReadsTheItalianGuide)
 {
     dir.write("KelvoraGuidaUtente.txt", "GuidaUtente.txt\nINDICE\n");

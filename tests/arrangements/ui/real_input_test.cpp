@@ -1,0 +1,370 @@
+// Every list that reacts to a selection, driven as a person drives it: a mouse click at the
+// row, a Ctrl click, a Shift click, the Down and Up keys. Each input ends on the same target
+// row and must send that row's messages, whole, and nothing else.
+#include <QAction>
+#include <QMenu>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+
+#include "arrangements/ui/frmEditArr.h"
+#include "newfile/ui/NewArrFixture.h"
+#include "programs/ui/ProgramFixture.h"
+#include "programs/ui/ProgramWindow.h"
+#include "programs/ui/frmPcgUN.h"
+
+namespace kelvora::test {
+namespace {
+
+constexpr int kTarget = 6; // the row every input ends on
+
+enum class Input { Click, CtrlClick, ShiftClick, KeyDown, KeyUp };
+
+const char* inputName(Input i)
+{
+    switch (i) {
+    case Input::Click: return "Click";
+    case Input::CtrlClick: return "CtrlClick";
+    case Input::ShiftClick: return "ShiftClick";
+    case Input::KeyDown: return "KeyDown";
+    case Input::KeyUp: return "KeyUp";
+    }
+    return "";
+}
+
+// The dump of program record first of a program file, on its own.
+std::string pcgDump(const std::string& file, int first)
+{
+    const std::string record = file.substr(pcgfile::kRecords + pcgfile::kRecordSize * std::size_t(first), pcgfile::kRecordSize);
+    return msg({0xF0, 0x42, 0x30, 0x3C, 0x4C}) + Pack7in8(record) + msg({0xF7});
+}
+
+std::vector<int> allPlaces()
+{
+    std::vector<int> v(64);
+    for (int i = 0; i < 64; ++i)
+        v[std::size_t(i)] = i;
+    return v;
+}
+
+class RealInput : public NewArrWindows {
+protected:
+    // Presses the row of list as a person does; the modifiers ride along.
+    void clickRow(QListWidget* list, int row, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QListWidgetItem* item = list->item(row);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->visualItemRect(item).center());
+        settle();
+    }
+
+    void press(QListWidget* list, Qt::Key key)
+    {
+        QTest::keyClick(list, key);
+        settle();
+    }
+
+    // Brings the list's window to the front and makes the row before the input, then runs it.
+    std::vector<std::string> drive(ChildWindow* w, QListWidget* list, Input input)
+    {
+        activate(w);
+        list->setFocus();
+        const int before = input == Input::KeyDown ? kTarget - 1 : input == Input::KeyUp ? kTarget + 1 : kTarget - 2;
+        if (input != Input::Click)
+            clickRow(list, before);
+        driver->sent.clear();
+        switch (input) {
+        case Input::Click: clickRow(list, kTarget); break;
+        case Input::CtrlClick: clickRow(list, kTarget, Qt::ControlModifier); break;
+        case Input::ShiftClick: clickRow(list, kTarget, Qt::ShiftModifier); break;
+        case Input::KeyDown: press(list, Qt::Key_Down); break;
+        case Input::KeyUp: press(list, Qt::Key_Up); break;
+        }
+        EXPECT_EQ(list->currentRow(), kTarget);
+        EXPECT_TRUE(list->item(kTarget)->isSelected());
+        return driver->sent;
+    }
+
+    // A command picked with the mouse: the menu's title in the menu bar, then its item.
+    void menuCommand(const char* menuName, const char* item)
+    {
+        QMenuBar* bar = main->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(main->menu(menuName)->menuAction()).center());
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(popup) << menuName;
+        QAction* action = main->action(item);
+        ASSERT_TRUE(action->isEnabled()) << item;
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(action).center());
+        settle();
+        // The offscreen platform leaves the closed menu the active window; a desktop does not.
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+
+    ProgramWindow* programWindow(int kind) const { return static_cast<ProgramWindow*>(main->childOfKind(kind)); }
+};
+
+struct ListCase {
+    const char* name;
+    // Opens the window; returns it, its list and the messages the target row must send.
+    std::function<std::tuple<ChildWindow*, QListWidget*, std::vector<std::string>>(RealInput&)> open;
+};
+
+class EveryList : public RealInput, public ::testing::WithParamInterface<std::tuple<int, Input>> {
+public:
+    static const std::vector<ListCase>& cases();
+    std::tuple<ChildWindow*, QListWidget*, std::vector<std::string>> openUserFile()
+    {
+        const std::string arr = MakeArrFile("SONG", 64);
+        frmArrU* w = openFile("SONG.arr", arr);
+        return {w, w ? w->List1 : nullptr, {DumpMessage(0x64, Record(arr, kTarget)), kArrPlay}};
+    }
+    std::tuple<ChildWindow*, QListWidget*, std::vector<std::string>> openBankA()
+    {
+        trigger("mnuWArrA");
+        settle();
+        auto* w = ArrWindowBase::findByKind(*main, KindArrA);
+        return {w, w ? w->List1 : nullptr, {DumpMessage(0x64, Record(arrA, kTarget)), kArrPlay}};
+    }
+    std::tuple<ChildWindow*, QListWidget*, std::vector<std::string>> openNewFile()
+    {
+        // The new file receives the 64 arrangements of a user file by paste.
+        const std::string arr = MakeArrFile("SONG", 64);
+        frmArrU* src = openFile("SONG.arr", arr);
+        frmArrNew* w = newWindow();
+        if (!src || !w)
+            return {nullptr, nullptr, {}};
+        activate(src);
+        src->List1->selectAll();
+        trigger("mnuCopia");
+        activate(w);
+        w->List1->setCurrentRow(0);
+        trigger("mnuIncolla");
+        settle();
+        return {w, w->List1, {DumpMessage(0x64, Record(arr, kTarget)), kArrPlay}};
+    }
+    std::tuple<ChildWindow*, QListWidget*, std::vector<std::string>> openBank(const char* item, int kind, int lsb, int program)
+    {
+        trigger(item);
+        ProgramWindow* w = programWindow(kind);
+        // The stored channel of a new settings file is 2 (byte 1).
+        return {w, w ? w->List1 : nullptr, {programSelect(1, lsb, program)}};
+    }
+    std::tuple<ChildWindow*, QListWidget*, std::vector<std::string>> openProgramFile()
+    {
+        std::vector<int> all = allPlaces();
+        std::string file = programFile("KORG", {});
+        for (int p : all) {
+            const std::string name = padded("Prog" + std::to_string(p), pcgfile::kNameSize);
+            putBytes(file, pcgfile::kNames + pcgfile::kNameSize * std::size_t(p), name);
+            putBytes(file, pcgfile::kRecords + pcgfile::kRecordSize * std::size_t(p), name);
+        }
+        dir.write("P.pcg", file);
+        auto* w = static_cast<ProgramWindow*>(main->openPcgWindow(KindPcgUser, dir.file("P.pcg"), false));
+        return {w, w ? w->List1 : nullptr,
+                {pcgDump(file, kTarget), msg({0xB0, 0x00, 0x00}), msg({0xB0, 0x20, 0x01}), msg({0xC0, 0x40})}};
+    }
+    // The channel list: the next program selection goes out on the chosen channel.
+    std::tuple<ChildWindow*, QListWidget*, std::vector<std::string>> openChannelList()
+    {
+        trigger("mnuWProgA");
+        ProgramWindow* w = programWindow(KindPcgA);
+        return {w, w ? w->List2 : nullptr, {}};
+    }
+};
+
+const std::vector<ListCase>& EveryList::cases()
+{
+    static const std::vector<ListCase> table = {
+        {"UserFile", [](RealInput& t) { return static_cast<EveryList&>(t).openUserFile(); }},
+        {"FactoryBankA", [](RealInput& t) { return static_cast<EveryList&>(t).openBankA(); }},
+        {"NewFile", [](RealInput& t) { return static_cast<EveryList&>(t).openNewFile(); }},
+        {"ProgramA", [](RealInput& t) { return static_cast<EveryList&>(t).openBank("mnuWProgA", KindPcgA, 0x00, kTarget); }},
+        {"Drum", [](RealInput& t) { return static_cast<EveryList&>(t).openBank("mnuWDrum", KindDrum, 0x02, 26); }},
+        {"ProgramFile", [](RealInput& t) { return static_cast<EveryList&>(t).openProgramFile(); }},
+        {"ChannelList", [](RealInput& t) { return static_cast<EveryList&>(t).openChannelList(); }},
+    };
+    return table;
+}
+
+TEST_P(EveryList, TheTargetRowSendsItsMessagesOnce)
+{
+    const ListCase& c = cases()[std::size_t(std::get<0>(GetParam()))];
+    const Input input = std::get<1>(GetParam());
+    auto [w, list, expected] = c.open(*this);
+    ASSERT_TRUE(w && list);
+    settle();
+    const std::vector<std::string> sent = drive(w, list, input);
+    if (std::string(c.name) == "ChannelList") {
+        // Nothing is sent by the channel; the next program goes out on it.
+        EXPECT_TRUE(sent.empty());
+        auto* programs = static_cast<ProgramWindow*>(w);
+        driver->sent.clear();
+        clickRow(programs->List1, 0);
+        EXPECT_EQ(driver->sent, (std::vector<std::string>{programSelect(kTarget, 0x00, 0)}));
+        return;
+    }
+    EXPECT_EQ(sent, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ListsByInput, EveryList,
+                         ::testing::Combine(::testing::Range(0, 7),
+                                            ::testing::Values(Input::Click, Input::CtrlClick, Input::ShiftClick,
+                                                              Input::KeyDown, Input::KeyUp)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Input>>& info) {
+                             return std::string(EveryList::cases()[std::size_t(std::get<0>(info.param))].name) + "_"
+                                 + inputName(std::get<1>(info.param));
+                         });
+
+
+// ---------------------------------------------------------------- the Edit menu by real input
+
+class EditByInput : public RealInput {
+protected:
+    void SetUp() override
+    {
+        RealInput::SetUp();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+
+    void shortcut(QListWidget* list, Qt::Key key, Qt::KeyboardModifiers mods = Qt::ControlModifier)
+    {
+        QTest::keyClick(list, key, mods);
+        settle();
+    }
+
+    // Right click on the list, then a click on the item of the pop-up through the menu widget.
+    void popupCommand(QListWidget* list, int row, const char* item)
+    {
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualItemRect(list->item(row)).center());
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(popup);
+        QAction* action = main->action(item);
+        ASSERT_TRUE(action->isEnabled()) << item;
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(action).center());
+        settle();
+    }
+};
+
+// Copy of an arrangement with a user style chosen by mouse and keys, paste into an empty row
+// of another file chosen the same way: Ctrl+C and Ctrl+V, then the pop-up and Delete.
+TEST_F(EditByInput, CopyAndPasteByShortcutsPopupAndDelete)
+{
+    const std::string src = MakeArrFile("SRC", 12, {0});
+    dir.write("SRC.sty", MakeStyFile("USTY"));
+    frmArrU* a = openFile("SRC.arr", src);
+    openFile("DST.arr", MakeArrFile("DST", 4));
+    frmArrU* b = arrWindow(2);
+    ASSERT_TRUE(a && b);
+
+    // Row 12 clicked, then Up: row 11 (the user-style arrangement) selected.
+    activate(a);
+    clickRow(a->List1, 1);
+    press(a->List1, Qt::Key_Up);
+    EXPECT_TRUE(main->isEnabled("mnuCopia"));
+    shortcut(a->List1, Qt::Key_C);
+    ASSERT_EQ(app->clipboard.ClipKind, KindArrUser);
+
+    // Row 14 clicked, then Down: the empty row 15 selected; Ctrl+V pastes there.
+    activate(b);
+    clickRow(b->List1, 3);
+    press(b->List1, Qt::Key_Down);
+    EXPECT_TRUE(main->isEnabled("mnuModifica"));
+    EXPECT_TRUE(main->isEnabled("mnuIncolla"));
+    shortcut(b->List1, Qt::Key_V);
+    EXPECT_EQ(rtrim(b->List1->item(4)->text().toStdString()), "15 +SRC0");
+    EXPECT_EQ(b->image.substr(arrimage::recordOffset(4), 10), "SRC0      ");
+    EXPECT_EQ(b->image.substr(arrimage::kStyleNames, 10), "STYLE2    ");
+
+    // The pop-up pastes into the empty row 16 clicked with the mouse.
+    clickRow(b->List1, 5);
+    popupCommand(b->List1, 5, "mnuIncolla");
+    EXPECT_EQ(rtrim(b->List1->item(5)->text().toStdString()), "16 +SRC0");
+
+    // Delete cuts the selected row.
+    shortcut(b->List1, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(rtrim(b->List1->item(5)->text().toStdString()), "16");
+    EXPECT_EQ(byteAt(b->image, arrimage::kModified), 1);
+}
+
+// A factory bank opened while a program bank is open: the Edit menu follows its first
+// selection and every one after it.
+TEST_F(EditByInput, EditMenuFollowsANewFactoryBankWindow)
+{
+    ASSERT_FALSE(main->isEnabled("mnuAggArr")); // no database: the Edit menu follows the rows
+    menuCommand("mnuView", "mnuWProgA");
+    menuCommand("mnuView", "mnuWArrA");
+    auto* bank = ArrWindowBase::findByKind(*main, KindArrA);
+    ASSERT_TRUE(bank);
+    clickRow(bank->List1, 0);
+    EXPECT_TRUE(main->isEnabled("mnuModifica"));
+    EXPECT_TRUE(main->isEnabled("mnuCopia"));
+    press(bank->List1, Qt::Key_Down);
+    press(bank->List1, Qt::Key_Down);
+    clickRow(bank->List1, 4);
+    EXPECT_TRUE(main->isEnabled("mnuModifica"));
+    EXPECT_TRUE(main->isEnabled("mnuCopia"));
+    EXPECT_FALSE(main->isEnabled("mnuIncolla"));
+    shortcut(bank->List1, Qt::Key_C);
+    EXPECT_EQ(app->clipboard.ClipKind, KindArrA);
+}
+
+// ---------------------------------------------------------------- windows that open
+
+TEST_F(RealInput, OpeningProgramWindowsSendsAndAssignsNothing)
+{
+    for (const char* item : {"mnuWProgA", "mnuWDrum"}) {
+        SCOPED_TRACE(item);
+        driver->sent.clear();
+        menuCommand("mnuView", item);
+        EXPECT_TRUE(driver->sent.empty());
+    }
+    dir.write("P.pcg", MakePcgFile());
+    driver->sent.clear();
+    ASSERT_TRUE(main->openPcgWindow(KindPcgUser, dir.file("P.pcg"), false));
+    settle();
+    EXPECT_TRUE(driver->sent.empty());
+
+    // With a program box of the editor highlighted, opening Program B assigns nothing.
+    frmArrU* w = openFile("SONG.arr", MakeArrFile("SONG", 8));
+    ASSERT_TRUE(w);
+    clickRow(w->List1, 2);
+    QTest::mouseClick(w->CommEdit, Qt::LeftButton);
+    settle();
+    frmEditArr* editor = frmEditArr::Find(*main);
+    ASSERT_TRUE(editor);
+    QTest::mouseClick(editor->findChild<QLineEdit*>("Text1_15"), Qt::LeftButton);
+    ASSERT_EQ(app->arrEditor.SelectedProgramBox, 15);
+    app->arrEditor.flags.EditorChanged = false;
+    driver->sent.clear();
+    menuCommand("mnuView", "mnuWProgB");
+    EXPECT_TRUE(driver->sent.empty());
+    EXPECT_FALSE(app->arrEditor.flags.EditorChanged);
+}
+
+// Load All after clicks on rows: the programs of the companion file go out once.
+TEST_F(RealInput, LoadAllSendsTheProgramsOnce)
+{
+    const std::string arr = MakeArrFile("SONG", 10);
+    const std::string pcg = MakePcgFile(64);
+    dir.write("SONG.pcg", pcg);
+    frmArrU* w = openFile("SONG.arr", arr);
+    ASSERT_TRUE(w);
+    activate(w);
+    clickRow(w->List1, 1);
+    clickRow(w->List1, 3);
+    driver->sent.clear();
+    QTest::mouseClick(w->CommLoadAll, Qt::LeftButton);
+    settle();
+    settle();
+    const std::string records = pcg.substr(pcgfile::kRecords, pcgfile::kRecordSize * 64);
+    EXPECT_EQ(driver->sent, (std::vector<std::string>{
+                                DumpMessage(0x64, arr.substr(672, 64 * 131)), kArrPlay,
+                                DumpMessage(0x4C, records), msg({0xB0, 0x00, 0x00}), msg({0xB0, 0x20, 0x01}),
+                                msg({0xC0, 0x40})}));
+}
+
+} // namespace
+} // namespace kelvora::test
