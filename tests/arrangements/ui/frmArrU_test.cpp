@@ -82,7 +82,7 @@ TEST_F(ArrUWindow, UserStyleIsSentOnceWithTheOptionOn)
     // The loading chain of a file opened from the menu sends the styles once.
     driver->sent.clear();
     openThroughDialog("SONG1.arr");
-    EXPECT_EQ(driver->sent, (std::vector<std::string>{StyleDumpOf(sty), kArrPlay}));
+    EXPECT_EQ(sent(), (std::vector<std::string>{StyleDumpOf(sty), kArrPlay}));
     EXPECT_EQ(main->statusLabel(4)->text().toStdString(), "SONG1.sty");
     frmArrU* w = arrWindow();
     ASSERT_NE(w, nullptr);
