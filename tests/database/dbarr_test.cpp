@@ -131,6 +131,39 @@ TEST_F(DBArrTest, FirstAddCreatesTheDatabase)
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+// A database built by hand at the layout's offsets: magic at 0, slot n at (n - 1) * 26 with
+// its ID at 24..25 (low byte first), the allocation table at 25974, the directory at 26971.
+std::string handBuiltDatabase(const std::string& dir, const std::vector<Entry>& slots)
+{
+    std::string image = "i5DBArr" + std::string(19, '\0');
+    for (int n = 2; n <= 999; ++n)
+        image += std::string(1, '\0') + std::string(23, ' ') + std::string(2, '\0');
+    image += std::string(997, '\0') + dir + std::string(250 - dir.size(), ' ');
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const std::size_t at = 52 + 26 * i; // slot 3 onwards
+        image.replace(at, 24, slots[i].name + std::string(24 - slots[i].name.size(), ' '));
+        image[at + 24] = char(slots[i].id & 0xFF);
+        image[at + 25] = char(slots[i].id >> 8);
+        image[25974 + std::size_t(slots[i].id - 3)] = 1;
+    }
+    return image;
+}
+
+TEST_F(DBArrTest, HandBuiltFileIsReadAndWrittenAtItsOffsets)
+{
+    const std::string before = handBuiltDatabase(work.string(), {{7, "Alpha"}, {259, "Beta"}});
+    ASSERT_EQ(before.size(), 27221u);
+    writeAll(state.DBArrPath, before);
+    EXPECT_EQ(DBArrFindFileID(state, (work / "ALPHA").string()), 7);
+    EXPECT_EQ(DBArrFindFileID(state, (work / "beta").string()), 259);
+    EXPECT_EQ(DBArrFindFileID(state, (work / "Gamma").string()), 0);
+    EXPECT_EQ(DBArrListRows(before), (std::vector<std::string>{"1\ti5ArrA", "2\ti5ArrB", "7\tAlpha.arr", "259\tBeta.arr"}));
+
+    // A name sorting first moves both entries down a slot and takes the lowest free ID, 3.
+    EXPECT_EQ(add("Aardvark"), 3);
+    EXPECT_EQ(db(), handBuiltDatabase(work.string(), {{3, "Aardvark"}, {7, "Alpha"}, {259, "Beta"}}));
+}
+
 TEST_F(DBArrTest, InsertsSortedByUpperCaseAndKeepsIds)
 {
     for (const char* name : {"MANGO", "apple", "Zebra", "banana", "_under", "Apple2"})

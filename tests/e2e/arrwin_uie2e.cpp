@@ -39,14 +39,12 @@ TEST(ArrangementWindowE2E, ClickedArrangementReachesThePeer)
     ASSERT_NE(w, nullptr);
     w->clickArrangement(5);
     // The send follows on the window's 10 ms timer.
-    for (int i = 0; i < 1000 && w->Timer0->pending(); ++i)
-        QTest::qWait(2);
-    ASSERT_FALSE(w->Timer0->pending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->Timer0->pending(); }));
     ASSERT_TRUE(driver->waitIdle(20000));
     EXPECT_EQ(driver->takeStreamError(), 0);
 
     const std::vector<std::string> expected = {DumpMessage(0x64, Record(arr, 5)), kArrPlay};
-    EXPECT_EQ(peer.waitReceived(expected.size(), 10000), expected);
+    EXPECT_EQ(UnpackedDumps(peer.waitReceived(expected.size(), 10000)), expected);
     main->close();
 }
 

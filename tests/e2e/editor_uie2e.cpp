@@ -48,8 +48,7 @@ TEST(EditorE2E, VolumeChangeReachesThePeer)
     auto* arr = qobject_cast<frmArrU*>(ArrWindowBase::findByKind(*main, KindArrUser));
     ASSERT_TRUE(arr);
     arr->clickArrangement(2);
-    for (int i = 0; i < 400 && arr->Timer0->pending(); ++i)
-        QTest::qWait(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arr->Timer0->pending(); }));
     arr->CommEdit_Click();
     frmEditArr* editor = frmEditArr::Find(*main);
     ASSERT_TRUE(editor);

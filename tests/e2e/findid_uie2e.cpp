@@ -64,14 +64,10 @@ TEST(FindIDE2E, EnteredIDSendsTheArrangementOfTheDatabaseFile)
 
     const std::vector<std::string> expected = {DumpMessage(0x64, Record(arr, 28)), kArrPlay};
     // The search and the send follow on the windows' timers.
-    for (int i = 0; i < 4000 && peer.received().size() < expected.size(); ++i)
-        QTest::qWait(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.received().size() >= expected.size(); }, 20000));
     ASSERT_TRUE(driver->waitIdle(20000));
     EXPECT_EQ(driver->takeStreamError(), 0);
-    const std::vector<std::string> got = peer.waitReceived(expected.size(), 10000);
-    ASSERT_EQ(got.size(), expected.size());
-    for (std::size_t i = 0; i < got.size(); ++i)
-        EXPECT_EQ(hexBytes(got[i]), hexBytes(expected[i])) << i;
+    EXPECT_EQ(UnpackedDumps(peer.received()), expected);
 
     auto* w = qobject_cast<frmArrU*>(ArrWindowBase::findByPath(*main, songs + "/TUNE"));
     ASSERT_NE(w, nullptr);

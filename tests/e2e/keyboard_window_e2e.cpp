@@ -15,6 +15,7 @@
 #include "midi/DeviceLayer.h"
 #include "midi/MidiBytes.h"
 #include "midi/backends/SystemMidiDriver.h"
+#include "app/TempDir.h"
 #include "support/MidiPeer.h"
 
 using namespace kelvora;
@@ -36,7 +37,8 @@ TEST(KeyboardWindowE2E, ClickedKeyReachesThePeerAsNoteOnAndOff)
     ASSERT_NE(it, outs.end()) << "peer port missing from the output list";
 
     ScriptedPrompts prompts;
-    KelvoraApp app(prompts, *driver, workDir());
+    test::TempDir dir;
+    KelvoraApp app(prompts, *driver, dir.dir());
     app.midi.MidiOutDevice = int(it - outs.begin());
     ASSERT_EQ(OpenMidiOut(app.midi, *driver, app.notices), 0);
 

@@ -9,6 +9,10 @@ Commands on standard input: "send HEX HEX ..." sends one message on the output p
 
 The rtmidi callback runs in the JACK process thread: it only queues the message, so the
 peer never misses a cycle; joining and writing happen in a thread of their own.
+
+Both JACK clients are closed before the peer ends. A client that vanishes without closing
+stalls the synchronous test server for ten client timeouts while it waits for that client's
+cycle, and every client opening meanwhile (the next test's peer) waits with it.
 """
 import argparse
 import os
@@ -78,8 +82,11 @@ def main():
         if words[0] == "send":
             midi_out.send_message([int(w, 16) for w in words[1:]])
 
+    midi_in.cancel_callback()
     midi_in.close_port()
     midi_out.close_port()
+    midi_in.delete()    # jack_client_close; the objects are not freed before the exit
+    midi_out.delete()
     incoming.put(None)
     t.join(timeout=10)
 

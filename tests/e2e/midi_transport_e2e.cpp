@@ -26,7 +26,8 @@ std::string peerName(const char* what)
     return std::string("kelvora_peer_") + what + "_" + std::to_string(getpid());
 }
 
-// A plain JACK client to look at connections from outside the driver.
+// A plain JACK client to look at connections from outside the driver. JACK may give it
+// another name than the one asked for: the tests use the names it reports.
 struct JackObserver {
     jack_client_t* client = jack_client_open("kelvora_observer", JackNoStartServer, nullptr);
     ~JackObserver()
@@ -133,7 +134,7 @@ TEST(MidiTransportE2E, VanishedPortIsABadDevice)
     jack_port_t* sink = jack_port_register(observer.client, "sink", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     ASSERT_NE(sink, nullptr);
     auto driver = makeSystemMidiDriver("KelvoraGone");
-    const int index = indexOf(driver->outputNames(), "kelvora_observer:sink");
+    const int index = indexOf(driver->outputNames(), jack_port_name(sink));
     ASSERT_GE(index, 0);
     jack_port_unregister(observer.client, sink);
     EXPECT_EQ(driver->openOutput(index), MidiBadDevice);

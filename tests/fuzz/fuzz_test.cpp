@@ -23,6 +23,7 @@
 #include "instrument/StyFile.h"
 #include "instrument/SysEx.h"
 #include "midi/MidiState.h"
+#include "support/Unpack7in8.h"
 
 using namespace kelvora;
 namespace fs = std::filesystem;
@@ -100,6 +101,32 @@ private:
     std::mt19937 rng_;
 };
 
+// The file ID of name in a database image, read with the layout's literal offsets: 27221
+// bytes, magic "i5DBArr", working directory at 26971, slot n at (n - 1) * 26 with a 24-byte
+// name (0x00 first = empty, ends the list; trailing blanks and NULs are padding) and the ID
+// low byte first. 0 when absent.
+int expectedFileID(const std::string& db, const std::string& dir, const std::string& upperName)
+{
+    if (db.size() != 27221 || db.compare(0, 7, "i5DBArr") != 0)
+        return 0;
+    std::string workDir = db.substr(26971, 250);
+    workDir.erase(workDir.find_last_not_of(std::string(" \0", 2)) + 1);
+    if (workDir != dir)
+        return 0;
+    for (std::size_t n = 3; n <= 999; ++n) {
+        const std::size_t at = (n - 1) * 26;
+        if (db[at] == '\0')
+            return 0;
+        std::string name = db.substr(at, 24);
+        name.erase(name.find_last_not_of(std::string(" \0", 2)) + 1);
+        for (char& c : name)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (name == upperName)
+            return uint8_t(db[at + 24]) | uint8_t(db[at + 25]) << 8;
+    }
+    return 0;
+}
+
 } // namespace
 
 TEST(Fuzz, ArrangementReader)
@@ -117,7 +144,10 @@ TEST(Fuzz, ArrangementReader)
         FileBuffers b;
         const int r = ArrFileRead(path, b, notices);
         ASSERT_TRUE(r == kReadOk || r == kReadInvalid || (r == kReadMissing && bytes.empty())) << i << ' ' << r;
-        EXPECT_EQ(r == kReadOk, bytes.size() == arrfile::kSize && ArrFileValid(bytes)) << i;
+        // Accepted: 9056 bytes, "KORG", the first name equal to the name in record 0.
+        const bool valid = bytes.size() == 9056 && bytes.compare(0, 4, "KORG") == 0
+            && bytes.compare(32, 10, bytes, 672, 10) == 0;
+        EXPECT_EQ(r == kReadOk, valid) << i;
         if (r == kReadOk) {
             EXPECT_EQ(b.ArrFileImage, bytes);
             ++accepted;
@@ -150,12 +180,20 @@ TEST(Fuzz, StyleReaderAndDump)
         ++accepted;
         EXPECT_TRUE(StyFileValid(b.StyleImage));
         EXPECT_LE(styfile::kData + StyleDataLength(b.StyleImage, styfile::kTable), b.StyleImage.size());
-        // What the window then sends: the table and the data it names, nothing beyond.
+        // What the window then sends: the 24-byte table at 72 and the data it names, nothing
+        // beyond, at most 9995 packed groups (69965 bytes).
         Bytes w(arrimage::kSize, ' ');
         putBytes(w, arrimage::kStyFile, b.StyleImage);
         ASSERT_EQ(StyDump(midi, w), 0) << i;
-        const std::size_t total = sysex::kStyleTableSize + StyleDataLength(b.StyleImage, styfile::kTable);
-        EXPECT_EQ(midi.SysExBuffer.size(), 6 + std::min(PackedLength(total), sysex::kStyleDumpMaxPacked));
+        std::size_t total = 24;
+        for (std::size_t e = 0; e < 4; ++e)
+            total += u16le(b.StyleImage, 72 + 6 * e + 4);
+        const Bytes& m = midi.SysExBuffer;
+        ASSERT_GE(m.size(), 6u) << i;
+        EXPECT_EQ(m.substr(0, 5), std::string("\xF0\x42\x30\x3C\x65", 5)) << i;
+        EXPECT_EQ(byteAt(m, m.size() - 1), 0xF7) << i;
+        EXPECT_EQ(test::Unpack7in8(std::string_view(m).substr(5, m.size() - 6)),
+                  b.StyleImage.substr(72, std::min<std::size_t>(total, 69965))) << i;
     }
     EXPECT_GT(accepted, 0);
 
@@ -235,8 +273,7 @@ TEST(Fuzz, DatabaseOperations)
         const int rr = DBArrReadImage(path, image);
         ASSERT_TRUE(rr == DBArrOk || rr == DBArrMissing || rr == DBArrInvalid) << i;
         EXPECT_LE(DBArrListRows(bytes).size(), std::size_t(2 + 997));
-        const int id = DBArrFindFileID(st, songs + "/Alpha");
-        EXPECT_TRUE(id >= 0 && id <= 0xFFFF);
+        EXPECT_EQ(DBArrFindFileID(st, songs + "/Alpha"), expectedFileID(bytes, songs, "ALPHA")) << i;
         ASSERT_EQ(readFile(path), bytes) << "a lookup changed the file";
 
         st.ArrFileDir = songs;

@@ -6,6 +6,7 @@
 #include "app/MenuModel.h"
 #include "globalparams/GlobalParamForm.h"
 #include "midi/MidiState.h"
+#include "support/Unpack7in8.h"
 
 using namespace kelvora;
 
@@ -22,18 +23,6 @@ struct Recorder : GlobalParamOutput {
     void ModeGlobal() override { ++modeGlobal; }
 };
 
-// Unpacks a 7-in-8 packed block.
-std::string unpack(std::string_view packed)
-{
-    std::string out;
-    for (std::size_t g = 0; g < packed.size(); g += 8) {
-        const uint8_t flags = byteAt(packed, g);
-        for (std::size_t j = 1; j < 8 && g + j < packed.size(); ++j)
-            out += char(byteAt(packed, g + j) | ((flags >> (j - 1)) & 1 ? 0x80 : 0));
-    }
-    return out;
-}
-
 // The 28 parameter bytes carried by a dump message.
 std::string dumpedBlock(const std::string& msg)
 {
@@ -43,7 +32,7 @@ std::string dumpedBlock(const std::string& msg)
     EXPECT_EQ(byteAt(msg, 3), 0x3C);
     EXPECT_EQ(byteAt(msg, 4), 0x51);
     EXPECT_EQ(byteAt(msg, 37), 0xF7);
-    return unpack(std::string_view(msg).substr(5, 32));
+    return test::Unpack7in8(std::string_view(msg).substr(5, 32));
 }
 
 struct GlobalWindow : ::testing::Test {

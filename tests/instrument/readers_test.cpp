@@ -20,11 +20,6 @@ struct ReaderRig {
     FileBuffers buffers;
 };
 
-bool runningAsRoot()
-{
-    return ::geteuid() == 0;
-}
-
 } // namespace
 
 TEST(ArrFileRead, AcceptAndRejectRules)
@@ -87,14 +82,15 @@ TEST(ArrFileRead, FoldersAndMissingFoldersAreFileErrors)
 
 TEST(ArrFileRead, UnreadableFileIsAReadError)
 {
-    if (runningAsRoot())
-        GTEST_SKIP() << "permissions do not apply to root";
     ReaderRig rig;
     const std::string locked = rig.dir.file("locked.arr");
     writeAll(locked, arrFile());
     fs::permissions(locked, fs::perms::none);
     rig.prompts.shown.clear();
-    EXPECT_EQ(ArrFileRead(locked, rig.buffers, rig.notices), kReadFileError);
+    {
+        Unprivileged user;
+        EXPECT_EQ(ArrFileRead(locked, rig.buffers, rig.notices), kReadFileError);
+    }
     EXPECT_EQ(rig.prompts.shown.at(0).text, noticeText(kNoticeDiskRead));
 }
 

@@ -299,14 +299,17 @@ TEST(AtomicSave, FailedWriteKeepsTheOldFile)
 
 TEST(AtomicSave, ReadOnlyFolderKeepsTheOldFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not apply to root";
     SaveRig rig;
     writeAll(rig.base("SONG1.arr"), "old");
-    fs::permissions(rig.dir.path, fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::perms open = fs::status(rig.dir.path).permissions();
+    fs::permissions(rig.dir.path, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read
+                                      | fs::perms::others_exec);
     Bytes w = arrWindow(3, rig.base("SONG1"), arrFile());
-    EXPECT_EQ(ArrSaveOnClose(w, rig.ctx), 1);
-    fs::permissions(rig.dir.path, fs::perms::owner_all);
+    {
+        Unprivileged user;
+        EXPECT_EQ(ArrSaveOnClose(w, rig.ctx), 1);
+    }
+    fs::permissions(rig.dir.path, open);
     EXPECT_EQ(readAll(rig.base("SONG1.arr")), "old");
     EXPECT_EQ(rig.prompts.shown.at(0).text, noticeText(kNoticeDiskWrite));
 }

@@ -5,6 +5,7 @@
 #include "instrument/SysEx.h"
 #include "midi/MidiState.h"
 #include "programs/PcgImage.h"
+#include "support/Unpack7in8.h"
 
 using namespace kelvora;
 using kelvora::test::bytes;
@@ -262,9 +263,12 @@ TEST(PcgDump, RecordsThenSelectsTheFirstUserProgram)
         setByte(w, pcgimage::userRecordOffset(n), uint8_t(n));
     EXPECT_EQ(PcgDump(rig.link, w, 2, 3), 0);
     const Bytes& msg = rig.driver.longs.at(0);
-    EXPECT_EQ(msg.size(), 5u + PackedLength(3 * 164) + 1u);
+    // 492 record bytes in 71 groups: 563 packed bytes.
+    ASSERT_EQ(msg.size(), 5u + 563u + 1u);
     EXPECT_EQ(msg.substr(0, 5), bytes({0xF0, 0x42, 0x33, 0x3C, 0x4C}));
     EXPECT_EQ(msg.substr(5, 2), bytes({0x00, 2}));
+    EXPECT_EQ(test::Unpack7in8(msg.substr(5, 563)), bytesAt(w, pcgimage::userRecordOffset(2), 3 * 164));
+    EXPECT_EQ(byteAt(msg, msg.size() - 1), 0xF7);
     EXPECT_EQ(rig.shorts, (std::vector<uint32_t>{0x0000B4, 0x0120B4, 0x0040C4}));
     EXPECT_EQ(rig.traces, (std::vector<std::string>{""}));
     // The last record reaches the end of the records; one more is refused.
@@ -291,8 +295,12 @@ TEST(StyDump, DataFollowsTheTable)
     setU16le(w, arrimage::kStyleTable + 6 + 4, 4);
     putBytes(w, arrimage::kStyleTable + 24, "abcdefg");
     EXPECT_EQ(StyDump(midi, w), 0);
-    const Bytes table = bytesAt(w, arrimage::kStyleTable, 31);
-    EXPECT_EQ(midi.SysExBuffer, bytes({0xF0, 0x42, 0x30, 0x3C, 0x65}) + Pack7in8(table) + bytes({0xF7}));
+    // The table and the 7 data bytes of the first style, 31 bytes in 5 groups.
+    const Bytes table = bytes({0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 4, 0}) + Bytes(12, '\0') + "abcdefg";
+    ASSERT_EQ(midi.SysExBuffer.size(), 5u + 36u + 1u);
+    EXPECT_EQ(midi.SysExBuffer.substr(0, 5), bytes({0xF0, 0x42, 0x30, 0x3C, 0x65}));
+    EXPECT_EQ(test::Unpack7in8(midi.SysExBuffer.substr(5, 36)), table);
+    EXPECT_EQ(byteAt(midi.SysExBuffer, 41), 0xF7);
 }
 
 TEST(StyDump, TableReachingPastTheImageIsRefused)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Prompts.h"
+#include "app/TempDir.h"
 #include "app/ui/App.h"
 #include "app/ui/frmMain.h"
 #include "midi/DeviceLayer.h"
@@ -21,6 +22,7 @@ class OpenOutputFixture : public ::testing::Test {
 protected:
     explicit OpenOutputFixture(int width, int height) : width_(width), height_(height) {}
 
+    kelvora::test::TempDir dir;   // the program's folder
     kelvora::ScriptedPrompts prompts;
     kelvora::MemoryMidiDriver driver;
     std::unique_ptr<kelvora::KelvoraApp> app;
@@ -29,7 +31,7 @@ protected:
 
     void SetUp() override
     {
-        app = std::make_unique<kelvora::KelvoraApp>(prompts, driver, "/tmp");
+        app = std::make_unique<kelvora::KelvoraApp>(prompts, driver, dir.dir());
         main = std::make_unique<kelvora::frmMain>(*app);
         main->resize(width_, height_);
         main->show();

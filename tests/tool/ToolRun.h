@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Unpack7in8.h"
+
 extern char** environ;
 
 namespace kelvora::tooltest {
@@ -135,20 +137,6 @@ struct Folder {
     std::string file(const std::string& name) const { return (path / name).string(); }
 };
 
-// Bytes of a 7-in-8 packed block, unpacked: every group is a flag byte and up to seven bytes.
-inline std::string unpack7in8(const std::string& packed)
-{
-    std::string out;
-    for (std::size_t g = 0; g < packed.size(); g += 8) {
-        const auto flags = static_cast<unsigned char>(packed[g]);
-        for (std::size_t j = 0; j < 7 && g + 1 + j < packed.size(); ++j) {
-            unsigned char b = static_cast<unsigned char>(packed[g + 1 + j]);
-            if (flags & (1u << j))
-                b |= 0x80;
-            out.push_back(char(b));
-        }
-    }
-    return out;
-}
+using kelvora::test::Unpack7in8;
 
 } // namespace kelvora::tooltest

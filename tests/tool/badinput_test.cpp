@@ -2,6 +2,7 @@
 // written, changed or left empty in the folder.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <random>
 
@@ -87,28 +88,54 @@ const Variant kVariants[] = {
      }},
 };
 
+// The error line of each variant, in the order of kVariants (missing, empty, directory,
+// truncated, oversized, wrong magic, random bytes); null where the variant does not apply.
+using Errors = std::array<const char*, 7>;
+
 struct Command {
     const char* kind;
     std::vector<std::string> args; // {X} the bad file, {O} an output, {D} the folder
+    Errors errors;
 };
 
+const Errors kArrRead = {"File BAD.arr not found", "File BAD.arr not found", "Disk reading error", "Error reading",
+                         "Error reading", "Error reading", "Error reading"};
+const Errors kDbRead = {"File i5DBArr not found", "File i5DBArr not found", "Reading Error", "File i5DBArr data error",
+                        "File i5DBArr data error", "File i5DBArr data error", "File i5DBArr data error"};
+
 const Command kCommands[] = {
-    {"arr", {"info", "{X}"}},
-    {"arr", {"decode", "{X}", "11"}},
-    {"arr", {"syx", "-o", "{O}", "arr", "{X}"}},
-    {"arr", {"syx", "-o", "{O}", "--channel", "2", "arr", "{X}", "23"}},
-    {"arr", {"db", "{D}/i5DBArr", "add", "{D}", "BAD"}},
-    {"sty", {"info", "{X}"}},
-    {"sty", {"syx", "-o", "{O}", "sty", "{X}"}},
-    {"pcg", {"info", "{X}"}},
-    {"pcg", {"syx", "-o", "{O}", "pcg", "{X}", "0", "64"}},
-    {"db", {"info", "{X}"}},
-    {"db", {"db", "{X}", "list"}},
-    {"db", {"db", "{X}", "find", "{D}/SONG"}},
-    {"db", {"db", "{X}", "update"}},
-    {"db", {"db", "{X}", "delete", "2"}},
-    {"db", {"db", "{X}", "addall"}},
-    {"syx", {"send", "{X}"}},
+    {"arr", {"info", "{X}"},
+     {"File BAD.arr not found", "Error reading BAD.arr", "Disk reading error", "Error reading", "Error reading",
+      "Error reading", "Error reading"}},
+    {"arr", {"decode", "{X}", "11"}, kArrRead},
+    {"arr", {"syx", "-o", "{O}", "arr", "{X}"}, kArrRead},
+    {"arr", {"syx", "-o", "{O}", "--channel", "2", "arr", "{X}", "23"}, kArrRead},
+    {"arr", {"db", "{D}/i5DBArr", "add", "{D}", "BAD"}, kArrRead},
+    {"sty", {"info", "{X}"},
+     {"File BAD.sty not found", "Error reading BAD.sty", "Disk reading error", "Error reading BAD.sty", nullptr,
+      "Error reading BAD.sty", "Error reading BAD.sty"}},
+    {"sty", {"syx", "-o", "{O}", "sty", "{X}"},
+     {"File BAD.sty not found", "File BAD.sty not found", "Disk reading error", "Error reading BAD.sty", nullptr,
+      "Error reading BAD.sty", "Error reading BAD.sty"}},
+    {"pcg", {"info", "{X}"},
+     {"File BAD.pcg not found", "Error reading BAD.pcg", "Disk reading error", "Data format error",
+      "Data format error", "Data format error", "Data format error"}},
+    {"pcg", {"syx", "-o", "{O}", "pcg", "{X}", "0", "64"},
+     {"File BAD.pcg not found", "File BAD.pcg not found", "Disk reading error", "Data format error",
+      "Data format error", "Data format error", "Data format error"}},
+    {"db", {"info", "{X}"},
+     {"File i5DBArr not found", "Error reading i5DBArr", "Disk reading error", "File i5DBArr data error",
+      "File i5DBArr data error", "Error reading i5DBArr", "Error reading i5DBArr"}},
+    {"db", {"db", "{X}", "list"}, kDbRead},
+    {"db", {"db", "{X}", "find", "{D}/SONG"}, kDbRead},
+    {"db", {"db", "{X}", "update"},
+     {"File not found", "File not found", "Reading Error", "Error reading", "Error reading", "Error reading",
+      "Error reading"}},
+    {"db", {"db", "{X}", "delete", "2"}, kDbRead},
+    {"db", {"db", "{X}", "addall"}, kDbRead},
+    {"syx", {"send", "{X}"},
+     {"File BAD.syx not found", "Error reading BAD.syx", "Disk reading error", "Error reading BAD.syx", nullptr,
+      "Error reading BAD.syx", "Error reading BAD.syx"}},
 };
 
 std::vector<std::string> expand(const std::vector<std::string>& args, const Folder& f, const std::string& x)
@@ -135,14 +162,11 @@ std::string joined(const std::vector<std::string>& args)
     return s;
 }
 
-void expectRefused(const ToolResult& r, const std::string& what)
+void expectRefused(const ToolResult& r, const std::string& what, const std::string& error)
 {
     EXPECT_EQ(r.signal, 0) << what << " crashed";
     EXPECT_EQ(r.status, 1) << what;
-    const auto lines = r.errLines();
-    ASSERT_EQ(lines.size(), 1u) << what << "\n" << r.err;
-    EXPECT_EQ(lines[0].rfind("kelvora-tool: ", 0), 0u) << what << ": " << lines[0];
-    EXPECT_GT(lines[0].size(), std::string("kelvora-tool: ").size()) << what;
+    EXPECT_EQ(r.err, "kelvora-tool: " + error + "\n") << what;
     EXPECT_EQ(r.out, "") << what;
 }
 
@@ -157,15 +181,18 @@ TEST(BadInput, EveryCommandRefusesEveryBrokenFile)
             if (std::string(i.kind) == c.kind)
                 in = &i;
         ASSERT_NE(in, nullptr);
-        for (const Variant& v : kVariants) {
+        for (std::size_t k = 0; k < std::size(kVariants); ++k) {
+            const Variant& v = kVariants[k];
             Folder f;
             const std::string x = f.file(in->name);
-            if (!v.make(x, in->good(f), c.kind))
+            const bool applies = v.make(x, in->good(f), c.kind);
+            EXPECT_EQ(applies, c.errors[k] != nullptr) << c.args[0] << ' ' << v.what;
+            if (!applies || !c.errors[k])
                 continue;
             const auto before = snapshot(f.path);
             const auto args = expand(c.args, f, x);
             const std::string what = joined(args) + "(" + v.what + ")";
-            expectRefused(runTool(args), what);
+            expectRefused(runTool(args), what, c.errors[k]);
             EXPECT_EQ(snapshot(f.path), before) << what;
         }
     }
@@ -194,49 +221,58 @@ TEST(BadInput, BadArgumentsAreRefused)
         a.insert(a.end(), more.begin(), more.end());
         return a;
     };
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"frobnicate"},
-        {"print", "list", arr},
-        {"info"},
-        {"info", arr, arr},
-        {"decode", arr},
-        {"decode", arr, "19"},
-        {"decode", arr, "99"},
-        {"decode", arr, "1"},
-        {"syx", "mode", "arr"},
-        {"syx", "-o", out},
-        syxOf({"mode", "play"}),
-        syxOf({"--channel", "16", "mode", "arr"}),
-        syxOf({"--channel", "x", "mode", "arr"}),
-        syxOf({"param", "200", "0", "0"}),
-        syxOf({"param", "3", "16384", "0"}),
-        syxOf({"param", "3", "-128", "0"}),
-        syxOf({"param", "3", "x", "0"}),
-        syxOf({"pcg", pcg, "60", "5"}),
-        syxOf({"pcg", pcg, "0", "0"}),
-        syxOf({"arr", arr, "90"}),
-        with(syxOf({"global"}), shortGlobal),
-        with(syxOf({"global"}), wideGlobal),
-        with({"syx", "-o", f.path.string(), "global"}, global),             // output is a folder
-        with({"syx", "-o", f.file("gone/OUT.syx"), "global"}, global),      // its folder is missing
-        {"syx", "-o", arr, "arr", arr},                                    // output over the input
-        {"db", db},
-        {"db", db, "frobnicate"},
-        {"db", db, "delete", "0"},
-        {"db", db, "delete", "1"},
-        {"db", db, "delete", "3"},
-        {"db", db, "delete", "x"},
-        {"db", db, "add", f.path.string(), "gone"},
-        {"db", db, "add", f.path.string(), "a/b"},
-        {"mkfactory", f.file("gone")},
-        {"mkfactory", arr},
-        {"send", "--port", "no port has this name 7f3a", syx},
-        {"send"},
+    const std::string usageSyx = "usage: kelvora-tool syx -o OUT.syx [--channel N] arr FILE.arr [NN] | sty FILE.sty"
+                                 " | pcg FILE.pcg FIRST COUNT | param P V M | mode arr|song|global | global B0 ... B27";
+    const std::string usageDb = "usage: kelvora-tool db DBFILE list | add DIR NAME | find PATH | update | delete ROW | addall";
+    const std::string noPlace = " (places are 11..88)";
+    const std::string noValues = "parameter change: the values do not fit the message";
+    const std::string factoryRow = " is a factory bank: it cannot be deleted";
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{}, "no command (kelvora-tool help lists them)"},
+        {{"frobnicate"}, "unknown command frobnicate (kelvora-tool help lists them)"},
+        {{"print", "list", arr}, "usage: kelvora-tool print list|table FILE.arr|FILE.pcg|A..E -o OUT.pdf"},
+        {{"info"}, "usage: kelvora-tool info FILE"},
+        {{"info", arr, arr}, "usage: kelvora-tool info FILE"},
+        {{"decode", arr}, "usage: kelvora-tool decode FILE.arr NN"},
+        {{"decode", arr, "19"}, "no arrangement 19" + noPlace},
+        {{"decode", arr, "99"}, "no arrangement 99" + noPlace},
+        {{"decode", arr, "1"}, "no arrangement 1" + noPlace},
+        {{"syx", "mode", "arr"}, usageSyx},
+        {{"syx", "-o", out}, usageSyx},
+        {syxOf({"mode", "play"}), usageSyx},
+        {syxOf({"--channel", "16", "mode", "arr"}), "MIDI channel 16 is not 0..15"},
+        {syxOf({"--channel", "x", "mode", "arr"}), "MIDI channel x is not 0..15"},
+        {syxOf({"param", "200", "0", "0"}), noValues},
+        {syxOf({"param", "3", "16384", "0"}), noValues},
+        {syxOf({"param", "3", "-128", "0"}), noValues},
+        {syxOf({"param", "3", "x", "0"}), usageSyx},
+        {syxOf({"pcg", pcg, "60", "5"}), "programs 60 + 5 are not within 0..63"},
+        {syxOf({"pcg", pcg, "0", "0"}), "programs 0 + 0 are not within 0..63"},
+        {syxOf({"arr", arr, "90"}), "no arrangement 90" + noPlace},
+        {with(syxOf({"global"}), shortGlobal), usageSyx},
+        {with(syxOf({"global"}), wideGlobal), "global byte 256 is not 0..255"},
+        {with({"syx", "-o", f.path.string(), "global"}, global), "Disk writing error"},  // output is a folder
+        {with({"syx", "-o", f.file("gone/OUT.syx"), "global"}, global), "Path not found"}, // its folder is missing
+        {{"syx", "-o", arr, "arr", arr}, "GOOD.arr is the file being read"},           // output over the input
+        {{"db", db}, usageDb},
+        {{"db", db, "frobnicate"}, usageDb},
+        {{"db", db, "delete", "0"}, "row 0" + factoryRow},
+        {{"db", db, "delete", "1"}, "row 1" + factoryRow},
+        {{"db", db, "delete", "3"}, "no entry in row 3"},
+        {{"db", db, "delete", "x"}, "no row x"},
+        {{"db", db, "add", f.path.string(), "gone"}, "File gone.arr not found"},
+        {{"db", db, "add", f.path.string(), "a/b"}, "not a file name: a/b"},
+        {{"mkfactory", f.file("gone")}, "Path not found: " + f.file("gone")},
+        {{"mkfactory", arr}, "Path not found: " + arr},
+        {{"send", "--port", "no port has this name 7f3a", syx}, "Output MIDI Device not found"},
+        {{"send"}, "usage: kelvora-tool send [--port TEXT] FILE.syx"},
     };
-    for (const auto& args : cases) {
+    for (const auto& c : cases) {
         const auto before = snapshot(f.path);
-        expectRefused(runTool(args), joined(args));
-        EXPECT_EQ(snapshot(f.path), before) << joined(args);
+        expectRefused(runTool(c.args), joined(c.args), c.error);
+        EXPECT_EQ(snapshot(f.path), before) << joined(c.args);
     }
 }

@@ -154,7 +154,9 @@ TEST(MkFactory, StyleTableIsConsistent)
     Bytes window(92541, ' ');
     putBytes(window, 24541, factoryStyles);
     ASSERT_EQ(StyDump(midi, window), 0);
-    EXPECT_EQ(midi.SysExBuffer.size(), 5 + PackedLength(24 + StyleDataLength(factoryStyles, 72)) + 1);
+    // 24 table bytes and 352 + 288 + 416 + 320 data bytes: 200 groups, 1600 packed bytes.
+    ASSERT_EQ(midi.SysExBuffer.size(), 5u + 1600u + 1u);
+    EXPECT_EQ(Unpack7in8(midi.SysExBuffer.substr(5, 1600)), factoryStyles.substr(72, 1400));
 }
 
 TEST(MkFactory, InfoAndDecodeWorkOnEveryFile)

@@ -43,7 +43,7 @@ std::string dumpData(const std::string& m, int channel, int function)
 {
     EXPECT_EQ(m.substr(0, 5), bytes({0xF0, 0x42, 0x30 + channel, 0x3C, function}));
     EXPECT_EQ(byteAt(m, m.size() - 1), 0xF7);
-    return unpack7in8(m.substr(5, m.size() - 6));
+    return Unpack7in8(m.substr(5, m.size() - 6));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <utility>
+
 #include "app/Bytes.h"
 #include "app/MenuModel.h"
 #include "app/Notices.h"
@@ -22,6 +24,8 @@ constexpr int kPrintId = 122;        // "Stampa" / "Print"
 constexpr int kSavingId = 115;       // "Salva " / "Saving "
 constexpr int kNoticeWrong = 2;      // "_ error"
 constexpr const char* kPdfFilter = "PDF (*.pdf)";
+
+PrinterLookup printerLookup = &QPrinterInfo::defaultPrinter;
 
 bool endsWithPdf(const std::string& path)
 {
@@ -122,6 +126,11 @@ PageLayoutFn PrintoutLayout(Printout what, const std::string& image, const NameT
     return [image](const PrintMetrics& m) { return PrintTable(image, m); };
 }
 
+PrinterLookup SetPrinterLookup(PrinterLookup lookup)
+{
+    return std::exchange(printerLookup, lookup);
+}
+
 int PrintWindowImage(Printout what, const std::string& image, const NameTables& tables, Notices& notices,
                      QWidget* parent, bool preview)
 {
@@ -129,7 +138,7 @@ int PrintWindowImage(Printout what, const std::string& image, const NameTables& 
     if (what == Printout::List ? !offered.list : !offered.table)
         return kPrintCancelled;
     const PageLayoutFn layout = PrintoutLayout(what, image, tables, TodayShortDate());
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo info = printerLookup();
     if (info.isNull())
         return printToChosenPdf(image, layout, notices);
     return printOnPrinter(info, layout, notices, parent, preview);

@@ -7,6 +7,7 @@
 
 #include "printing/ui/PrintOutput.h"
 
+class QPrinterInfo;
 class QWidget;
 
 namespace kelvora {
@@ -44,6 +45,11 @@ inline constexpr int kPrintCancelled = 2; // nothing printed: not offered, dialo
 // mnuStampaLista / mnuStampaTabella on the image of the active window: a preview and the
 // default printer when the system has one (preview = false prints at once), else a PDF file
 // chosen in the save dialog of notices' prompts.
+// Where PrintWindowImage finds the default printer: QPrinterInfo::defaultPrinter unless
+// replaced (a null QPrinterInfo means no printer). Returns the lookup it replaces.
+using PrinterLookup = QPrinterInfo (*)();
+PrinterLookup SetPrinterLookup(PrinterLookup lookup);
+
 int PrintWindowImage(Printout what, const std::string& image, const NameTables& tables, Notices& notices,
                      QWidget* parent = nullptr, bool preview = true);
 

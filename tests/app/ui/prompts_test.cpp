@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -13,12 +14,22 @@
 using namespace kelvora;
 
 namespace {
-// Runs action on the next modal window once it is up.
+// Runs action on the next modal window once it is up; a window the action leaves open (a
+// failed check inside it) is rejected so that the call under test returns.
 template <typename W, typename F> void onModal(F action)
 {
     QTimer::singleShot(0, [action] {
-        (void)QTest::qWaitFor([] { return qobject_cast<W*>(QApplication::activeModalWidget()) != nullptr; });
-        action(qobject_cast<W*>(QApplication::activeModalWidget()));
+        W* window = nullptr;
+        if (!QTest::qWaitFor([&] { return (window = qobject_cast<W*>(QApplication::activeModalWidget())) != nullptr; })) {
+            ADD_FAILURE() << "no modal " << W::staticMetaObject.className() << " came up";
+            return;
+        }
+        QPointer<W> guard(window);
+        action(window);
+        if (guard && guard->isVisible()) {
+            ADD_FAILURE() << "the modal window was left open";
+            static_cast<QDialog*>(guard.data())->reject();
+        }
     });
 }
 } // namespace

@@ -246,7 +246,9 @@ TEST_F(Shell, ClosingUnloadsTheWindowsClosesTheDevicesAndWritesTheSettings)
     main->close();
     EXPECT_EQ(unloads, 1);
     EXPECT_EQ(driver->openOut, -1);
-    EXPECT_NE(dir.read("Kelvora.ini"), before); // device 0 stored
+    // MidiOutDevice, record 1 byte 46: none (99) before, device 0 stored at exit.
+    EXPECT_EQ(byteAt(before, 46), 99);
+    EXPECT_EQ(byteAt(dir.read("Kelvora.ini"), 46), 0);
     main.reset();
 }
 

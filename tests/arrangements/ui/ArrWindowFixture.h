@@ -18,6 +18,7 @@
 #include "arrangements/ui/frmArrAB.h"
 #include "arrangements/ui/frmArrU.h"
 #include "instrument/SysEx.h"
+#include "support/Unpack7in8.h"
 
 namespace kelvora::test {
 
@@ -87,10 +88,11 @@ inline std::string MakePcgFile(int used = 64)
     return f;
 }
 
-// A whole dump message, built independently of the window: header, packed data, F7.
+// A dump message on channel 1 as the tests compare sent dumps (UnpackedDump): header, the
+// bytes carried, F7.
 inline std::string DumpMessage(uint8_t function, const std::string& data)
 {
-    return std::string("\xF0\x42\x30\x3C", 4) + char(function) + Pack7in8(data) + "\xF7";
+    return std::string("\xF0\x42\x30\x3C", 4) + char(function) + data + "\xF7";
 }
 
 inline const std::string kArrPlay("\xF0\x42\x30\x39\x4E\x0A\xF7", 7);
@@ -180,12 +182,15 @@ protected:
 
     frmArrU* arrWindow(int slot = 1) const { return qobject_cast<frmArrU*>(ArrWindowBase::findBySlot(*main, slot)); }
 
+    // What the driver sent, dumps unpacked.
+    std::vector<std::string> sent() const { return UnpackedDumps(driver->sent); }
+
     std::vector<std::string> sentAfter(const std::function<void()>& action)
     {
         driver->sent.clear();
         action();
         settle();
-        return driver->sent;
+        return sent();
     }
 
     std::vector<std::string> noticesShown() const

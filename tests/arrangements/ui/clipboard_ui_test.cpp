@@ -181,7 +181,7 @@ TEST_F(ClipboardWindows, UnreadableFactoryStyleFileLeavesTheWindowAsItWas)
     EXPECT_TRUE(w->CommLS->isEnabled());
 }
 
-TEST_F(ClipboardWindows, DeleteInAProgramFileCutsAndReadOnlyRefuses)
+TEST_F(ClipboardWindows, DeleteInAProgramFileCutsTheSelectedRows)
 {
     frmPcgUN* w = openPcg("P.pcc", programFile("KPCC", {0, 1, 2}));
     ASSERT_NE(w, nullptr);
@@ -198,19 +198,48 @@ TEST_F(ClipboardWindows, DeleteInAProgramFileCutsAndReadOnlyRefuses)
     EXPECT_EQ(w->image.substr(270, 4), "KORG");
     EXPECT_EQ(w->windowTitle().toStdString(), "File Program P.pcg (1) - MIDI Channel 1");
     EXPECT_EQ(app->clipboard.ClipKind, KindPcgUser);
+}
 
-    frmPcgUN* ro = openPcg("RO.pcg", programFile("KORG", {0}), true);
-    ASSERT_NE(ro, nullptr);
-    const std::string image = ro->image;
-    activate(ro);
-    select(ro->List1, {0});
-    prompts.shown.clear();
-    QTest::keyClick(ro->List1, Qt::Key_Delete);
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text, "Read Only File");
-    EXPECT_EQ(ro->image, image);
-    EXPECT_EQ(rtrim(ro->List1->item(0)->text().toStdString()), "11  Prog0");
-    prompts.answers = {AnswerNo};
+// Delete in a file opened read-only, arrangements or programs: the notice, nothing changed.
+TEST_F(ClipboardWindows, DeleteInAReadOnlyFileShowsReadOnlyAndChangesNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<std::pair<ChildWindow*, QListWidget*>()> open;
+        std::string firstRow;
+    };
+    const Case cases[] = {
+        {"arrangements",
+         [&] {
+             frmArrU* w = openFile("SONG1.arr", MakeArrFile("SONG", 10), true);
+             return std::pair<ChildWindow*, QListWidget*>{w, w ? w->List1 : nullptr};
+         },
+         "11  SONG0"},
+        {"programs",
+         [&] {
+             frmPcgUN* w = openPcg("RO.pcg", programFile("KORG", {0}), true);
+             return std::pair<ChildWindow*, QListWidget*>{w, w ? w->List1 : nullptr};
+         },
+         "11  Prog0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [w, list] = c.open();
+        ASSERT_TRUE(w && list);
+        EXPECT_EQ(byteAt(w->image, 1), 1);
+        EXPECT_TRUE(w->windowTitle().endsWith(" - Read Only File")) << w->windowTitle().toStdString();
+        activate(w);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        settle();
+        const std::string before = w->image;
+        prompts.shown.clear();
+        QTest::keyClick(list, Qt::Key_Delete);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].text, "Read Only File");
+        EXPECT_EQ(w->image, before);
+        EXPECT_EQ(rtrim(list->item(0)->text().toStdString()), c.firstRow);
+    }
+    prompts.answers = {AnswerNo, AnswerNo};
 }
 
 TEST_F(ClipboardWindows, ProgramsBetweenProgramFilesAndAFactoryReference)

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 #include "app/Bytes.h"
@@ -365,7 +366,7 @@ TEST_F(Editor, ClosingCommitsIntoTheSourceWindow)
     QTest::keyClicks(name, "Jazz");
     EXPECT_EQ(e->windowTitle().toStdString(), "Edit Arrangement  SONG1.arr / Jazz");
     child<QScrollBar>(e, "VScroll1_0")->setValue(150);
-    EXPECT_TRUE(takeSent().size() == 1);
+    EXPECT_EQ(takeSent(), (std::vector<std::string>{pc(0, 150)}));
 
     prompts.answers = {AnswerCancel};
     EXPECT_FALSE(e->closeWindow());
@@ -388,27 +389,6 @@ TEST_F(Editor, ClosingCommitsIntoTheSourceWindow)
     EXPECT_FALSE(app->arrEditor.EditorCloseCancelled);
 }
 
-TEST_F(Editor, ReadOnlyFileRefusesTheCommitAndKeepsTheEditorOpen)
-{
-    frmEditArr* e = open(true);
-    child<QScrollBar>(e, "VScroll1_0")->setValue(150);
-    const std::string before = source->image;
-    prompts.answers = {AnswerYes};
-    EXPECT_FALSE(e->closeWindow());
-    ASSERT_TRUE(prompts.last());
-    EXPECT_EQ(prompts.last()->text, "Read Only File");
-    EXPECT_EQ(source->image, before);
-    EXPECT_EQ(frmEditArr::Find(*main), e);
-    EXPECT_TRUE(app->arrEditor.flags.EditorChanged);
-    EXPECT_TRUE(app->arrEditor.EditorCloseCancelled);
-    EXPECT_EQ(child<QScrollBar>(e, "VScroll1_0")->value(), 150);
-    EXPECT_EQ(rec(kTempo), 120);
-
-    prompts.answers = {AnswerNo};                                      // discard
-    EXPECT_TRUE(e->closeWindow());
-    EXPECT_EQ(source->image, before);
-}
-
 // ---------------------------------------------------------------- with the real windows
 
 namespace {
@@ -429,12 +409,13 @@ protected:
     void select(ArrWindowBase* w, int index)
     {
         w->clickArrangement(index);
-        for (int i = 0; i < 400 && w->Timer0->pending(); ++i)
-            QTest::qWait(5);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->Timer0->pending(); }));
     }
     frmEditArr* edit(ArrWindowBase* w, int index)
     {
         select(w, index);
+        if (::testing::Test::HasFatalFailure())
+            return nullptr;
         driver.sent.clear();
         w->CommEdit_Click();
         return frmEditArr::Find(*main);
@@ -471,22 +452,41 @@ TEST_F(EditorWithFiles, CommittedEditMarksTheFileAndASaveWritesIt)
     EXPECT_EQ(bytesAt(saved, arrfile::kRecords + 131 * 4, 131), bytesAt(test::arrFile(), arrfile::kRecords + 131 * 4, 131));
 }
 
-TEST_F(EditorWithFiles, ReadOnlyFileRefusesTheCommit)
+// A read-only source, a stand-in window or a file opened read-only, refuses the commit and
+// keeps the editor open with its changes; No then discards them.
+TEST_F(EditorWithFiles, ReadOnlySourceRefusesTheCommitAndKeepsTheEditorOpen)
 {
-    frmArrU* w = openFile(true);
-    ASSERT_TRUE(w);
-    frmEditArr* e = edit(w, 5);
-    ASSERT_TRUE(e);
-    child<QScrollBar>(e, "VScroll1_0")->setValue(150);
-    const std::string before = w->image;
-    prompts.answers = {AnswerYes};
-    EXPECT_FALSE(e->closeWindow());
-    ASSERT_TRUE(prompts.last());
-    EXPECT_EQ(prompts.last()->text, "Read Only File");
-    EXPECT_EQ(w->image, before);
-    EXPECT_EQ(frmEditArr::Find(*main), e);
-    EXPECT_EQ(child<QScrollBar>(e, "VScroll1_0")->value(), 150);
-    EXPECT_EQ(rec(kTempo), 120);
+    struct Case {
+        const char* what;
+        std::function<std::pair<ChildWindow*, frmEditArr*>()> open;
+    };
+    const Case cases[] = {
+        {"stand-in window", [&] { frmEditArr* e = open(true); return std::pair<ChildWindow*, frmEditArr*>{source, e}; }},
+        {"file window", [&] { frmArrU* w = openFile(true); return std::pair<ChildWindow*, frmEditArr*>{w, w ? edit(w, 5) : nullptr}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [src, e] = c.open();
+        ASSERT_TRUE(src && e);
+        child<QScrollBar>(e, "VScroll1_0")->setValue(150);
+        const std::string before = src->image;
+        prompts.answers = {AnswerYes};
+        EXPECT_FALSE(e->closeWindow());
+        ASSERT_TRUE(prompts.last());
+        EXPECT_EQ(prompts.last()->text, "Read Only File");
+        EXPECT_EQ(src->image, before);
+        EXPECT_EQ(frmEditArr::Find(*main), e);
+        EXPECT_TRUE(app->arrEditor.flags.EditorChanged);
+        EXPECT_TRUE(app->arrEditor.EditorCloseCancelled);
+        EXPECT_EQ(child<QScrollBar>(e, "VScroll1_0")->value(), 150);
+        EXPECT_EQ(rec(kTempo), 120);
+
+        prompts.answers = {AnswerNo};                                      // discard
+        EXPECT_TRUE(e->closeWindow());
+        QApplication::processEvents();
+        EXPECT_FALSE(frmEditArr::Find(*main));
+        EXPECT_EQ(src->image, before);
+    }
 }
 
 TEST_F(EditorWithFiles, SelectionFollowsAfterCommitOrDiscard)
@@ -573,9 +573,8 @@ TEST_F(EditorWithFiles, ProgramsAssignedFromTheProgramWindows)
     child<QScrollBar>(e, "VScroll1_2")->setValue(10);
     driver.sent.clear();
     programWindow(6)->List1_Click(0);
-    const auto sent = takeSent();
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(static_cast<uint8_t>(sent[0][0]) & 0xF0, 0xB0);
+    // Bank B, program 64 of bank 0, on the window's channel 2.
+    EXPECT_EQ(takeSent(), (std::vector<std::string>{std::string("\xB1\x00\x00\xB1\x20\x00\xC1\x40", 8)}));
 }
 
 TEST_F(Editor, SplitPointMovesTheOpenKeyboardsMarker)

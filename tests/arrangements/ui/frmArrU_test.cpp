@@ -82,7 +82,7 @@ TEST_F(ArrUWindow, UserStyleIsSentOnceWithTheOptionOn)
     // The loading chain of a file opened from the menu sends the styles once.
     driver->sent.clear();
     openThroughDialog("SONG1.arr");
-    EXPECT_EQ(driver->sent, (std::vector<std::string>{StyleDumpOf(sty), kArrPlay}));
+    EXPECT_EQ(sent(), (std::vector<std::string>{StyleDumpOf(sty), kArrPlay}));
     EXPECT_EQ(main->statusLabel(4)->text().toStdString(), "SONG1.sty");
     frmArrU* w = arrWindow();
     ASSERT_NE(w, nullptr);
@@ -208,57 +208,39 @@ TEST_F(ArrUWindow, LoadAllWithoutStyleFileSendsNoStyleData)
     EXPECT_TRUE(app->settings.LoadedStyleName.empty());
 }
 
+// Closing a modified window asks to save: Cancel keeps the window, Yes writes the file and
+// closes, No closes without writing.
 TEST_F(ArrUWindow, ClosingAModifiedWindowAsksToSave)
 {
     const std::string arr = MakeArrFile("SONG", 10);
-    frmArrU* w = openFile("SONG1.arr", arr);
-    ASSERT_NE(w, nullptr);
-    modify(*w, arrimage::nameOffset(0), name10("CHANGED"));
-    const std::string changed = modify(*w, arrimage::recordOffset(0), name10("CHANGED"));
-    EXPECT_EQ(w->List1->item(0)->text().toStdString(), "11  CHANGED   ");
+    const struct {
+        Answer answer;
+        bool closes;
+        bool writes;
+    } cases[] = {{AnswerCancel, false, false}, {AnswerYes, true, true}, {AnswerNo, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        frmArrU* w = openFile("SONG1.arr", arr);
+        ASSERT_NE(w, nullptr);
+        modify(*w, arrimage::nameOffset(0), name10("CHANGED"));
+        const std::string changed = modify(*w, arrimage::recordOffset(0), name10("CHANGED"));
+        EXPECT_EQ(w->List1->item(0)->text().toStdString(), "11  CHANGED   ");
 
-    // Cancel keeps the window and writes nothing.
-    prompts.answers = {AnswerCancel};
-    EXPECT_FALSE(w->closeWindow());
-    EXPECT_EQ(prompts.shown.back().text, "The file has changed\r\nSave changes ?");
-    EXPECT_EQ(arrWindow(), w);
-    EXPECT_EQ(dir.read("SONG1.arr"), arr);
-
-    // Yes writes the file and closes.
-    prompts.answers = {AnswerYes};
-    EXPECT_TRUE(w->closeWindow());
-    settle();
-    EXPECT_EQ(arrWindow(), nullptr);
-    EXPECT_EQ(dir.read("SONG1.arr"), changed.substr(270, 9056));
-    EXPECT_FALSE(app->registry.ArrSlotUsed[0]);
-    EXPECT_EQ(app->registry.ArrWindowCount, 0);
-    EXPECT_TRUE(main->isEnabled("mnuOpenArrU"));
-}
-
-TEST_F(ArrUWindow, AnsweringNoClosesWithoutSaving)
-{
-    const std::string arr = MakeArrFile("SONG", 10);
-    frmArrU* w = openFile("SONG1.arr", arr);
-    ASSERT_NE(w, nullptr);
-    modify(*w, arrimage::recordOffset(3) + 20, "\x55");
-    prompts.answers = {AnswerNo};
-    EXPECT_TRUE(w->closeWindow());
-    EXPECT_EQ(dir.read("SONG1.arr"), arr);
-}
-
-TEST_F(ArrUWindow, DeleteKeyInAReadOnlyFileShowsReadOnly)
-{
-    const std::string arr = MakeArrFile("SONG", 10);
-    frmArrU* w = openFile("SONG1.arr", arr, true);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(byteAt(w->image, 1), 1);
-    EXPECT_TRUE(w->windowTitle().endsWith(" - Read Only File"));
-    w->List1->setCurrentRow(0);
-    settle();
-    const std::string before = w->image;
-    QTest::keyClick(w->List1, Qt::Key_Delete);
-    EXPECT_EQ(prompts.shown.back().text, "Read Only File");
-    EXPECT_EQ(w->image, before);
+        prompts.answers = {c.answer};
+        EXPECT_EQ(w->closeWindow(), c.closes);
+        settle();
+        EXPECT_EQ(prompts.shown.back().text, "The file has changed\r\nSave changes ?");
+        EXPECT_EQ(dir.read("SONG1.arr"), c.writes ? changed.substr(270, 9056) : arr);
+        EXPECT_EQ(arrWindow(), c.closes ? nullptr : w);
+        EXPECT_EQ(app->registry.ArrSlotUsed[0], !c.closes);
+        EXPECT_EQ(app->registry.ArrWindowCount, c.closes ? 0 : 1);
+        EXPECT_TRUE(main->isEnabled("mnuOpenArrU"));
+        if (!c.closes) {
+            prompts.answers = {AnswerNo};
+            ASSERT_TRUE(w->closeWindow());
+            settle();
+        }
+    }
 }
 
 TEST_F(ArrUWindow, ArrPlayButtonSendsTheModeChange)

@@ -67,7 +67,7 @@ TEST_F(FindID, BankIDsSelectInTheBankWindow)
     driver->sent.clear();
     find("213");
     EXPECT_EQ(bank->selectedIndex(), 2);
-    EXPECT_EQ(driver->sent, (std::vector<std::string>{DumpMessage(0x64, Record(bankB, 2)), kArrPlay}));
+    EXPECT_EQ(sent(), (std::vector<std::string>{DumpMessage(0x64, Record(bankB, 2)), kArrPlay}));
     EXPECT_EQ(app->registry.ArrWindowCount, 1);
     // The window stays for further IDs.
     EXPECT_NE(findWindow(), nullptr);
@@ -90,7 +90,7 @@ TEST_F(FindID, DatabaseIDOpensTheFileWithTheArrangementSelectedAndSent)
     auto* w = qobject_cast<frmArrU*>(ArrWindowBase::findByPath(*main, songs + "/Bb"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->selectedIndex(), 63);
-    EXPECT_EQ(driver->sent, (std::vector<std::string>{DumpMessage(0x64, Record(song, 63)), kArrPlay}));
+    EXPECT_EQ(sent(), (std::vector<std::string>{DumpMessage(0x64, Record(song, 63)), kArrPlay}));
     EXPECT_EQ(app->db.DBArrCurrentID, 4);
     EXPECT_EQ(dbBytes(), db); // not entered again
 
@@ -102,7 +102,7 @@ TEST_F(FindID, DatabaseIDOpensTheFileWithTheArrangementSelectedAndSent)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->selectedIndex(), 1);
     EXPECT_EQ(app->registry.ArrWindowCount, 1);
-    EXPECT_EQ(driver->sent, (std::vector<std::string>{DumpMessage(0x64, Record(song, 1)), kArrPlay}));
+    EXPECT_EQ(sent(), (std::vector<std::string>{DumpMessage(0x64, Record(song, 1)), kArrPlay}));
 }
 
 TEST_F(FindID, EnterInTheBoxRunsTheSearch)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -52,6 +53,7 @@ MidiPeer::MidiPeer(std::string client, int timeoutMs) : client_(std::move(client
 {
     outFile_ = workDir() + "/" + client_ + ".received";
     readyFile_ = workDir() + "/" + client_ + ".ready";
+    const std::string logFile = workDir() + "/" + client_ + ".log";
     std::remove(outFile_.c_str());
     std::remove(readyFile_.c_str());
 
@@ -63,6 +65,7 @@ MidiPeer::MidiPeer(std::string client, int timeoutMs) : client_(std::move(client
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
     posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const std::string python = envOr("KELVORA_E2E_PYTHON", "/usr/bin/python3");
     const std::string script = envOr("KELVORA_E2E_PEER", "midi_peer.py");
     std::vector<std::string> args = {python, script, "--client", client_, "--out", outFile_, "--ready", readyFile_};
@@ -94,6 +97,12 @@ MidiPeer::MidiPeer(std::string client, int timeoutMs) : client_(std::move(client
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (!ready_) {
+        std::ifstream log(logFile);
+        std::fprintf(stderr, "MIDI peer %s not ready after %d ms%s; its output:\n%s\n", client_.c_str(), timeoutMs,
+                     pid_ < 0 ? " (it ended)" : "",
+                     std::string(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()).c_str());
+    }
 }
 
 MidiPeer::~MidiPeer()
@@ -105,7 +114,7 @@ MidiPeer::~MidiPeer()
     }
     if (pid_ > 0) {
         int status;
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 200; ++i) {
             if (waitpid(pid_, &status, WNOHANG) == pid_)
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -15,8 +15,9 @@ std::string workDir();
 
 class MidiPeer {
 public:
-    // Starts the peer as JACK client `client`; waits up to timeoutMs for its ports.
-    explicit MidiPeer(std::string client, int timeoutMs = 15000);
+    // Starts the peer as JACK client `client`; waits up to timeoutMs for its ports (what
+    // the peer printed goes to <client>.log in workDir(), and to stderr when it is not ready).
+    explicit MidiPeer(std::string client, int timeoutMs = 60000);
     ~MidiPeer();
     MidiPeer(const MidiPeer&) = delete;
     MidiPeer& operator=(const MidiPeer&) = delete;

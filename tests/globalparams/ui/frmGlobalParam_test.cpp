@@ -21,6 +21,7 @@
 #include "midi/MemoryMidiDriver.h"
 #include "support/OpenOutputFixture.h"
 #include "support/ScrollInput.h"
+#include "support/Unpack7in8.h"
 
 using namespace kelvora;
 
@@ -37,11 +38,8 @@ std::vector<int> dumpBlock(const std::string& msg)
     EXPECT_EQ(uint8_t(msg[4]), 0x51);
     EXPECT_EQ(uint8_t(msg[37]), 0xF7);
     std::vector<int> block;
-    for (std::size_t g = 5; g < 37; g += 8) {
-        const uint8_t flags = uint8_t(msg[g]);
-        for (std::size_t j = 0; j < 7 && g + 1 + j < 37; ++j)
-            block.push_back((uint8_t(msg[g + 1 + j]) & 0x7F) | ((flags >> j) & 1) << 7);
-    }
+    for (const char b : test::Unpack7in8(std::string_view(msg).substr(5, 32)))
+        block.push_back(uint8_t(b));
     return block;
 }
 

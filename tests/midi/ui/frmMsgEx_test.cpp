@@ -17,7 +17,12 @@ protected:
 
 TEST_F(MsgEx, ShowsTheHexOfWhatWasSentWhileOpen)
 {
-    const std::string arr = MakeArrFile("SONG", 4);
+    // Record 1: its name, zeros, 0x85 at 12 and 0xFF at 130 (high bits in two groups).
+    std::string arr = MakeArrFile("SONG", 4);
+    std::string record = name10("SONG1") + std::string(121, '\0');
+    record[12] = char(0x85);
+    record[130] = char(0xFF);
+    arr.replace(672 + 131, 131, record);
     dir.write("SONG1.arr", arr);
     openThroughDialog("SONG1.arr");
     frmArrU* w = arrWindow();
@@ -30,11 +35,17 @@ TEST_F(MsgEx, ShowsTheHexOfWhatWasSentWhileOpen)
 
     w->clickArrangement(1);
     settle();
-    const std::string dump = DumpMessage(0x64, Record(arr, 1));
     // The click clears the monitor, then shows the dump and ARR PLAY in the order sent.
-    EXPECT_EQ(text(), QString::fromStdString(TraceText(dump)).replace("\r\n", "\n").toStdString()
-                          + "F0 42 30 39 4E 0A F7 \n\n");
-    EXPECT_EQ(text().substr(0, 15), "F0 42 30 3C 64 ");
+    std::string zeroGroups;
+    for (int g = 0; g < 16; ++g)
+        zeroGroups += "00 00 00 00 00 00 00 00 ";
+    EXPECT_EQ(text(), "F0 42 30 3C 64 "
+                      "00 53 4F 4E 47 31 20 20 "
+                      "20 20 20 20 00 00 05 00 "
+                      + zeroGroups
+                      + "10 00 00 00 00 7F "
+                        "F7 \n\n"
+                        "F0 42 30 39 4E 0A F7 \n\n");
 
     QTest::mouseClick(w->CommArrPlay, Qt::LeftButton);
     EXPECT_EQ(text(), "F0 42 30 39 4E 0A F7 \n\n");

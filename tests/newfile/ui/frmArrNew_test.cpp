@@ -135,13 +135,20 @@ TEST_F(NewArr, StylesFromTwoFilesArePastedSavedAndReopened)
 
     // Selecting a pasted arrangement with the option on sends the styles once; a later
     // paste changes them and the next selection sends them again.
+    // The pasted records carry their styles renumbered 48, 49, 50; the style dump is the new
+    // table (offsets 32, 160, 272, 432; lengths 120, 110, 150, 0) and the three styles' data.
+    std::string expect1 = Record(one, 1), expect2 = Record(two, 2), expect3 = Record(two, 3);
+    setByte(expect1, 10, 48);
+    setByte(expect2, 10, 49);
+    setByte(expect3, 10, 50);
+    const std::string table("\x20\x00\x00\x00\x78\x00" "\xA0\x00\x00\x00\x6E\x00"
+                            "\x10\x01\x00\x00\x96\x00" "\xB0\x01\x00\x00\x00\x00", 24);
+    const std::string styleDump
+        = DumpMessage(0x65, table + StyleData(styOne, 1) + StyleData(styTwo, 1) + StyleData(styTwo, 3));
     trigger("mnuCaricaStiliNuovoArr");
-    const std::string rec1 = w->image.substr(942 + 131, 131);
-    const auto first = sentAfter([&] { w->clickArrangement(1); });
-    ASSERT_EQ(first.size(), 4u);
-    EXPECT_EQ(first[0], DumpMessage(0x64, rec1));
-    EXPECT_EQ(first[2], StyleDumpOf(w->image.substr(24541)));
-    EXPECT_EQ(sentAfter([&] { w->clickArrangement(2); }).size(), 2u);
+    EXPECT_EQ(sentAfter([&] { w->clickArrangement(1); }),
+              (std::vector<std::string>{DumpMessage(0x64, expect1), kArrPlay, styleDump, kArrPlay}));
+    EXPECT_EQ(sentAfter([&] { w->clickArrangement(2); }), (std::vector<std::string>{DumpMessage(0x64, expect2), kArrPlay}));
     EXPECT_EQ(main->statusLabel(4)->text().toStdString(), "Untitled (1).sty");
 
     // Save under a name: Save As from the untitled file.
@@ -159,12 +166,7 @@ TEST_F(NewArr, StylesFromTwoFilesArePastedSavedAndReopened)
     ASSERT_EQ(ArrFileRead(dir.file("MIX.arr"), read, quiet), kReadOk);
     const std::string arr = read.ArrFileImage;
     EXPECT_EQ(Record(arr, 0), Record(one, 0));
-    std::string expect1 = Record(one, 1);
-    setByte(expect1, 10, 48);
     EXPECT_EQ(Record(arr, 1), expect1);
-    std::string expect2 = Record(two, 2), expect3 = Record(two, 3);
-    setByte(expect2, 10, 49);
-    setByte(expect3, 10, 50);
     EXPECT_EQ(Record(arr, 2), expect2);
     EXPECT_EQ(Record(arr, 3), expect3);
     EXPECT_EQ(arr.substr(32, 40), "ONE0      ONE1      TWO2      TWO3      ");

@@ -275,13 +275,15 @@ TEST(PrintMenu, EachWindowKindOffersItsPrintouts)
     }
 }
 
+// The system without a printer, whatever this machine has.
+struct NoPrinter {
+    PrinterLookup old = SetPrinterLookup([] { return QPrinterInfo(); });
+    ~NoPrinter() { SetPrinterLookup(old); }
+};
+
 class PrintCommand : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!QPrinterInfo::defaultPrinter().isNull())
-            GTEST_SKIP() << "a default printer exists: the PDF fallback is not reached";
-    }
+    NoPrinter noPrinter;
     TempDir dir;
     ScriptedPrompts prompts;
     Notices notices{prompts, 200};
@@ -320,12 +322,13 @@ TEST_F(PrintCommand, AnUnwritableFileIsReportedAsAWriteError)
     EXPECT_FALSE(std::filesystem::exists(dir.file("nofolder")));
 }
 
-class PrintMenuShell : public Shell {};
+class PrintMenuShell : public Shell {
+protected:
+    NoPrinter noPrinter;
+};
 
 TEST_F(PrintMenuShell, TheMenuItemsPrintTheActiveWindow)
 {
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        GTEST_SKIP() << "a default printer exists";
     start();
     auto* child = new TestChild(*main, 3, ChildWindow::Family::Arrangement);
     child->image = songWindow();

@@ -127,8 +127,12 @@ TEST_F(Programs, RightButtonLeavesTheSelectionAlone)
     click(a->List1, 7, Qt::RightButton);
     EXPECT_EQ(a->List1->currentRow(), 4);
     EXPECT_TRUE(driver->sent.empty());
-    if (QMenu* edit = main->menu("mnuModifica"))
-        edit->close();
+    // The release pops the Edit menu up, with Copy enabled.
+    QMenu* edit = main->menu("mnuModifica");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }));
+    EXPECT_TRUE(main->isEnabled("mnuCopia"));
+    edit->close();
 }
 
 TEST_F(Programs, StoredChannelAndPositionComeBackAtTheNextOpen)

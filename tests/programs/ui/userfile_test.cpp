@@ -6,18 +6,19 @@
 #include "app/Documents.h"
 #include "app/Settings.h"
 #include "programs/ui/frmPcgUN.h"
+#include "support/Unpack7in8.h"
 
 using namespace kelvora;
 using namespace kelvora::test;
 
 namespace {
 
-// The dump of program records first..first+count-1 of a program file, on channel 1.
+// The dump of program records first..first+count-1 of a program file, on channel 1, as
+// UnpackedDump shows it.
 std::string pcgDump(const std::string& file, int first, int count)
 {
-    const std::string records = file.substr(pcgfile::kRecords + pcgfile::kRecordSize * std::size_t(first),
-                                            pcgfile::kRecordSize * std::size_t(count));
-    return msg({0xF0, 0x42, 0x30, 0x3C, 0x4C}) + Pack7in8(records) + msg({0xF7});
+    const std::string records = file.substr(3431 + 164 * std::size_t(first), 164 * std::size_t(count));
+    return msg({0xF0, 0x42, 0x30, 0x3C, 0x4C}) + records + msg({0xF7});
 }
 
 // The selection of the first user program that follows every program dump, channel c.
@@ -80,7 +81,7 @@ TEST_F(UserPrograms, ClickDumpsTheProgramUnlessTheChangeProgramOptionIsOn)
     std::vector<std::string> expected{pcgDump(file, 5, 1)};
     for (const std::string& m : firstUserProgram(0))
         expected.push_back(m);
-    EXPECT_EQ(driver->sent, expected);
+    EXPECT_EQ(UnpackedDumps(driver->sent), expected);
     EXPECT_EQ(status(), "");
 
     trigger("mnuChangeProgram");
@@ -114,8 +115,10 @@ TEST_F(UserPrograms, LoadSendsUpToTheLastProgramAndSongPlaySetsTheMode)
     frmPcgUN* w = openFile("A.pcg", file);
     w->CommLoad->click();
     ASSERT_TRUE(waitFor([&] { return !driver->sent.empty(); }));
-    ASSERT_EQ(driver->sent.size(), 4u);
-    EXPECT_EQ(driver->sent[0], pcgDump(file, 0, 7));
+    std::vector<std::string> expected{pcgDump(file, 0, 7)};
+    for (const std::string& m : firstUserProgram(0))
+        expected.push_back(m);
+    EXPECT_EQ(UnpackedDumps(driver->sent), expected);
 
     driver->sent.clear();
     w->CommSongPlay->click();
