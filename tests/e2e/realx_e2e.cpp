@@ -32,11 +32,14 @@
 #include "instrument/SysEx.h"
 #include "midi/backends/SystemMidiDriver.h"
 #include "support/MidiPeer.h"
+#include "../support/Unpack7in8.h"
 
 namespace kelvora::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using test::UnpackedDump;
+using test::UnpackedDumps;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRows = 64;
@@ -63,7 +66,8 @@ std::string arrFile(const std::string& prefix, int used)
 
 std::string record(const std::string& file, int k) { return file.substr(kRecords + kRecordSize * std::size_t(k), kRecordSize); }
 
-std::string dumpOf(const std::string& rec) { return std::string("\xF0\x42\x30\x3C\x64", 5) + Pack7in8(rec) + "\xF7"; }
+// An arrangement dump in the unpacked form UnpackedDump gives of what arrived.
+std::string dumpOf(const std::string& rec) { return std::string("\xF0\x42\x30\x3C\x64", 5) + rec + "\xF7"; }
 
 std::string readFile(const std::string& path)
 {
@@ -237,7 +241,7 @@ protected:
         if (!waitUntil([&] { return (got = peer_->received()).size() >= before + 2; }, waitSeconds))
             return -1;
         for (int k = 0; k < kRows; ++k)
-            if (got[before] == dumpOf(record(src_, k)))
+            if (UnpackedDump(got[before]) == dumpOf(record(src_, k)))
                 return k;
         return -1;
     }
@@ -362,7 +366,7 @@ TEST_F(RealX, MouseClickSendsTheRowAndTheEditMenuCopiesIntoAnotherFile)
     ASSERT_TRUE(waitUntil([&] { return peer_->received().size() >= before + 2; }, 30));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto got = peer_->received();
-    EXPECT_EQ(std::vector<std::string>(got.begin() + long(before), got.end()), expected);
+    EXPECT_EQ(UnpackedDumps(std::vector<std::string>(got.begin() + long(before), got.end())), expected);
 
     // Edit > Copy with the mouse.
     std::optional<Rect> edit = openMenu(1);

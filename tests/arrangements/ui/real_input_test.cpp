@@ -33,11 +33,11 @@ const char* inputName(Input i)
     return "";
 }
 
-// The dump of program record first of a program file, on its own.
+// The dump of program record first of a program file, on its own, in unpacked form.
 std::string pcgDump(const std::string& file, int first)
 {
     const std::string record = file.substr(pcgfile::kRecords + pcgfile::kRecordSize * std::size_t(first), pcgfile::kRecordSize);
-    return msg({0xF0, 0x42, 0x30, 0x3C, 0x4C}) + Pack7in8(record) + msg({0xF7});
+    return DumpMessage(0x4C, record);
 }
 
 std::vector<int> allPlaces()
@@ -83,7 +83,7 @@ protected:
         }
         EXPECT_EQ(list->currentRow(), kTarget);
         EXPECT_TRUE(list->item(kTarget)->isSelected());
-        return driver->sent;
+        return UnpackedDumps(driver->sent);
     }
 
     // A command picked with the mouse: the menu's title in the menu bar, then its item.
@@ -360,7 +360,7 @@ TEST_F(RealInput, LoadAllSendsTheProgramsOnce)
     settle();
     settle();
     const std::string records = pcg.substr(pcgfile::kRecords, pcgfile::kRecordSize * 64);
-    EXPECT_EQ(driver->sent, (std::vector<std::string>{
+    EXPECT_EQ(UnpackedDumps(driver->sent), (std::vector<std::string>{
                                 DumpMessage(0x64, arr.substr(672, 64 * 131)), kArrPlay,
                                 DumpMessage(0x4C, records), msg({0xB0, 0x00, 0x00}), msg({0xB0, 0x20, 0x01}),
                                 msg({0xC0, 0x40})}));

@@ -30,12 +30,9 @@ protected:
         dir.write("SONG.sty", sty);
     }
 
-    // Opens the menu on the menu bar and clicks its item, as a person does. The menu state
-    // is first brought up to date by the activation rules: offscreen, a row click in a list
-    // leaves the Edit menu as the last activation set it when no database exists.
+    // Opens the menu on the menu bar and clicks its item, as a person does.
     void clickMenu(const char* menuName, const char* item)
     {
-        main->MenusOnActivate();
         QMenuBar* bar = main->menuBar();
         QMenu* menu = main->menu(menuName);
         ASSERT_TRUE(menu);
