@@ -23,6 +23,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 class QTimer;
 
 namespace kelvora {
@@ -139,6 +140,9 @@ public:
     // Polls the driver: a streaming error shows its notice and stops sending;
     // the progress bar shows a transfer still streaming.
     void pollMidiQueue();
+    // CommCancelTransfer: ends the message streaming with F7, drops the queued ones and
+    // says so in the monitor.
+    void CommCancelTransfer_Click();
 
 signals:
     // The main window has unloaded: devices closed, settings written.
@@ -165,7 +169,7 @@ private:
     QWidget* picture_ = nullptr;
     std::array<QLabel*, 7> labels_{};
     QProgressBar* progress_ = nullptr;
-    std::size_t progressMax_ = 0;
+    QPushButton* cancelTransfer_ = nullptr;
     QTimer* midiPoll_ = nullptr;
     std::array<QTimer*, 15> timerAuto_{};
     std::array<QTimer*, 17> timerArrU_{};
