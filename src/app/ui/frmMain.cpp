@@ -503,7 +503,7 @@ void frmMain::mnuGuida_Click()
 void frmMain::mnuInfo_Click()
 {
     if (!about_) {
-        about_ = new frmAbout(this);
+        about_ = new frmAbout(this, app.notices.LangOffset, QString::fromStdString(app.CurrentDir));
         connect(about_, &QObject::destroyed, this, [this] { setEnabled("mnuInfo", true); });
     }
     setEnabled("mnuInfo", false);
