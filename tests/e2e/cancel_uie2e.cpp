@@ -5,42 +5,25 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <memory>
-
-#include "app/TempDir.h"
-#include "app/ui/App.h"
-#include "app/ui/Startup.h"
-#include "app/ui/frmMain.h"
 #include "instrument/SysEx.h"
-#include "midi/MidiState.h"
-#include "midi/backends/SystemMidiDriver.h"
 #include "midi/ui/MidiLink.h"
 #include "midi/ui/frmMsgEx.h"
-#include "support/MidiPeer.h"
+#include "support/ProgramOnPeer.h"
 
 using namespace kelvora;
 using namespace kelvora::e2e;
 
 TEST(CancelE2E, CancelledDumpEndsWithF7AndTheNextSendArrives)
 {
-    MidiPeer peer("kelvora_peer_cancel_" + std::to_string(getpid()));
-    ASSERT_TRUE(peer.ready()) << "the python-rtmidi peer did not start";
-    auto driver = makeSystemMidiDriver("KelvoraCancelE2E");
-    test::TempDir dir;
-    ScriptedPrompts prompts;
-    KelvoraApp app(prompts, *driver, dir.dir());
-    std::unique_ptr<frmMain> main = Startup(app);
-    ASSERT_TRUE(main);
-    const auto outs = driver->outputNames();
-    const auto it = std::find(outs.begin(), outs.end(), peer.inPort());
-    ASSERT_NE(it, outs.end()) << "peer port missing from the output list";
-    ASSERT_LT(int(it - outs.begin()), kMaxOutputs);
-    main->mnuDevMIDIOut_Click(int(it - outs.begin()));
-    ASSERT_TRUE(app.midi.MidiOutOpen);
+    ProgramOnPeer run("cancel");
+    run.start();
+    if (HasFatalFailure())
+        return;
+    frmMain* main = run.main.get();
+    KelvoraApp& app = *run.app;
+    auto& driver = run.driver;
+    MidiPeer& peer = run.peer;
     main->mnuMsgEx_Click();
     auto* monitor = main->findChild<frmMsgEx*>("frmMsgEx");
     ASSERT_NE(monitor, nullptr);
@@ -81,5 +64,4 @@ TEST(CancelE2E, CancelledDumpEndsWithF7AndTheNextSendArrives)
     // Nothing more follows.
     QTest::qWait(500);
     EXPECT_EQ(peer.received().size(), 2u);
-    main->close();
 }

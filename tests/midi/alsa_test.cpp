@@ -160,9 +160,11 @@ TEST(AlsaResult, ErrorsMapToDeviceResults)
 TEST(AlsaDriver, WithoutASequencerOffersNoPortsQuietly)
 {
     AlsaMidiDriver driver("KelvoraTest");
+    EXPECT_FALSE(driver.started());   // nothing opens before the ports are listed
+    const auto outputs = driver.outputNames();
     if (driver.started())
         GTEST_SKIP() << "this machine has an ALSA sequencer";
-    EXPECT_TRUE(driver.outputNames().empty());
+    EXPECT_TRUE(outputs.empty());
     EXPECT_TRUE(driver.inputNames().empty());
     EXPECT_EQ(driver.openOutput(0), MidiBadDevice);
     EXPECT_EQ(driver.sendShort(0x643C90), MidiNotOpen);

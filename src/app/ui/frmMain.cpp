@@ -112,7 +112,8 @@ constexpr int kRecentItems = 8;
 constexpr int kMidiPollMs = 100;
 constexpr int kProgressWidth = 230;
 constexpr int kCancelTextId = 23;      // "Cancella" / "Cancel"
-constexpr int kCancelDrainMs = 1000;   // time the F7 of a cancelled message gets to leave
+constexpr int kCancelDrainMs = 1000;
+constexpr int kDevicesAtLatestMs = 500;   // device step of a start whose window never paints   // time the F7 of a cancelled message gets to leave
 
 std::string indexed(const char* base, int i) { return std::string(base) + "_" + std::to_string(i); }
 
@@ -360,6 +361,32 @@ void frmMain::load()
     RestorePcgSlots();
     // 8. Window state: see showAsStored().
     midiPoll_->start();
+}
+
+void frmMain::OpenStartupDevices()
+{
+    if (devicesReady_)
+        return;
+    app.notices.StatusText = app.notices.text(kTextOpeningDevice);
+    StartupOpenMidi(app.midi, app.driver, app.notices, *this);
+    FillDeviceMenus(app.midi, *this);
+    devicesReady_ = true;
+}
+
+void frmMain::OpenDevicesAfterFirstFrame()
+{
+    menuBar()->installEventFilter(this);
+    QTimer::singleShot(kDevicesAtLatestMs, this, &frmMain::OpenStartupDevices);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == menuBar() && event->type() == QEvent::Paint) {
+        menuBar()->removeEventFilter(this);
+        // Behind the paint, so the frame reaches the screen first.
+        QMetaObject::invokeMethod(this, &frmMain::OpenStartupDevices, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::showAsStored()

@@ -47,6 +47,13 @@ public:
     // Shows the window as the settings left it: minimised, maximised, or normal with
     // the stored position and size.
     void showAsStored();
+    // Start-up's device steps, run once the window is shown: enumerates the devices,
+    // reopens those of the previous run (notices of failures), fills the device menus.
+    void OpenStartupDevices();
+    bool DevicesReady() const { return devicesReady_; }
+    // Runs OpenStartupDevices from the event loop once the first frame is painted (or after
+    // a while, for a window that never paints, such as a minimised one).
+    void OpenDevicesAfterFirstFrame();
 
     // --- MenuModel (items by objectName; submenus by the name of their QMenu) ---
     void setEnabled(const std::string& item, bool on) override;
@@ -150,6 +157,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -180,6 +188,7 @@ private:
     std::vector<int> arrSlotsToReopen_;
     QPointer<frmAbout> about_;
     bool busy_ = false;
+    bool devicesReady_ = false;
     bool unloadedMain_ = false;
 };
 

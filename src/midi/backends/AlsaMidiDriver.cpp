@@ -96,10 +96,8 @@ int alsaResult(int err)
     }
 }
 
-AlsaMidiDriver::AlsaMidiDriver(std::string clientName) : clientName_(std::move(clientName))
-{
-    start();
-}
+// The sequencer client opens at the first listing of the ports.
+AlsaMidiDriver::AlsaMidiDriver(std::string clientName) : clientName_(std::move(clientName)) {}
 
 AlsaMidiDriver::~AlsaMidiDriver()
 {
