@@ -47,7 +47,8 @@ const std::string& dataDir()
 }
 
 struct RunResult {
-    double seconds = 0;
+    double seconds = 0;        // to "ready"
+    double shownSeconds = 0;   // to "shown" (the first frame)
     long maxRssKb = 0;
     bool ok = false;
 };
@@ -76,11 +77,14 @@ RunResult runProbe(const char* program)
     }
     std::string line;
     char buffer[64];
+    auto shown = start;
     while (line.find("ready") == std::string::npos) {
         const ssize_t n = read(out[0], buffer, sizeof buffer);
         if (n <= 0)
             break;
         line.append(buffer, std::size_t(n));
+        if (shown == start && line.find("shown") != std::string::npos)
+            shown = std::chrono::steady_clock::now();
     }
     const auto ready = std::chrono::steady_clock::now();
     close(out[0]);
@@ -88,12 +92,14 @@ RunResult runProbe(const char* program)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     result.seconds = std::chrono::duration<double>(ready - start).count();
+    result.shownSeconds = std::chrono::duration<double>(shown - start).count();
     result.maxRssKb = usage.ru_maxrss;
-    result.ok = line.find("ready") != std::string::npos;
+    result.ok = line.find("ready") != std::string::npos && line.find("shown") != std::string::npos;
     return result;
 }
 
-void StartupToIdle(benchmark::State& state, const char* program)
+// toShown: time to the first frame of the main window; otherwise to the idle event loop.
+void Startup(benchmark::State& state, const char* program, bool toShown)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     long peak = 0;
@@ -103,14 +109,21 @@ void StartupToIdle(benchmark::State& state, const char* program)
             state.SkipWithError("probe did not report ready");
             break;
         }
-        state.SetIterationTime(r.seconds);
+        state.SetIterationTime(toShown ? r.shownSeconds : r.seconds);
         peak = std::max(peak, r.maxRssKb);
     }
     state.counters["peak_rss_MB"] = double(peak) / 1024.0;
 }
 
+void StartupToIdle(benchmark::State& state, const char* program) { Startup(state, program, false); }
+void StartupToShown(benchmark::State& state, const char* program) { Startup(state, program, true); }
+
 } // namespace
 
+BENCHMARK_CAPTURE(StartupToShown, kelvora, KELVORA_STARTUP_PROBE)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(StartupToShown, qt_floor, KELVORA_FLOOR_PROBE)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(StartupToIdle, kelvora, KELVORA_STARTUP_PROBE)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(StartupToIdle, qt_floor, KELVORA_FLOOR_PROBE)

@@ -1,7 +1,8 @@
 // Kelvora's start-up as the program runs it (ALSA + JACK driver, the settings in the
 // current directory), ending once the main window is shown and idle: no restore timer
-// pending. Prints "ready" then. Notices (such as "no output device" on a machine without
-// MIDI ports) are recorded instead of waiting for a click.
+// pending. Prints "shown" at the main window's first frame and "ready" at the end.
+// Notices (such as "no output device" on a machine without MIDI ports) are recorded
+// instead of waiting for a click.
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include "app/ui/Startup.h"
 #include "app/ui/frmMain.h"
 #include "midi/backends/SystemMidiDriver.h"
+
+#include "FirstFrame.h"
 
 namespace {
 bool restorePending(const kelvora::frmMain& main)
@@ -32,13 +35,25 @@ int main(int argc, char** argv)
     kelvora::ScriptedPrompts prompts;
     auto driver = kelvora::makeSystemMidiDriver();
     kelvora::KelvoraApp app(prompts, *driver, kelvora::CurrentDirectory());
+    // Watches every top-level window shown: the main window is the first.
+    struct Watcher : QObject {
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show && o->objectName() == "frmMain") {
+                new FirstFrame(static_cast<QWidget*>(o));
+                qApp->removeEventFilter(this);
+            }
+            return false;
+        }
+    } watcher;
+    qapp.installEventFilter(&watcher);
     auto main = kelvora::Startup(app);
     if (!main)
         return 1;
     auto* check = new QTimer(main.get());
     check->setInterval(0);
     QObject::connect(check, &QTimer::timeout, [&] {
-        if (!main->isVisible() || restorePending(*main))
+        if (!main->isVisible() || restorePending(*main) || !FirstFrame::seen || !main->DevicesReady())
             return;
         std::fputs("ready\n", stdout);
         std::fflush(stdout);

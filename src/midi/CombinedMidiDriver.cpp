@@ -166,4 +166,14 @@ bool CombinedMidiDriver::waitIdle(int timeoutMs)
     return outBackend_ < 0 || backends_[outBackend_]->waitIdle(timeoutMs);
 }
 
+TransferState CombinedMidiDriver::transferState()
+{
+    return outBackend_ < 0 ? TransferState{} : backends_[outBackend_]->transferState();
+}
+
+CancelReport CombinedMidiDriver::cancelTransfer()
+{
+    return outBackend_ < 0 ? CancelReport{} : backends_[outBackend_]->cancelTransfer();
+}
+
 } // namespace kelvora

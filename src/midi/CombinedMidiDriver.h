@@ -30,6 +30,8 @@ public:
     std::size_t pendingBytes() override;
     int takeStreamError() override;
     bool waitIdle(int timeoutMs) override;
+    TransferState transferState() override;
+    CancelReport cancelTransfer() override;
 
     // Backend and local index of a combined index; false when out of range.
     bool locateOutput(int index, int& backend, int& local);

@@ -117,4 +117,11 @@ int MemoryMidiDriver::takeStreamError()
     return e;
 }
 
+CancelReport MemoryMidiDriver::cancelTransfer()
+{
+    calls.push_back("cancelTransfer");
+    streaming = TransferState{};
+    return cancelReport;
+}
+
 } // namespace kelvora

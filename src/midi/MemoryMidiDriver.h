@@ -53,9 +53,16 @@ public:
     int thruDisconnect() override;
     int sendShort(uint32_t packed) override;
     int sendLong(const std::string& message) override;
-    std::size_t pendingBytes() override { return 0; }
+    // A transfer still streaming, as a test sets it; cancelTransfer() ends it and
+    // answers cancelReport.
+    TransferState streaming;
+    CancelReport cancelReport;
+
+    std::size_t pendingBytes() override { return streaming.total - streaming.sent; }
     int takeStreamError() override;
-    bool waitIdle(int) override { return true; }
+    bool waitIdle(int) override { return pendingBytes() == 0; }
+    TransferState transferState() override { return streaming; }
+    CancelReport cancelTransfer() override;
 
 private:
     int streamError_ = 0;

@@ -9,6 +9,20 @@
 
 namespace kelvora {
 
+// A transfer: what the queue streams since it was last empty.
+struct TransferState {
+    std::string head;        // first bytes of the message being streamed ("" when idle)
+    std::size_t sent = 0;    // bytes of the transfer that left the queue
+    std::size_t total = 0;   // bytes of the transfer queued in all
+};
+
+// What cancelling a transfer did.
+struct CancelReport {
+    bool endedMessage = false;     // a SysEx being streamed was ended with F7
+    std::size_t droppedMessages = 0;
+    std::size_t droppedBytes = 0;
+};
+
 // Result codes of the driver calls.
 enum MidiResultCode : int {
     MidiOk = 0,
@@ -49,6 +63,11 @@ public:
     virtual int takeStreamError() = 0;
     // Waits until the queue is empty; false on timeout.
     virtual bool waitIdle(int timeoutMs) = 0;
+    // A driver that sends at once never has a transfer under way.
+    virtual TransferState transferState() { return {}; }
+    // Ends the SysEx being streamed with F7 (the next event out) and drops every queued
+    // message after it.
+    virtual CancelReport cancelTransfer() { return {}; }
 };
 
 } // namespace kelvora

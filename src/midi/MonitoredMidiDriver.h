@@ -31,6 +31,8 @@ public:
     std::size_t pendingBytes() override { return inner_.pendingBytes(); }
     int takeStreamError() override { return inner_.takeStreamError(); }
     bool waitIdle(int timeoutMs) override { return inner_.waitIdle(timeoutMs); }
+    TransferState transferState() override { return inner_.transferState(); }
+    CancelReport cancelTransfer() override { return inner_.cancelTransfer(); }
 
 private:
     MidiDriver& inner_;

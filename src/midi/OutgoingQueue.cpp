@@ -19,14 +19,31 @@ void WirePacer::sent(int64_t start, std::size_t n)
     idle_ = false;
 }
 
+namespace {
+constexpr std::size_t kHeadBytes = 5;   // F0 42 3n model function
+}
+
+bool isSysExPiece(std::string_view event)
+{
+    const uint8_t first = byteAt(event, 0);
+    return !event.empty() && (first == kSysExStart || first == kSysExEnd || first < 0x80);
+}
+
 void OutgoingQueue::push(std::string_view message)
 {
     auto events = wireEvents(message);
     {
         std::lock_guard lock(mutex_);
+        if (events_.empty())
+            total_ = 0;
         for (auto& e : events) {
+            // Each event carries the head of its own message (one push may hold several).
+            std::string head = isSysExPiece(e) && byteAt(e, 0) != kSysExStart && !events_.empty()
+                                   ? events_.back().head
+                                   : e.substr(0, kHeadBytes);
             pending_ += e.size();
-            events_.push_back(std::move(e));
+            total_ += e.size();
+            events_.push_back(Event{std::move(e), std::move(head)});
         }
     }
     changed_.notify_all();
@@ -59,8 +76,7 @@ void OutgoingQueue::dropAll(int error)
 {
     {
         std::lock_guard lock(mutex_);
-        events_.clear();
-        pending_ = 0;
+        clearEvents();
         if (error != 0)
             error_ = error;
     }
@@ -104,10 +120,63 @@ void OutgoingQueue::clearWake()
     woken_ = false;
 }
 
+TransferState OutgoingQueue::transfer() const
+{
+    std::lock_guard lock(mutex_);
+    TransferState t;
+    if (events_.empty())
+        return t;
+    t.head = events_.front().head;
+    t.total = total_;
+    t.sent = total_ - pending_;
+    return t;
+}
+
+CancelReport OutgoingQueue::cancel()
+{
+    CancelReport report;
+    {
+        std::lock_guard lock(mutex_);
+        std::string head;
+        // The leading pieces that continue the SysEx under way belong to the ended message.
+        bool leading = openSysEx_;
+        for (const Event& e : events_) {
+            const bool continuation = byteAt(e.bytes, 0) != kSysExStart && isSysExPiece(e.bytes);
+            leading = leading && continuation;
+            if (!leading)
+                report.droppedBytes += e.bytes.size();
+            if (!continuation)
+                ++report.droppedMessages;
+        }
+        if (openSysEx_) {
+            report.endedMessage = true;
+            head = events_.empty() ? std::string() : events_.front().head;
+        }
+        const bool ending = openSysEx_;
+        clearEvents();
+        if (ending) {
+            // The pieces already out stay one message: its F7 goes next, nothing after it.
+            openSysEx_ = true;
+            events_.push_back(Event{std::string(1, char(kSysExEnd)), std::move(head)});
+            pending_ = total_ = 1;
+        }
+    }
+    changed_.notify_all();
+    return report;
+}
+
 void OutgoingQueue::popFront()
 {
-    pending_ -= events_.front().size();
+    pending_ -= events_.front().bytes.size();
     events_.pop_front();
+}
+
+void OutgoingQueue::clearEvents()
+{
+    events_.clear();
+    pending_ = 0;
+    total_ = 0;
+    openSysEx_ = false;
 }
 
 } // namespace kelvora

@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/Bytes.h"
 #include "midi/MidiBytes.h"
+#include "midi/MidiDriver.h"
 
 namespace kelvora {
 
@@ -40,6 +42,9 @@ private:
     bool idle_ = true;
 };
 
+// A SysEx message or a piece of one (continuation pieces start with a data byte or F7).
+bool isSysExPiece(std::string_view event);
+
 class OutgoingQueue {
 public:
     // Result of an emit call of pump().
@@ -55,6 +60,9 @@ public:
     // Drops what is still queued; with error != 0 the error is kept for takeError().
     void dropAll(int error = 0);
     int takeError();
+    TransferState transfer() const;
+    // Drops the queued messages; a SysEx already partly sent gets its F7 as the next event.
+    CancelReport cancel();
 
     // Streaming side. Emits, in order, the events whose paced start falls before until,
     // calling emit(startTick, bytes). An emit returning EmitLater stops the pump with the
@@ -71,12 +79,19 @@ public:
     void clearWake();
 
 private:
+    struct Event {
+        std::string bytes;
+        std::string head;   // first bytes of the message the event belongs to
+    };
     void popFront();   // mutex held
+    void clearEvents(); // mutex held
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::string> events_;
+    std::deque<Event> events_;
     std::size_t pending_ = 0;
+    std::size_t total_ = 0;      // bytes queued since the queue was last empty
+    bool openSysEx_ = false;     // a SysEx piece went out and its F7 did not yet
     int error_ = 0;
     bool woken_ = false;
 };
@@ -96,18 +111,19 @@ void OutgoingQueue::pump(WirePacer& pacer, int64_t now, int64_t until, Emit&& em
         const int64_t start = pacer.startTick(now);
         if (start >= until)
             break;
-        const std::string& ev = events_.front();
+        const std::string& ev = events_.front().bytes;
         const int r = emit(start, std::string_view(ev));
         if (r == EmitLater)
             break;
         if (r != EmitOk) {
-            events_.clear();
-            pending_ = 0;
+            clearEvents();
             error_ = r;
             popped = true;
             break;
         }
         pacer.sent(start, ev.size());
+        if (isSysExPiece(ev))
+            openSysEx_ = byteAt(ev, ev.size() - 1) != kSysExEnd;
         popFront();
         popped = true;
     }

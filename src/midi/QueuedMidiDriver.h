@@ -25,6 +25,8 @@ public:
     std::size_t pendingBytes() override { return queue_.pendingBytes(); }
     int takeStreamError() override { return queue_.takeError(); }
     bool waitIdle(int timeoutMs) override { return queue_.waitIdle(timeoutMs); }
+    TransferState transferState() override { return queue_.transfer(); }
+    CancelReport cancelTransfer() override { return queue_.cancel(); }
 
 protected:
     // True when the output can carry no more messages (a failed write, a server gone).

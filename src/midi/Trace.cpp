@@ -53,4 +53,13 @@ void TraceMessage(MonitorState& monitor, const MenuModel& menu, std::string_view
         monitor.changed(monitor.Text1);
 }
 
+void TraceNote(MonitorState& monitor, const MenuModel& menu, std::string_view line)
+{
+    if (!monitor.MonitorActive || menu.isEnabled(kMnuMsgEx))
+        return;
+    AppendTrace(monitor.Text1, std::string(line) + kBreaks);
+    if (monitor.changed)
+        monitor.changed(monitor.Text1);
+}
+
 } // namespace kelvora

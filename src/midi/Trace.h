@@ -33,6 +33,9 @@ struct MonitorState {
 // happens unless MonitorActive is set and mnuMsgEx is disabled (the window is open).
 void TraceMessage(MonitorState& monitor, const MenuModel& menu, std::string_view message);
 
+// Appends a line of text (not bytes) to Text1, under the same conditions as TraceMessage.
+void TraceNote(MonitorState& monitor, const MenuModel& menu, std::string_view line);
+
 // Appends text to log, then drops whole messages from the front so that at most maxText
 // characters remain (the newest message is always kept).
 void AppendTrace(std::string& log, const std::string& text, std::size_t maxText = kTraceMaxText);

@@ -23,6 +23,7 @@ TEST(ArrangementWindowE2E, ClickedArrangementReachesThePeer)
     KelvoraApp app(prompts, *driver, dir.dir());
     std::unique_ptr<frmMain> main = Startup(app);
     ASSERT_TRUE(main);
+    main->OpenStartupDevices();   // the step the event loop runs right after
     const auto outs = driver->outputNames();
     const auto it = std::find(outs.begin(), outs.end(), peer.inPort());
     ASSERT_NE(it, outs.end()) << "peer port missing from the output list";

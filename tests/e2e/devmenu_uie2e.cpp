@@ -32,6 +32,7 @@ TEST(DeviceMenuE2E, PeerPortIsListedOpenedAndReceivesSysExByteExact)
     KelvoraApp app(prompts, *driver, dir.dir());
     std::unique_ptr<frmMain> main = Startup(app);
     ASSERT_TRUE(main);
+    main->OpenStartupDevices();   // the step the event loop runs right after
 
     // The peer's port among the visible output items of the device menu.
     QAction* item = nullptr;

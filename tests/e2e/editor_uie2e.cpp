@@ -33,6 +33,7 @@ TEST(EditorE2E, VolumeChangeReachesThePeer)
     KelvoraApp app(prompts, *driver, dir.dir());
     std::unique_ptr<frmMain> main = Startup(app);
     ASSERT_TRUE(main);
+    main->OpenStartupDevices();   // the step the event loop runs right after
 
     // The peer's port among the output devices the program listed at start.
     const auto first = app.midi.MidiOutCaps.begin();

@@ -38,6 +38,7 @@ TEST(FindIDE2E, EnteredIDSendsTheArrangementOfTheDatabaseFile)
     KelvoraApp app(prompts, *driver, dir.dir());
     std::unique_ptr<frmMain> main = Startup(app);
     ASSERT_TRUE(main);
+    main->OpenStartupDevices();   // the step the event loop runs right after
 
     // The user file in a new database: the first ID after the two factory banks.
     app.db.ArrFileDir = songs;

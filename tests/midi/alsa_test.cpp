@@ -77,6 +77,39 @@ TEST(AlsaEncode, SysExPiecesAreVariableEventsPointingAtTheBytes)
     }
 }
 
+TEST(AlsaEncode, CancelledSysExEndsWithALoneF7SysExEvent)
+{
+    // The driver thread's events of a dump cancelled after its second piece.
+    OutgoingQueue q;
+    WirePacer pacer(1000000);
+    std::string big(1000, '\x11');
+    big.front() = char(0xF0);
+    big.back() = char(0xF7);
+    q.push(big);
+    q.push(B({0xF0, 0x42, 0x30, 0x39, 0x4E, 0x0A, 0xF7}));
+    std::vector<std::string> events;
+    auto emitSome = [&](int n) {
+        for (int i = 0; i < n && !q.empty(); ++i) {
+            const int64_t t = pacer.startTick(0);
+            q.pump(pacer, t, t + 1, [&](int64_t, std::string_view b) {
+                events.emplace_back(b);
+                return OutgoingQueue::EmitOk;
+            });
+        }
+    };
+    emitSome(2);
+    q.cancel();
+    emitSome(10);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[2], B({0xF7}));
+    for (const std::string& e : events) {
+        snd_seq_event_t ev;
+        ASSERT_TRUE(encodeAlsaEvent(e, ev));
+        EXPECT_EQ(ev.type, SND_SEQ_EVENT_SYSEX);
+        EXPECT_EQ(ev.data.ext.len, e.size());
+    }
+}
+
 TEST(AlsaEncode, RefusesWhatIsNoMessage)
 {
     snd_seq_event_t ev;
@@ -127,9 +160,11 @@ TEST(AlsaResult, ErrorsMapToDeviceResults)
 TEST(AlsaDriver, WithoutASequencerOffersNoPortsQuietly)
 {
     AlsaMidiDriver driver("KelvoraTest");
+    EXPECT_FALSE(driver.started());   // nothing opens before the ports are listed
+    const auto outputs = driver.outputNames();
     if (driver.started())
         GTEST_SKIP() << "this machine has an ALSA sequencer";
-    EXPECT_TRUE(driver.outputNames().empty());
+    EXPECT_TRUE(outputs.empty());
     EXPECT_TRUE(driver.inputNames().empty());
     EXPECT_EQ(driver.openOutput(0), MidiBadDevice);
     EXPECT_EQ(driver.sendShort(0x643C90), MidiNotOpen);

@@ -136,6 +136,85 @@ TEST(OutgoingQueue, WaitIdleReturnsWhenAnotherThreadDrainsTheQueue)
     consumer.join();
 }
 
+// Emits n events of the queue (at their paced starts) and returns their bytes joined.
+std::string emitEvents(OutgoingQueue& q, WirePacer& pacer, int n)
+{
+    std::string out;
+    for (int i = 0; i < n && !q.empty(); ++i) {
+        const int64_t t = pacer.startTick(0);
+        q.pump(pacer, t, t + 1, [&](int64_t, std::string_view b) {
+            out += b;
+            return OutgoingQueue::EmitOk;
+        });
+    }
+    return out;
+}
+
+TEST(OutgoingQueue, TransferCountsTheBytesThatLeftAndNamesTheMessageStreaming)
+{
+    OutgoingQueue q;
+    WirePacer pacer(1000000);
+    EXPECT_EQ(q.transfer().total, 0u);
+    const std::string style = "\xF0\x42\x30\x3C\x65" + sysex(1000).substr(5);
+    q.push(std::string("\xF0\x42\x30\x3C\x64", 5) + sysex(300).substr(5));   // 300 bytes
+    q.push(style);                                                             // 1000 bytes
+    emitEvents(q, pacer, 2);   // the 256 + 44 bytes of the first message
+    TransferState t = q.transfer();
+    EXPECT_EQ(t.total, 1300u);
+    EXPECT_EQ(t.sent, 300u);
+    EXPECT_EQ(hexBytes(t.head), "F0 42 30 3C 65");
+    emitEvents(q, pacer, 1);
+    t = q.transfer();
+    EXPECT_EQ(t.sent, 556u);
+    EXPECT_EQ(hexBytes(t.head), "F0 42 30 3C 65");   // continuation pieces keep their message's head
+    emitEvents(q, pacer, 10);
+    EXPECT_EQ(q.transfer().total, 0u);
+    // A new transfer counts from zero.
+    q.push(sysex(10));
+    EXPECT_EQ(q.transfer().total, 10u);
+    EXPECT_EQ(q.transfer().sent, 0u);
+}
+
+TEST(OutgoingQueue, CancelEndsTheMessageUnderWayWithF7AndDropsTheRest)
+{
+    OutgoingQueue q;
+    WirePacer pacer(1000000);
+    const std::string big = sysex(2000, 3);
+    q.push(big);
+    q.push(sysex(500, 4));
+    q.push(std::string("\xC0\x05", 2));
+    std::string out = emitEvents(q, pacer, 3);
+    ASSERT_EQ(out, big.substr(0, 768));
+    const CancelReport r = q.cancel();
+    EXPECT_TRUE(r.endedMessage);
+    EXPECT_EQ(r.droppedMessages, 2u);
+    EXPECT_EQ(r.droppedBytes, 502u);
+    EXPECT_EQ(q.pendingBytes(), 1u);
+    out += emitEvents(q, pacer, 10);
+    EXPECT_EQ(out, big.substr(0, 768) + "\xF7");
+    EXPECT_TRUE(q.empty());
+    // The next message goes out whole, and a second cancel has nothing to end.
+    q.push(sysex(300, 5));
+    EXPECT_EQ(emitEvents(q, pacer, 10), sysex(300, 5));
+    const CancelReport idle = q.cancel();
+    EXPECT_FALSE(idle.endedMessage);
+    EXPECT_EQ(idle.droppedMessages, 0u);
+}
+
+TEST(OutgoingQueue, CancelBetweenMessagesSendsNoF7)
+{
+    OutgoingQueue q;
+    WirePacer pacer(1000000);
+    q.push(sysex(200, 1));
+    q.push(sysex(200, 2));
+    EXPECT_EQ(emitEvents(q, pacer, 1), sysex(200, 1));   // the first went out whole
+    const CancelReport r = q.cancel();
+    EXPECT_FALSE(r.endedMessage);
+    EXPECT_EQ(r.droppedMessages, 1u);
+    EXPECT_EQ(r.droppedBytes, 200u);
+    EXPECT_TRUE(q.empty());
+}
+
 TEST(StreamCycle, PlacesPacedEventsAtTheirFrameOffsets)
 {
     OutgoingQueue q;

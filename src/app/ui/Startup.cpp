@@ -33,15 +33,16 @@ std::unique_ptr<frmMain> Startup(KelvoraApp& app)
     if (qtPrompts)
         qtPrompts->setParent(main.get());
 
-    app.notices.StatusText = app.notices.text(kTextOpeningDevice);
     app.midi.MidiOutOpen = false;
     app.midi.SysExEnabled = true;
     app.midi.ShortMsgEnabled = true;
-    StartupOpenMidi(app.midi, app.driver, app.notices, *main);
 
     main->load();
     main->showAsStored();
     app.StartingUp = false;
+    // The first frame does not wait for the MIDI clients: the devices are enumerated and
+    // those of the previous run reopened (or their notices shown) once the window is up.
+    main->OpenDevicesAfterFirstFrame();
     return main;
 }
 

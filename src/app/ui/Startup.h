@@ -10,7 +10,8 @@ class KelvoraApp;
 class frmMain;
 
 // Runs the start-up steps. Returns the loaded and shown main window, or nullptr when
-// the program must end at once (language window closed without a choice).
+// the program must end at once (language window closed without a choice). The MIDI
+// devices open from the event loop right after (frmMain::DevicesReady tells when).
 std::unique_ptr<frmMain> Startup(KelvoraApp& app);
 
 } // namespace kelvora

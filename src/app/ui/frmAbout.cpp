@@ -13,7 +13,7 @@ namespace {
 constexpr int kTitleId = 30;   // "About Kelvora"
 }
 
-frmAbout::frmAbout(QWidget* parent, int langOffset) : QDialog(parent)
+frmAbout::frmAbout(QWidget* parent, int langOffset, const QString& dataFolder) : QDialog(parent)
 {
     setObjectName("frmAbout");
     setAttribute(Qt::WA_DeleteOnClose, true);
@@ -30,13 +30,16 @@ frmAbout::frmAbout(QWidget* parent, int langOffset) : QDialog(parent)
     version->setObjectName("Label2");
     auto* instrument = new QLabel("KORG i5M / i5S", this);
     instrument->setObjectName("Label3");
+    auto* folder = new QLabel("Data folder: " + dataFolder, this);
+    folder->setObjectName("Label4");
+    folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("cmdOK");
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
 
     auto* layout = new QVBoxLayout(this);
-    for (QLabel* label : {title, version, instrument}) {
+    for (QLabel* label : {title, version, instrument, folder}) {
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label);
     }

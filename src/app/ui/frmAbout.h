@@ -1,4 +1,5 @@
-// The About window: the program title and cmdOK. Not modal; deleted when closed.
+// The About window: the program title, the folder the program keeps its files in, and
+// cmdOK. Not modal; deleted when closed.
 #pragma once
 
 #include <QDialog>
@@ -8,8 +9,8 @@ namespace kelvora {
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    // langOffset: the catalogue offset of the session's language.
-    frmAbout(QWidget* parent, int langOffset);
+    // langOffset: the catalogue offset of the session's language; dataFolder: the folder in use.
+    frmAbout(QWidget* parent, int langOffset, const QString& dataFolder = QString());
 };
 
 } // namespace kelvora

@@ -28,6 +28,8 @@
 #include "app/ui/frmHelp.h"
 #include "catalogue/Catalogue.h"
 #include "midi/DeviceLayer.h"
+#include "midi/Trace.h"
+#include "midi/Transfer.h"
 
 namespace kelvora {
 
@@ -111,6 +113,10 @@ constexpr const char* kOptions[] = {
 constexpr int kDeviceItems = 8;
 constexpr int kRecentItems = 8;
 constexpr int kMidiPollMs = 100;
+constexpr int kProgressWidth = 230;
+constexpr int kCancelTextId = 23;      // "Cancella" / "Cancel"
+constexpr int kCancelDrainMs = 1000;
+constexpr int kDevicesAtLatestMs = 500;   // device step of a start whose window never paints   // time the F7 of a cancelled message gets to leave
 
 std::string indexed(const char* base, int i) { return std::string(base) + "_" + std::to_string(i); }
 
@@ -284,12 +290,18 @@ void frmMain::buildStatusBar()
         labels_[i] = label;
         row->addWidget(label, i == 1 ? 1 : 0);
         if (i == 1) {
+            // A transfer still streaming: what and how much, and the button that stops it.
             progress_ = new QProgressBar(picture_);
             progress_->setObjectName("MidiProgress");
-            progress_->setMaximumWidth(120);
-            progress_->setTextVisible(false);
+            progress_->setMinimumWidth(kProgressWidth);
+            progress_->setTextVisible(true);
             progress_->setVisible(false);
             row->addWidget(progress_);
+            cancelTransfer_ = new QPushButton(picture_);
+            cancelTransfer_->setObjectName("CommCancelTransfer");
+            cancelTransfer_->setVisible(false);
+            connect(cancelTransfer_, &QPushButton::clicked, this, &frmMain::CommCancelTransfer_Click);
+            row->addWidget(cancelTransfer_);
         }
     }
     labels_[2]->setText("Kelvora Console v 3.1 - 2004");
@@ -314,6 +326,7 @@ void frmMain::applyCaptions()
 {
     for (const auto& [name, id] : captionIds_)
         actions_.at(name)->setText(QString::fromStdString(app.notices.text(id)));
+    cancelTransfer_->setText(QString::fromStdString(app.notices.text(kCancelTextId)));
 }
 
 // ---------------------------------------------------------------- loading
@@ -348,11 +361,38 @@ void frmMain::load()
     const std::vector<int> scheduled = ScheduleRestore(app.registry, s);
     for (int k : scheduled)
         timerAuto_[k]->start();
-    if (scheduled.empty())
+    // With no arrangement file to reopen the chain has nothing to do: no timer at all.
+    if (scheduled.empty() && !ArrSlotsToReopen(s).empty())
         timerArrU_[1]->start();
     RestorePcgSlots();
     // 8. Window state: see showAsStored().
     midiPoll_->start();
+}
+
+void frmMain::OpenStartupDevices()
+{
+    if (devicesReady_)
+        return;
+    app.notices.StatusText = app.notices.text(kTextOpeningDevice);
+    StartupOpenMidi(app.midi, app.driver, app.notices, *this);
+    FillDeviceMenus(app.midi, *this);
+    devicesReady_ = true;
+}
+
+void frmMain::OpenDevicesAfterFirstFrame()
+{
+    menuBar()->installEventFilter(this);
+    QTimer::singleShot(kDevicesAtLatestMs, this, &frmMain::OpenStartupDevices);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == menuBar() && event->type() == QEvent::Paint) {
+        menuBar()->removeEventFilter(this);
+        // Behind the paint, so the frame reaches the screen first.
+        QMetaObject::invokeMethod(this, &frmMain::OpenStartupDevices, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::showAsStored()
@@ -501,7 +541,7 @@ void frmMain::mnuGuida_Click()
 void frmMain::mnuInfo_Click()
 {
     if (!about_) {
-        about_ = new frmAbout(this, app.notices.LangOffset);
+        about_ = new frmAbout(this, app.notices.LangOffset, QString::fromStdString(app.CurrentDir));
         // Closing the window, not its destruction with the main window, enables the item again.
         connect(about_, &QDialog::finished, this, [this] { setEnabled("mnuInfo", true); });
     }
@@ -654,16 +694,23 @@ void frmMain::timerArrUTick(int k)
 void frmMain::pollMidiQueue()
 {
     CheckMidiStream(app.midi, app.driver, app.notices);
-    const std::size_t pending = app.driver.pendingBytes();
-    if (pending == 0) {
-        progressMax_ = 0;
-        progress_->setVisible(false);
+    const TransferState t = app.driver.transferState();
+    const bool streaming = app.midi.MidiOutOpen && t.total > 0;
+    progress_->setVisible(streaming);
+    cancelTransfer_->setVisible(streaming);
+    if (!streaming)
         return;
-    }
-    progressMax_ = std::max(progressMax_, pending);
-    progress_->setRange(0, int(std::min<std::size_t>(progressMax_, 1 << 30)));
-    progress_->setValue(int(progressMax_ - pending));
-    progress_->setVisible(true);
+    constexpr std::size_t kMaxRange = 1 << 30;
+    progress_->setRange(0, int(std::min(t.total, kMaxRange)));
+    progress_->setValue(int(std::min(t.sent, kMaxRange)));
+    progress_->setFormat(QString::fromStdString(TransferProgressText(t)));
+}
+
+void frmMain::CommCancelTransfer_Click()
+{
+    const CancelReport report = app.driver.cancelTransfer();
+    TraceNote(app.monitor, *this, CancelTraceText(report));
+    pollMidiQueue();
 }
 
 void frmMain::waitForMidiQueue()
@@ -671,7 +718,7 @@ void frmMain::waitForMidiQueue()
     if (!app.midi.MidiOutOpen || app.driver.pendingBytes() == 0)
         return;
     const std::size_t total = app.driver.pendingBytes();
-    QProgressDialog wait(QString::fromStdString(app.notices.text(114)), QString::fromStdString(app.notices.text(23)),
+    QProgressDialog wait(QString::fromStdString(app.notices.text(114)), QString::fromStdString(app.notices.text(kCancelTextId)),
                          0, int(std::min<std::size_t>(total, 1 << 30)), this);
     wait.setObjectName("MidiQueueWait");
     wait.setWindowTitle(QString::fromLatin1(kNoticeTitle));
@@ -686,6 +733,9 @@ void frmMain::waitForMidiQueue()
             return;
         QApplication::processEvents();
     }
+    // Abandoned: the same cancel as the status bar's, then the F7 it queued goes out.
+    CommCancelTransfer_Click();
+    app.driver.waitIdle(kCancelDrainMs);
 }
 
 // ---------------------------------------------------------------- closing

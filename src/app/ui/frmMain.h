@@ -23,6 +23,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 class QTimer;
 
 namespace kelvora {
@@ -46,6 +47,13 @@ public:
     // Shows the window as the settings left it: minimised, maximised, or normal with
     // the stored position and size.
     void showAsStored();
+    // Start-up's device steps, run once the window is shown: enumerates the devices,
+    // reopens those of the previous run (notices of failures), fills the device menus.
+    void OpenStartupDevices();
+    bool DevicesReady() const { return devicesReady_; }
+    // Runs OpenStartupDevices from the event loop once the first frame is painted (or after
+    // a while, for a window that never paints, such as a minimised one).
+    void OpenDevicesAfterFirstFrame();
 
     // --- MenuModel (items by objectName; submenus by the name of their QMenu) ---
     void setEnabled(const std::string& item, bool on) override;
@@ -145,6 +153,9 @@ public:
     // Polls the driver: a streaming error shows its notice and stops sending;
     // the progress bar shows a transfer still streaming.
     void pollMidiQueue();
+    // CommCancelTransfer: ends the message streaming with F7, drops the queued ones and
+    // says so in the monitor.
+    void CommCancelTransfer_Click();
 
 signals:
     // The main window has unloaded: devices closed, settings written.
@@ -152,6 +163,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -171,7 +183,7 @@ private:
     QWidget* picture_ = nullptr;
     std::array<QLabel*, 7> labels_{};
     QProgressBar* progress_ = nullptr;
-    std::size_t progressMax_ = 0;
+    QPushButton* cancelTransfer_ = nullptr;
     QTimer* midiPoll_ = nullptr;
     std::array<QTimer*, 15> timerAuto_{};
     std::array<QTimer*, 17> timerArrU_{};
@@ -182,6 +194,7 @@ private:
     std::vector<int> arrSlotsToReopen_;
     QPointer<frmAbout> about_;
     bool busy_ = false;
+    bool devicesReady_ = false;
     bool unloadedMain_ = false;
 };
 

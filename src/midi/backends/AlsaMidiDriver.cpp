@@ -20,8 +20,8 @@ bool encodeAlsaEvent(std::string_view bytes, snd_seq_event_t& ev)
     if (bytes.empty())
         return false;
     const uint8_t status = byteAt(bytes, 0);
-    if (status == kSysExStart || status < 0x80) {
-        // A SysEx message or a continuation piece of one.
+    if (status == kSysExStart || status == kSysExEnd || status < 0x80) {
+        // A SysEx message or a continuation piece of one (a cancelled one ends with F7 alone).
         snd_seq_ev_set_sysex(&ev, static_cast<unsigned int>(bytes.size()), const_cast<char*>(bytes.data()));
         return true;
     }
@@ -96,10 +96,8 @@ int alsaResult(int err)
     }
 }
 
-AlsaMidiDriver::AlsaMidiDriver(std::string clientName) : clientName_(std::move(clientName))
-{
-    start();
-}
+// The sequencer client opens at the first listing of the ports.
+AlsaMidiDriver::AlsaMidiDriver(std::string clientName) : clientName_(std::move(clientName)) {}
 
 AlsaMidiDriver::~AlsaMidiDriver()
 {

@@ -51,7 +51,7 @@ JackMidiDriver::JackMidiDriver(std::string clientName) : clientName_(std::move(c
 {
     jack_set_error_function(quietJack);
     jack_set_info_function(quietJack);
-    start();
+    // The client opens at the first listing of the ports.
 }
 
 JackMidiDriver::~JackMidiDriver()

@@ -61,6 +61,8 @@ protected:
     {
         app = std::make_unique<KelvoraApp>(prompts, *driver, dir.dir());
         main = Startup(*app);
+        if (main)
+            main->OpenStartupDevices();   // the step the event loop runs right after
     }
     void stop()
     {

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -158,6 +159,7 @@ TEST_F(Shell, AboutDisablesItsItemUntilClosed)
     ASSERT_TRUE(about);
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(main->isEnabled("mnuInfo"));
+    EXPECT_EQ(about->findChild<QLabel*>("Label4")->text().toStdString(), "Data folder: " + dir.dir());
     QPointer<frmAbout> watch(about);
     QTest::mouseClick(about->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     (void)QTest::qWaitFor([&] { return watch.isNull(); });

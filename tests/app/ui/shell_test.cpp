@@ -1,3 +1,4 @@
+#include <QTest>
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
@@ -374,4 +375,42 @@ TEST_F(Shell, WindowsStoredOutOfReachOpenInsideTheFrame)
     // The stored values are kept as they were read.
     EXPECT_EQ(app->settings.ProgramWindows[0].Left, -16000);
     EXPECT_EQ(app->settings.ToolWindows[ToolKeyboard].Left, -16000);
+}
+
+TEST_F(Shell, DevicesOfThePreviousRunOpenOnceTheWindowIsShown)
+{
+    start();
+    trigger("mnuDevMIDIOut_1");
+    ASSERT_EQ(driver->openOut, 1);
+    stop();
+    for (const int failure : {0, int(MidiError)}) {
+        driver = std::make_unique<MemoryMidiDriver>(std::vector<std::string>{"Out A", "Out B"},
+                                                    std::vector<std::string>{"In A"});
+        driver->failOpenOutput = failure;
+        prompts = CountingPrompts();
+        app = std::make_unique<KelvoraApp>(prompts, *driver, dir.dir());
+        main = Startup(*app);   // the program's own road: no device step before the window
+        ASSERT_TRUE(main);
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(app->midi.outputCount, 0);
+        EXPECT_TRUE(driver->calls.empty());
+        EXPECT_TRUE(prompts.shown.empty());
+        EXPECT_FALSE(main->action("mnuDevMIDIOut_1")->isVisible());
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main->DevicesReady(); }, 5000));
+        EXPECT_EQ(app->midi.outputCount, 2);
+        EXPECT_TRUE(main->action("mnuDevMIDIOut_1")->isVisible());
+        EXPECT_EQ(main->action("mnuDevMIDIOut_1")->text(), "Out B");
+        if (failure == 0) {
+            EXPECT_EQ(driver->openOut, 1);
+            EXPECT_TRUE(app->midi.MidiOutOpen);
+            EXPECT_TRUE(prompts.shown.empty());
+        } else {
+            // The failing device still shows its notice, now over the shown window.
+            ASSERT_EQ(prompts.shown.size(), 1u);
+            EXPECT_EQ(prompts.shown[0].text, "Error opening Output MIDI Device (Cod Err: 601)");
+            EXPECT_FALSE(app->midi.MidiOutOpen);
+        }
+        stop();
+    }
 }

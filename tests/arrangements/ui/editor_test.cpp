@@ -70,6 +70,7 @@ protected:
         app = std::make_unique<KelvoraApp>(prompts, driver, dir.dir());
         main = Startup(*app);
         ASSERT_TRUE(main);
+        main->OpenStartupDevices();   // the step the event loop runs right after
         ASSERT_EQ(driver.openOutput(0), 0);
         app->midi.MidiOutOpen = true;
     }

@@ -1,0 +1,71 @@
+#include "midi/Transfer.h"
+
+#include <cstdio>
+
+#include "app/Bytes.h"
+#include "instrument/SysEx.h"
+#include "midi/MidiBytes.h"
+
+namespace kelvora {
+
+namespace {
+
+constexpr std::size_t kModelAt = 3;
+constexpr std::size_t kFunctionAt = 4;
+
+struct Named {
+    uint8_t model;
+    uint8_t function;
+    const char* name;
+};
+
+constexpr Named kNames[] = {
+    {sysex::kModelDump, sysex::kFuncStyDump, "Style"},
+    {sysex::kModelDump, sysex::kFuncArrDump, "Arrangement"},
+    {sysex::kModelDump, sysex::kFuncPcgDump, "Program"},
+    {sysex::kModelDump, sysex::kFuncGlobalDump, "Global"},
+    {sysex::kModelDump, sysex::kFuncParam, "Parameter"},
+    {sysex::kModelMode, sysex::kFuncMode, "Mode"},
+};
+
+std::string kilobytes(std::size_t bytes)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", double(bytes) / 1000.0);
+    return buf;
+}
+
+} // namespace
+
+std::string TransferName(std::string_view head)
+{
+    if (head.empty())
+        return {};
+    if (byteAt(head, 0) != kSysExStart)
+        return "MIDI";
+    if (head.size() > kFunctionAt && byteAt(head, 1) == sysex::kKorg)
+        for (const Named& n : kNames)
+            if (byteAt(head, kModelAt) == n.model && byteAt(head, kFunctionAt) == n.function)
+                return n.name;
+    return "SysEx";
+}
+
+std::string TransferProgressText(const TransferState& t)
+{
+    const std::size_t left = t.total > t.sent ? t.total - t.sent : 0;
+    const std::size_t seconds = (left + kWireBytesPerSecond - 1) / kWireBytesPerSecond;
+    return TransferName(t.head) + " " + kilobytes(t.sent) + " / " + kilobytes(t.total) + " KB \u2014 "
+           + std::to_string(seconds) + " s";
+}
+
+std::string CancelTraceText(const CancelReport& r)
+{
+    std::string text = "Transfer cancelled: ";
+    if (r.endedMessage)
+        text += "message being sent ended with F7, ";
+    text += std::to_string(r.droppedMessages) + " queued message" + (r.droppedMessages == 1 ? "" : "s")
+            + " dropped (" + std::to_string(r.droppedBytes) + " bytes)";
+    return text;
+}
+
+} // namespace kelvora

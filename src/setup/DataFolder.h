@@ -1,0 +1,34 @@
+// Where the program keeps its files: a portable folder (the current directory holding them)
+// or, for an installed program started from the desktop, the user's data folder, filled on
+// the first start.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "arrangements/NameTables.h"
+
+namespace kelvora {
+
+inline constexpr const char* kDataFolderName = "Kelvora";
+
+// The current directory when it holds Kelvora.ini or the factory file i5ArrA (a prepared
+// portable folder); otherwise dataHome/Kelvora, dataHome being xdgDataHome when it is an
+// absolute path and home/.local/share else.
+std::string ChooseDataFolder(const std::string& currentDir, const std::string& xdgDataHome,
+                             const std::string& home);
+
+struct PrepareReport {
+    bool ok = true;                     // the folder exists (or was created)
+    std::vector<std::string> written;   // names of the files written
+};
+
+// Creates dir when missing and writes what it lacks: the user guides (copied from the first
+// of guideDirs that holds each), the factory stand-ins and an empty arrangement database.
+// An existing file (in any letter case) is never replaced.
+// tables is called only when a factory file is missing.
+PrepareReport PrepareDataFolder(const std::string& dir, const std::vector<std::string>& guideDirs,
+                                const std::function<NameTables()>& tables);
+
+} // namespace kelvora

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/Paths.h"
+#include "app/TempDir.h"
+#include "setup/DataFolder.h"
+
+using namespace kelvora;
+using kelvora::test::TempDir;
+
+namespace {
+
+// Independent checks of what a first start writes.
+bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+} // namespace
+
+TEST(DataFolder, PortableFolderIsKeptElseTheUserDataFolderIsUsed)
+{
+    TempDir cur;
+    const std::string xdg = "/xdg/data";
+    // An empty current directory: the XDG data folder, or ~/.local/share without an absolute one.
+    EXPECT_EQ(ChooseDataFolder(cur.dir(), xdg, "/home/u"), "/xdg/data/Kelvora");
+    EXPECT_EQ(ChooseDataFolder(cur.dir(), "", "/home/u"), "/home/u/.local/share/Kelvora");
+    EXPECT_EQ(ChooseDataFolder(cur.dir(), "relative/data", "/home/u"), "/home/u/.local/share/Kelvora");
+    // A folder holding the settings, or a prepared one holding the factory files (any case).
+    for (const char* name : {"Kelvora.ini", "i5ArrA", "I5ARRA"}) {
+        TempDir here;
+        here.write(name, "x");
+        EXPECT_EQ(ChooseDataFolder(here.dir(), xdg, "/home/u"), here.dir()) << name;
+    }
+}
+
+TEST(DataFolder, FirstStartWritesGuidesStandInsAndAnEmptyDatabase)
+{
+    TempDir home, guides, empty;
+    guides.write("KelvoraUserGuide.txt", "UserGuide.txt\r\nEN");
+    guides.write("KelvoraGuidaUtente.txt", "GuidaUtente.txt\r\nIT");
+    const std::string dir = home.file("share/Kelvora");
+    int tablesBuilt = 0;
+    auto tables = [&] {
+        ++tablesBuilt;
+        return BuildNameTables();
+    };
+    const PrepareReport r = PrepareDataFolder(dir, {empty.dir(), guides.dir()}, tables);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.written.size(), 7u);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(dir + "/KelvoraUserGuide.txt", bytes));
+    EXPECT_EQ(bytes, "UserGuide.txt\r\nEN");
+    ASSERT_TRUE(ReadWholeFile(dir + "/i5DBArr", bytes));
+    ASSERT_EQ(bytes.size(), 27221u);
+    EXPECT_TRUE(startsWith(bytes, "i5DBArr"));
+    EXPECT_EQ(bytes[52], '\0');   // slot 3 empty: no file entered
+    ASSERT_TRUE(ReadWholeFile(dir + "/i5ArrA", bytes));
+    EXPECT_TRUE(startsWith(bytes, "KORG"));
+    ASSERT_TRUE(ReadWholeFile(dir + "/i5Pcg", bytes));
+    EXPECT_TRUE(startsWith(bytes, "KORG"));
+    for (const char* f : {"i5ArrB", "i5Sty", "KelvoraGuidaUtente.txt"})
+        EXPECT_TRUE(std::filesystem::exists(dir + "/" + std::string(f))) << f;
+    EXPECT_EQ(tablesBuilt, 1);
+
+    // A later start replaces nothing, whatever the letter case of the user's files.
+    std::filesystem::rename(dir + "/i5ArrA", dir + "/I5ARRA");
+    std::ofstream(dir + "/i5DBArr", std::ios::binary) << "mine";
+    const PrepareReport again = PrepareDataFolder(dir, {guides.dir()}, tables);
+    EXPECT_TRUE(again.ok);
+    EXPECT_TRUE(again.written.empty());
+    EXPECT_EQ(tablesBuilt, 1);
+    ASSERT_TRUE(ReadWholeFile(dir + "/i5DBArr", bytes));
+    EXPECT_EQ(bytes, "mine");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/i5ArrA"));
+}
+
+TEST(DataFolder, FolderThatCannotBeMadeIsReported)
+{
+    TempDir home;
+    home.write("file", "x");
+    EXPECT_FALSE(PrepareDataFolder(home.file("file/Kelvora"), {}, BuildNameTables).ok);
+}
