@@ -13,9 +13,9 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
@@ -52,8 +52,8 @@ constexpr int kTextBoxes = 19;          // Text1(0..18)
 constexpr int kUndoCaption = 168;       // "Annulla" / "Undo"
 constexpr int kRedoCaption = 169;       // "Ripeti" / "Redo"
 // Ctrl+Z stays the main window's cut.
-const QKeySequence kUndoKeys(QStringLiteral("Ctrl+Shift+Z"));
-const QKeySequence kRedoKeys(QStringLiteral("Ctrl+Y"));
+const QKeySequence kUndoKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+const QKeySequence kRedoKeys(Qt::CTRL | Qt::Key_Y);
 
 QString latin1(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
@@ -325,7 +325,7 @@ void frmEditArr::build()
     scroll_->setWidget(content);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    buildUndo(this);
+    buildUndo();
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(commUndo_);
     buttons->addWidget(commRedo_);
@@ -335,11 +335,11 @@ void frmEditArr::build()
 }
 
 // The undo stack, its buttons and its keys.
-void frmEditArr::buildUndo(QWidget* owner)
+void frmEditArr::buildUndo()
 {
     undo_ = new QUndoStack(this);
-    auto button = [&](const char* name, int caption, void (QUndoStack::*run)()) {
-        auto* b = new QPushButton(QString::fromStdString(app().notices.text(caption)), owner);
+    auto makeButton = [this](const char* name, int caption, void (QUndoStack::*run)()) {
+        auto* b = new QPushButton(QString::fromStdString(app().notices.text(caption)), this);
         b->setObjectName(name);
         b->setEnabled(false);
         connect(b, &QPushButton::clicked, this, [this, run] {
@@ -348,12 +348,17 @@ void frmEditArr::buildUndo(QWidget* owner)
         });
         return b;
     };
-    commUndo_ = button("CommUndo", kUndoCaption, &QUndoStack::undo);
-    commRedo_ = button("CommRedo", kRedoCaption, &QUndoStack::redo);
+    commUndo_ = makeButton("CommUndo", kUndoCaption, &QUndoStack::undo);
+    commRedo_ = makeButton("CommRedo", kRedoCaption, &QUndoStack::redo);
     connect(undo_, &QUndoStack::canUndoChanged, commUndo_, &QPushButton::setEnabled);
     connect(undo_, &QUndoStack::canRedoChanged, commRedo_, &QPushButton::setEnabled);
+    // Undone back to where the stack started: the record is the one loaded or committed.
+    connect(undo_, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        if (clean)
+            state().flags.EditorChanged = false;
+    });
     for (auto [keys, button] : {std::pair{kUndoKeys, commUndo_}, std::pair{kRedoKeys, commRedo_}}) {
-        auto* shortcut = new QShortcut(keys, owner);
+        auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
     }
@@ -404,13 +409,17 @@ void frmEditArr::FillEditor()
     undo_->clear();
 }
 
-// Sets every control to the view (the caller guards the handlers with EditorFilling). The
-// program boxes are left alone when programBoxes is false.
-void frmEditArr::showView(const EditorView& v, bool programBoxes)
+// Sets the controls to the view (the caller guards the handlers with EditorFilling). Unless
+// whole, the program boxes are left alone and the name box only follows a different name.
+void frmEditArr::showView(const EditorView& v, bool whole)
 {
-    setWindowTitle(latin1(v.caption));
-    if (text(kNameBox)->text() != latin1(v.name))
+    QString typed = text(kNameBox)->text();
+    while (typed.endsWith(' '))
+        typed.chop(1);
+    if (whole || typed != latin1(v.name)) {
+        setWindowTitle(latin1(v.caption));
         text(kNameBox)->setText(latin1(v.name));
+    }
     text(kStyleBox)->setText(latin1(v.style));
     combo(0)->setCurrentIndex(v.keyboardAssignIndex);
     combo(1)->setCurrentIndex(v.variationIndex);
@@ -439,7 +448,7 @@ void frmEditArr::showView(const EditorView& v, bool programBoxes)
         check(4 + k)->setChecked(v.chordScan[std::size_t(k)]);
     for (int t = 0; t < kTracks; ++t) {
         const TrackView& tv = v.tracks[std::size_t(t)];
-        if (programBoxes) {
+        if (whole) {
             text(2 * t + 3)->setText(latin1(tv.programName));
             text(2 * t + 4)->setText(latin1(tv.bankText));
         }
@@ -473,7 +482,6 @@ void frmEditArr::replayStep(const EditStep& step, bool redo)
         text(r.programBox + 1)->setText(latin1(r.boxTexts[1]));
     }
     s.flags.EditorFilling = filling;
-    s.flags.EditorChanged = true;
     send(r.messages);
     if (r.splitMarker >= 0)
         frmTastiera::EditorSplitChanged(mainWindow(), r.splitMarker);

@@ -101,8 +101,8 @@ private:
     void Text1_Click(int i);
     void Text1_KeyUp();
 
-    void showView(const EditorView& v, bool programBoxes);
-    void buildUndo(QWidget* bar);
+    void showView(const EditorView& v, bool whole);
+    void buildUndo();
     // Runs a handler as one step: the record before it and after it go on the stack, unless
     // filling, inside another step or inside a mouse gesture on a scroll bar.
     void recorded(const std::function<void()>& handler, StepKind kind = StepKind::Control);

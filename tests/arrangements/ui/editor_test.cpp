@@ -656,7 +656,7 @@ TEST_F(EditorUndo, UndoButtonSendsTheOldTempoAndRedoTheNewOne)
     EXPECT_EQ(tempo->value(), 120);
     EXPECT_EQ(child<QLabel>(e, "Label1_25")->text(), "120");
     EXPECT_EQ(rec(kTempo), 90);
-    EXPECT_TRUE(app->arrEditor.flags.EditorChanged);
+    EXPECT_FALSE(app->arrEditor.flags.EditorChanged); // back to the record as loaded
     EXPECT_FALSE(undo->isEnabled());
     ASSERT_TRUE(redo->isEnabled());
 
@@ -665,6 +665,7 @@ TEST_F(EditorUndo, UndoButtonSendsTheOldTempoAndRedoTheNewOne)
     EXPECT_EQ(tempo->value(), 121);
     EXPECT_EQ(child<QLabel>(e, "Label1_25")->text(), "121");
     EXPECT_EQ(rec(kTempo), 91);
+    EXPECT_TRUE(app->arrEditor.flags.EditorChanged);
     EXPECT_FALSE(redo->isEnabled());
 }
 
