@@ -416,11 +416,13 @@ namespace {
 
 class EditorWithFiles : public Editor {
 protected:
-    // Opens dir/SONG1.arr through the open dialog; arrangement 5 gets tempo byte 90.
-    frmArrU* openFile(bool readOnly = false)
+    // Opens dir/SONG1.arr through the open dialog; arrangement 5 gets tempo byte 90 and the
+    // given ACC1 program byte.
+    frmArrU* openFile(bool readOnly = false, uint8_t acc1Program = 0)
     {
         Bytes arr = test::arrFile();
         setByte(arr, arrfile::kRecords + 131 * 5 + kTempo, 90);
+        setByte(arr, arrfile::kRecords + 131 * 5 + trackOffset(3) + kTrackProgram, acc1Program);
         dir.write("SONG1.arr", arr);
         prompts.files = {FileDialogResult{dir.file("SONG1.arr"), readOnly}};
         main->mnuOpenArrU_Click();
@@ -439,6 +441,18 @@ protected:
         driver.sent.clear();
         w->CommEdit_Click();
         return frmEditArr::Find(*main);
+    }
+    // Opens dir/USER.pcg: program 5 named "Own Five", program 6 a reference to A35 named "Ref Six".
+    bool openUserPrograms()
+    {
+        Bytes pcg = test::pcgFile();
+        putBytes(pcg, pcgfile::kNames + 50, "Own Five  ");
+        putBytes(pcg, pcgfile::kNames + 60, "Ref Six   ");
+        setByte(pcg, pcgfile::kRecords + 164 * 6, 1);
+        setByte(pcg, pcgfile::kRecords + 164 * 6 + 1, 0);
+        setByte(pcg, pcgfile::kRecords + 164 * 6 + 2, 20);
+        dir.write("USER.pcg", pcg);
+        return main->openPcgWindow(KindPcgUser, dir.file("USER.pcg"), false);
     }
     ProgramWindow* programWindow(int kind)
     {
@@ -530,14 +544,7 @@ TEST_F(EditorWithFiles, ProgramsAssignedFromTheProgramWindows)
         uint8_t program, bank;
         std::string bankText;
     };
-    Bytes pcg = test::pcgFile();
-    putBytes(pcg, pcgfile::kNames + 50, "Own Five  ");
-    putBytes(pcg, pcgfile::kNames + 60, "Ref Six   ");
-    setByte(pcg, pcgfile::kRecords + 164 * 6, 1);      // a reference to A35
-    setByte(pcg, pcgfile::kRecords + 164 * 6 + 1, 0);
-    setByte(pcg, pcgfile::kRecords + 164 * 6 + 2, 20);
-    dir.write("USER.pcg", pcg);
-    ASSERT_TRUE(main->openPcgWindow(KindPcgUser, dir.file("USER.pcg"), false));
+    ASSERT_TRUE(openUserPrograms());
     main->OpenProgramBank(6);
     main->OpenProgramBank(10);
     const std::string bankB0 = app->names.ProgramNameTable[1].substr(0, 10);
@@ -651,22 +658,28 @@ TEST_F(EditorUndo, UndoButtonSendsTheOldTempoAndRedoTheNewOne)
     EXPECT_EQ(takeSent(), std::vector<std::string>{kTempo121});
     ASSERT_TRUE(undo->isEnabled());
 
-    QTest::mouseClick(undo, Qt::LeftButton);
-    EXPECT_EQ(takeSent(), std::vector<std::string>{kTempo120});
-    EXPECT_EQ(tempo->value(), 120);
-    EXPECT_EQ(child<QLabel>(e, "Label1_25")->text(), "120");
-    EXPECT_EQ(rec(kTempo), 90);
-    EXPECT_FALSE(app->arrEditor.flags.EditorChanged); // back to the record as loaded
-    EXPECT_FALSE(undo->isEnabled());
-    ASSERT_TRUE(redo->isEnabled());
-
-    QTest::mouseClick(redo, Qt::LeftButton);
-    EXPECT_EQ(takeSent(), std::vector<std::string>{kTempo121});
-    EXPECT_EQ(tempo->value(), 121);
-    EXPECT_EQ(child<QLabel>(e, "Label1_25")->text(), "121");
-    EXPECT_EQ(rec(kTempo), 91);
-    EXPECT_TRUE(app->arrEditor.flags.EditorChanged);
-    EXPECT_FALSE(redo->isEnabled());
+    const struct {
+        QPushButton* press;
+        std::string sent;
+        int tempo;
+        uint8_t byte;
+        bool changed; // false: back to the record as loaded
+        bool canUndo, canRedo;
+    } presses[] = {
+        {undo, kTempo120, 120, 90, false, false, true},
+        {redo, kTempo121, 121, 91, true, true, false},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.tempo);
+        QTest::mouseClick(p.press, Qt::LeftButton);
+        EXPECT_EQ(takeSent(), std::vector<std::string>{p.sent});
+        EXPECT_EQ(tempo->value(), p.tempo);
+        EXPECT_EQ(child<QLabel>(e, "Label1_25")->text(), QString::number(p.tempo));
+        EXPECT_EQ(rec(kTempo), p.byte);
+        EXPECT_EQ(app->arrEditor.flags.EditorChanged, p.changed);
+        EXPECT_EQ(undo->isEnabled(), p.canUndo);
+        EXPECT_EQ(redo->isEnabled(), p.canRedo);
+    }
 }
 
 TEST_F(EditorUndo, ADragIsOneStepAndEachArrowClickAnother)
@@ -830,23 +843,11 @@ TEST_F(EditorWithFiles, CommitAndAnotherArrangementStartTheStepsAgain)
 
 TEST_F(EditorWithFiles, UndoOfAProgramAssignmentGivesBackTheOldProgram)
 {
-    Bytes arr = test::arrFile();
-    setByte(arr, arrfile::kRecords + 131 * 5 + trackOffset(3) + kTrackProgram, 5);   // ACC1: A16
-    dir.write("SONG1.arr", arr);
-    prompts.files = {FileDialogResult{dir.file("SONG1.arr"), false}};
-    main->mnuOpenArrU_Click();
-    auto* w = qobject_cast<frmArrU*>(ArrWindowBase::findByKind(*main, KindArrUser));
+    frmArrU* w = openFile(false, 5);                  // ACC1: A16
     ASSERT_TRUE(w);
     frmEditArr* e = edit(w, 5);
     ASSERT_TRUE(e);
-
-    Bytes pcg = test::pcgFile();
-    putBytes(pcg, pcgfile::kNames + 60, "Ref Six   ");
-    setByte(pcg, pcgfile::kRecords + 164 * 6, 1);      // a reference to A35
-    setByte(pcg, pcgfile::kRecords + 164 * 6 + 1, 0);
-    setByte(pcg, pcgfile::kRecords + 164 * 6 + 2, 20);
-    dir.write("USER.pcg", pcg);
-    ASSERT_TRUE(main->openPcgWindow(KindPcgUser, dir.file("USER.pcg"), false));
+    ASSERT_TRUE(openUserPrograms());
     ProgramWindow* pw = programWindow(KindPcgUser);
     ASSERT_TRUE(pw);
 
