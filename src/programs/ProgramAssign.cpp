@@ -2,6 +2,7 @@
 
 #include "app/Bytes.h"
 #include "arrangements/EditRecord.h"
+#include "arrangements/EditorUndo.h"
 #include "instrument/SysEx.h"
 #include "programs/PcgImage.h"
 
@@ -28,9 +29,6 @@ constexpr uint8_t kDrumBank = 2;
 constexpr int kDrumValue = 384;
 constexpr uint8_t kUserBank = 1;
 constexpr int kUserValue = 192;
-constexpr uint8_t kLastBankByte = 3;
-// Value added to a referenced program byte, by bank byte 0..3 (A/B, C/U, drum kits, D/E).
-constexpr int kReferenceValue[] = {0, 128, kDrumValue, 256};
 
 // Code with its trailing space, then the row digit after one space, then the column digit.
 std::string bankText(const std::string& code, uint8_t program)
@@ -75,9 +73,9 @@ std::optional<ProgramAssignment> ProgramAssignmentFor(const NameTables& tables, 
         if (byteAt(window, record) == sysex::kReferenceRecord) {
             a.bank = byteAt(window, record + 1);
             a.program = byteAt(window, record + 2);
-            if (a.bank > kLastBankByte)
+            a.value = ProgramParamValue(a.program, a.bank);
+            if (a.value < 0)
                 return std::nullopt;
-            a.value = a.program + kReferenceValue[a.bank];
         } else {
             a.program = uint8_t(index + sysex::kUserProgramBase);
             a.bank = kUserBank;

@@ -7,15 +7,19 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTabWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "app/Bytes.h"
@@ -45,6 +49,11 @@ constexpr int kTempoLabel = 25;
 constexpr int kNameBox = 0;
 constexpr int kStyleBox = 1;
 constexpr int kTextBoxes = 19;          // Text1(0..18)
+constexpr int kUndoCaption = 168;       // "Annulla" / "Undo"
+constexpr int kRedoCaption = 169;       // "Ripeti" / "Redo"
+// Ctrl+Z stays the main window's cut.
+const QKeySequence kUndoKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+const QKeySequence kRedoKeys(Qt::CTRL | Qt::Key_Y);
 
 QString latin1(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
@@ -59,6 +68,39 @@ QGroupBox* frame(const QString& name, const QString& caption)
     auto* box = new QGroupBox(caption);
     box->setObjectName(name);
     return box;
+}
+
+// One editor step on the stack. The change has been made when it is pushed, so the first
+// redo (run by the push) does nothing.
+class EditorCommand : public QUndoCommand {
+public:
+    EditorCommand(frmEditArr& editor, EditStep step) : editor_(editor), step_(std::move(step)) {}
+    void undo() override { editor_.replayStep(step_, false); }
+    void redo() override
+    {
+        if (pushed_)
+            editor_.replayStep(step_, true);
+        pushed_ = true;
+    }
+    int id() const override { return step_.kind == StepKind::Name ? 1 : -1; }
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        if (!MergeSteps(step_, static_cast<const EditorCommand*>(other)->step_))
+            return false;
+        setObsolete(step_.empty());
+        return true;
+    }
+
+private:
+    frmEditArr& editor_;
+    EditStep step_;
+    bool pushed_ = false;
+};
+
+bool isMouseGestureButton(QEvent* event)
+{
+    const Qt::MouseButton b = static_cast<QMouseEvent*>(event)->button();
+    return b == Qt::LeftButton || b == Qt::MiddleButton;
 }
 
 } // namespace
@@ -112,6 +154,8 @@ QComboBox* frmEditArr::makeCombo(int i)
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setCompleter(nullptr);
+    c->installEventFilter(this); // the list passes the undo keys to its edit field
+    c->lineEdit()->installEventFilter(this);
     connect(c, &QComboBox::currentIndexChanged, this, [this, i](int index) { Combo1_Click(i, index); });
     connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, i](const QString& t) { Combo1_Change(i, t); });
     combo_[i] = c;
@@ -124,6 +168,7 @@ QScrollBar* frmEditArr::makeScroll(Qt::Orientation o, int i, int min, int max)
     QScrollBar* bar = vertical ? new UpScrollBar(this) : new QScrollBar(o, this);
     auto* s = named(bar, vertical ? "VScroll1" : "HScroll1", i);
     s->setRange(min, max);
+    s->installEventFilter(this);
     if (vertical) {
         s->setMinimumHeight(120);
         vscroll_[i] = s;
@@ -280,7 +325,43 @@ void frmEditArr::build()
     scroll_->setWidget(content);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    buildUndo();
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(commUndo_);
+    buttons->addWidget(commRedo_);
+    buttons->addStretch();
+    layout->addLayout(buttons);
     layout->addWidget(scroll_);
+}
+
+// The undo stack, its buttons and its keys.
+void frmEditArr::buildUndo()
+{
+    undo_ = new QUndoStack(this);
+    auto makeButton = [this](const char* name, int caption, void (QUndoStack::*run)()) {
+        auto* b = new QPushButton(QString::fromStdString(app().notices.text(caption)), this);
+        b->setObjectName(name);
+        b->setEnabled(false);
+        connect(b, &QPushButton::clicked, this, [this, run] {
+            if (!gestureBar_)
+                (undo_->*run)();
+        });
+        return b;
+    };
+    commUndo_ = makeButton("CommUndo", kUndoCaption, &QUndoStack::undo);
+    commRedo_ = makeButton("CommRedo", kRedoCaption, &QUndoStack::redo);
+    connect(undo_, &QUndoStack::canUndoChanged, commUndo_, &QPushButton::setEnabled);
+    connect(undo_, &QUndoStack::canRedoChanged, commRedo_, &QPushButton::setEnabled);
+    // Undone back to where the stack started: the record is the one loaded or committed.
+    connect(undo_, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        if (clean)
+            state().flags.EditorChanged = false;
+    });
+    for (auto [keys, button] : {std::pair{kUndoKeys, commUndo_}, std::pair{kRedoKeys, commRedo_}}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+    }
 }
 
 // The first size shows the whole editor when the frame's visible area allows it, and
@@ -321,10 +402,24 @@ void frmEditArr::FillEditor()
 {
     ArrEditorState& s = state();
     s.flags.EditorFilling = true;
-    const EditorView v = DecodeEditRecord(app().names, s.edit);
+    showView(DecodeEditRecord(app().names, s.edit), true);
+    s.flags.EditorFilling = false;
+    s.flags.EditorChanged = false;
+    gestureBar_ = nullptr;
+    undo_->clear();
+}
 
-    setWindowTitle(latin1(v.caption));
-    text(kNameBox)->setText(latin1(v.name));
+// Sets the controls to the view (the caller guards the handlers with EditorFilling). Unless
+// whole, the program boxes are left alone and the name box only follows a different name.
+void frmEditArr::showView(const EditorView& v, bool whole)
+{
+    QString typed = text(kNameBox)->text();
+    while (typed.endsWith(' '))
+        typed.chop(1);
+    if (whole || typed != latin1(v.name)) {
+        setWindowTitle(latin1(v.caption));
+        text(kNameBox)->setText(latin1(v.name));
+    }
     text(kStyleBox)->setText(latin1(v.style));
     combo(0)->setCurrentIndex(v.keyboardAssignIndex);
     combo(1)->setCurrentIndex(v.variationIndex);
@@ -353,8 +448,10 @@ void frmEditArr::FillEditor()
         check(4 + k)->setChecked(v.chordScan[std::size_t(k)]);
     for (int t = 0; t < kTracks; ++t) {
         const TrackView& tv = v.tracks[std::size_t(t)];
-        text(2 * t + 3)->setText(latin1(tv.programName));
-        text(2 * t + 4)->setText(latin1(tv.bankText));
+        if (whole) {
+            text(2 * t + 3)->setText(latin1(tv.programName));
+            text(2 * t + 4)->setText(latin1(tv.bankText));
+        }
         label(2 * t + 1)->setText(QString::number(tv.volume));
         vscroll(2 * t + 2)->setValue(tv.volume);
         label(2 * t + 2)->setText(latin1(tv.panLabel));
@@ -369,8 +466,62 @@ void frmEditArr::FillEditor()
         if (tv.wrapIndex >= 0)
             combo(6 * t + 12)->setCurrentIndex(tv.wrapIndex);
     }
-    s.flags.EditorFilling = false;
-    s.flags.EditorChanged = false;
+}
+
+// ---------------------------------------------------------------- undo and redo
+
+void frmEditArr::replayStep(const EditStep& step, bool redo)
+{
+    ArrEditorState& s = state();
+    const ReplayOutcome r = ReplayStep(app().names, s, step, redo);
+    const bool filling = s.flags.EditorFilling;
+    s.flags.EditorFilling = true;
+    showView(r.view, false);
+    if (r.programBox >= 0) {
+        text(r.programBox)->setText(latin1(r.boxTexts[0]));
+        text(r.programBox + 1)->setText(latin1(r.boxTexts[1]));
+    }
+    s.flags.EditorFilling = filling;
+    send(r.messages);
+    if (r.splitMarker >= 0)
+        frmTastiera::EditorSplitChanged(mainWindow(), r.splitMarker);
+}
+
+void frmEditArr::recorded(const std::function<void()>& handler, StepKind kind)
+{
+    if (state().flags.EditorFilling || stepDepth_ > 0 || gestureBar_) {
+        handler();
+        return;
+    }
+    EditStep step;
+    step.kind = kind;
+    step.before = state().edit;
+    ++stepDepth_;
+    handler();
+    --stepDepth_;
+    pushStep(std::move(step));
+}
+
+void frmEditArr::pushStep(EditStep step)
+{
+    step.after = state().edit;
+    if (!step.empty())
+        undo_->push(new EditorCommand(*this, std::move(step)));
+}
+
+// A press on a scroll bar (arrow, track or thumb) up to its release is one step.
+void frmEditArr::scrollGesture(QScrollBar* bar, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && !gestureBar_ && isMouseGestureButton(event)
+        && !state().flags.EditorFilling) {
+        gestureBar_ = bar;
+        gestureBefore_ = state().edit;
+    } else if (event->type() == QEvent::MouseButtonRelease && gestureBar_ == bar && isMouseGestureButton(event)) {
+        gestureBar_ = nullptr;
+        EditStep step;
+        step.before = gestureBefore_;
+        pushStep(std::move(step));
+    }
 }
 
 // ---------------------------------------------------------------- handlers
@@ -397,6 +548,11 @@ void frmEditArr::apply(const EditorOutcome& out)
 }
 
 void frmEditArr::Combo1_Click(int i, int listIndex)
+{
+    recorded([&] { chooseListEntry(i, listIndex); });
+}
+
+void frmEditArr::chooseListEntry(int i, int listIndex)
 {
     const EditorOutcome out = ComboClick(state(), app().settings.EffectLevelDefaults, i, listIndex);
     apply(out);
@@ -425,18 +581,22 @@ void frmEditArr::Combo1_Change(int i, const QString& typed)
 
 void frmEditArr::VScroll1_Change(int i, int value)
 {
-    apply(ScrollChange(state(), app().settings.EffectLevelDefaults, EditorControl::VScroll1, i, value));
+    recorded([&] {
+        apply(ScrollChange(state(), app().settings.EffectLevelDefaults, EditorControl::VScroll1, i, value));
+    });
 }
 
 void frmEditArr::HScroll1_Change(int i, int value)
 {
     const int typeIndex = i < 2 ? combo(kFxTypeCombo[i])->currentIndex() : -1;
-    apply(ScrollChange(state(), app().settings.EffectLevelDefaults, EditorControl::HScroll1, i, value, typeIndex));
+    recorded([&] {
+        apply(ScrollChange(state(), app().settings.EffectLevelDefaults, EditorControl::HScroll1, i, value, typeIndex));
+    });
 }
 
 void frmEditArr::Check1_Click(int i)
 {
-    apply(CheckClick(state(), i, check(i)->isChecked()));
+    recorded([&] { apply(CheckClick(state(), i, check(i)->isChecked())); });
 }
 
 void frmEditArr::Command1_Click(int i)
@@ -491,12 +651,26 @@ void frmEditArr::Text1_Click(int i)
 
 void frmEditArr::Text1_KeyUp()
 {
-    const std::string caption = NameTyped(state(), text(kNameBox)->text().toLatin1().toStdString());
-    setWindowTitle(latin1(caption));
+    recorded(
+        [&] {
+            const std::string caption = NameTyped(state(), text(kNameBox)->text().toLatin1().toStdString());
+            setWindowTitle(latin1(caption));
+        },
+        StepKind::Name);
 }
 
 bool frmEditArr::eventFilter(QObject* watched, QEvent* event)
 {
+    // The editor's undo keys win over the undo of the name box and the lists' edit fields.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
+        if (keys == kUndoKeys || keys == kRedoKeys) {
+            event->ignore();
+            return true;
+        }
+    }
+    if (auto* bar = qobject_cast<QScrollBar*>(watched))
+        scrollGesture(bar, event);
     for (const auto& [i, box] : text_) {
         if (box != watched)
             continue;
@@ -534,12 +708,19 @@ void frmEditArr::AssignProgram(int index, const std::string& window)
         return;
     const int box = s.SelectedProgramBox;
     SysExLink link = MakeSysExLink(mainWindow());
+    EditStep step;
+    step.kind = StepKind::Program;
+    step.before = s.edit;
+    step.programBox = box;
+    step.boxBefore = {text(box)->text().toLatin1().toStdString(), text(box + 1)->text().toLatin1().toStdString()};
     const auto assigned = AssignProgramToEditor(link, app().names, s.edit, box, index, window);
     if (!assigned)
         return;
     text(box)->setText(latin1(assigned->name));
     text(box + 1)->setText(latin1(assigned->bankText));
     s.flags.EditorChanged = true;
+    step.boxAfter = {assigned->name, assigned->bankText};
+    pushStep(std::move(step));
 }
 
 // ---------------------------------------------------------------- commit and closing
@@ -571,6 +752,7 @@ bool frmEditArr::Commit()
         if (QListWidgetItem* item = list ? list->item(s.edit.index()) : nullptr)
             item->setText(latin1(CommitListEntry(item->text().toLatin1().toStdString(), s.edit)));
     }
+    undo_->clear();
     return true;
 }
 
@@ -586,6 +768,7 @@ bool frmEditArr::AskCommit()
     if (answer == AnswerNo) {
         s.flags.EditorChanged = false;
         s.flags.EditNameChanged = false;
+        undo_->clear();
         return true;
     }
     s.EditorCloseCancelled = true;

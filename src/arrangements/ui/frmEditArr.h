@@ -6,11 +6,13 @@
 
 #include <QPalette>
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "app/ui/ChildWindow.h"
 #include "arrangements/EditorHandlers.h"
+#include "arrangements/EditorUndo.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,6 +22,7 @@ class QPushButton;
 class QScrollBar;
 class QScrollArea;
 class QTabWidget;
+class QUndoStack;
 
 namespace kelvora {
 
@@ -51,6 +54,11 @@ public:
     void AssignProgram(int index, const std::string& window);
 
     ArrEditorState& state() const;
+
+    // The editor's steps; cleared when the editor is filled and after a commit.
+    QUndoStack* undoStack() const { return undo_; }
+    // Undo (redo false) or redo of a step: controls, record and the messages they send.
+    void replayStep(const EditStep& step, bool redo);
 
     bool queryUnload() override;
     void unload() override;
@@ -84,6 +92,7 @@ private:
 
     void Form_Load();
     void Combo1_Click(int i, int listIndex);
+    void chooseListEntry(int i, int listIndex);
     void Combo1_Change(int i, const QString& text);
     void VScroll1_Change(int i, int value);
     void HScroll1_Change(int i, int value);
@@ -92,6 +101,13 @@ private:
     void Text1_Click(int i);
     void Text1_KeyUp();
 
+    void showView(const EditorView& v, bool whole);
+    void buildUndo();
+    // Runs a handler as one step: the record before it and after it go on the stack, unless
+    // filling, inside another step or inside a mouse gesture on a scroll bar.
+    void recorded(const std::function<void()>& handler, StepKind kind = StepKind::Control);
+    void pushStep(EditStep step);
+    void scrollGesture(QScrollBar* bar, QEvent* event);
     void apply(const EditorOutcome& out);
     void send(const std::vector<ParamChange>& changes);
     void setHighlight(int box, bool on);
@@ -109,6 +125,12 @@ private:
     std::map<int, QLineEdit*> text_;
     std::array<QCheckBox*, 9> check_{};
     std::array<QPushButton*, kMuteSoloButtons> command_{};
+    QUndoStack* undo_ = nullptr;
+    QPushButton* commUndo_ = nullptr;
+    QPushButton* commRedo_ = nullptr;
+    int stepDepth_ = 0;
+    QScrollBar* gestureBar_ = nullptr;  // scroll bar under a held mouse button
+    EditRecord gestureBefore_;
     QPalette normalBox_;
     bool closeVetoed_ = false;
 };

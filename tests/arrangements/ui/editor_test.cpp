@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QApplication>
 #include <QScrollArea>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -396,11 +397,13 @@ namespace {
 
 class EditorWithFiles : public Editor {
 protected:
-    // Opens dir/SONG1.arr through the open dialog; arrangement 5 gets tempo byte 90.
-    frmArrU* openFile(bool readOnly = false)
+    // Opens dir/SONG1.arr through the open dialog; arrangement 5 gets tempo byte 90 and the
+    // given ACC1 program byte.
+    frmArrU* openFile(bool readOnly = false, uint8_t acc1Program = 0)
     {
         Bytes arr = test::arrFile();
         setByte(arr, arrfile::kRecords + 131 * 5 + kTempo, 90);
+        setByte(arr, arrfile::kRecords + 131 * 5 + trackOffset(3) + kTrackProgram, acc1Program);
         dir.write("SONG1.arr", arr);
         prompts.files = {FileDialogResult{dir.file("SONG1.arr"), readOnly}};
         main->mnuOpenArrU_Click();
@@ -420,6 +423,18 @@ protected:
         driver.sent.clear();
         w->CommEdit_Click();
         return frmEditArr::Find(*main);
+    }
+    // Opens dir/USER.pcg: program 5 named "Own Five", program 6 a reference to A35 named "Ref Six".
+    bool openUserPrograms()
+    {
+        Bytes pcg = test::pcgFile();
+        putBytes(pcg, pcgfile::kNames + 50, "Own Five  ");
+        putBytes(pcg, pcgfile::kNames + 60, "Ref Six   ");
+        setByte(pcg, pcgfile::kRecords + 164 * 6, 1);
+        setByte(pcg, pcgfile::kRecords + 164 * 6 + 1, 0);
+        setByte(pcg, pcgfile::kRecords + 164 * 6 + 2, 20);
+        dir.write("USER.pcg", pcg);
+        return main->openPcgWindow(KindPcgUser, dir.file("USER.pcg"), false);
     }
     ProgramWindow* programWindow(int kind)
     {
@@ -530,14 +545,7 @@ TEST_F(EditorWithFiles, ProgramsAssignedFromTheProgramWindows)
         uint8_t program, bank;
         std::string bankText;
     };
-    Bytes pcg = test::pcgFile();
-    putBytes(pcg, pcgfile::kNames + 50, "Own Five  ");
-    putBytes(pcg, pcgfile::kNames + 60, "Ref Six   ");
-    setByte(pcg, pcgfile::kRecords + 164 * 6, 1);      // a reference to A35
-    setByte(pcg, pcgfile::kRecords + 164 * 6 + 1, 0);
-    setByte(pcg, pcgfile::kRecords + 164 * 6 + 2, 20);
-    dir.write("USER.pcg", pcg);
-    ASSERT_TRUE(main->openPcgWindow(KindPcgUser, dir.file("USER.pcg"), false));
+    ASSERT_TRUE(openUserPrograms());
     main->OpenProgramBank(6);
     main->OpenProgramBank(10);
     const std::string bankB0 = app->names.ProgramNameTable[1].substr(0, 10);
@@ -590,4 +598,281 @@ TEST_F(Editor, SplitPointMovesTheOpenKeyboardsMarker)
     EXPECT_EQ(child<QLabel>(e, "Label1_0")->text(), "C5");
     // The editor sends the split point once; the keyboard does not send it again.
     EXPECT_EQ(takeSent(), (std::vector<std::string>{pc(2, 72)}));
+}
+
+// ---------------------------------------------------------------- undo and redo
+
+namespace {
+
+const std::string kTempo120("\xF0\x42\x30\x3C\x41\x00\x78\x00\xF7", 9);
+const std::string kTempo121("\xF0\x42\x30\x3C\x41\x00\x79\x00\xF7", 9);
+
+// The editor's keys, pressed where the focus is inside the editor.
+void pressUndoKeys(QWidget* focus) { QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+void pressRedoKeys(QWidget* focus) { QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier); }
+
+// Drags the thumb of a vertical scroll bar by dy pixels in a few moves.
+void dragThumb(QScrollBar* bar, int dy)
+{
+    const QPoint from = test::scrollPart(bar, QStyle::SC_ScrollBarSlider).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    for (int k = 1; k <= 4; ++k)
+        QTest::mouseMove(bar, from + QPoint(0, dy * k / 4));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(0, dy));
+}
+
+} // namespace
+
+class EditorUndo : public Editor {
+protected:
+    frmEditArr* openActive()
+    {
+        main->show();
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        frmEditArr* e = open();
+        // The focus goes into the editor as a click puts it there.
+        focus = child<QComboBox>(e, "Combo1_1");
+        QTest::mouseClick(focus, Qt::LeftButton);
+        QApplication::processEvents();
+        driver.sent.clear();
+        return e;
+    }
+    QPushButton* button(frmEditArr* e, const char* name) { return child<QPushButton>(e, name); }
+    QWidget* focus = nullptr;
+};
+
+TEST_F(EditorUndo, UndoButtonSendsTheOldTempoAndRedoTheNewOne)
+{
+    frmEditArr* e = open();
+    auto* undo = button(e, "CommUndo");
+    auto* redo = button(e, "CommRedo");
+    ASSERT_TRUE(undo && redo);
+    EXPECT_EQ(undo->text(), "Undo");
+    EXPECT_EQ(redo->text(), "Redo");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    auto* tempo = child<QScrollBar>(e, "VScroll1_0");
+    test::clickScrollPart(tempo, QStyle::SC_ScrollBarSubLine);
+    EXPECT_EQ(takeSent(), std::vector<std::string>{kTempo121});
+    ASSERT_TRUE(undo->isEnabled());
+
+    const struct {
+        QPushButton* press;
+        std::string sent;
+        int tempo;
+        uint8_t byte;
+        bool changed; // false: back to the record as loaded
+        bool canUndo, canRedo;
+    } presses[] = {
+        {undo, kTempo120, 120, 90, false, false, true},
+        {redo, kTempo121, 121, 91, true, true, false},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.tempo);
+        QTest::mouseClick(p.press, Qt::LeftButton);
+        EXPECT_EQ(takeSent(), std::vector<std::string>{p.sent});
+        EXPECT_EQ(tempo->value(), p.tempo);
+        EXPECT_EQ(child<QLabel>(e, "Label1_25")->text(), QString::number(p.tempo));
+        EXPECT_EQ(rec(kTempo), p.byte);
+        EXPECT_EQ(app->arrEditor.flags.EditorChanged, p.changed);
+        EXPECT_EQ(undo->isEnabled(), p.canUndo);
+        EXPECT_EQ(redo->isEnabled(), p.canRedo);
+    }
+}
+
+TEST_F(EditorUndo, ADragIsOneStepAndEachArrowClickAnother)
+{
+    frmEditArr* e = openActive();
+    auto* tempo = child<QScrollBar>(e, "VScroll1_0");
+    dragThumb(tempo, -12);
+    const int dragged = tempo->value();
+    ASSERT_GT(dragged, 122);
+    ASSERT_LT(dragged, 238);
+    EXPECT_GT(takeSent().size(), 1u); // the instrument follows the drag
+    test::clickScrollPart(tempo, QStyle::SC_ScrollBarSubLine);
+    test::clickScrollPart(tempo, QStyle::SC_ScrollBarSubLine);
+    ASSERT_EQ(tempo->value(), dragged + 2);
+    driver.sent.clear();
+
+    pressUndoKeys(focus);
+    pressUndoKeys(focus);
+    EXPECT_EQ(takeSent(), (std::vector<std::string>{pc(0, dragged + 1), pc(0, dragged)}));
+    pressUndoKeys(focus);
+    EXPECT_EQ(takeSent(), std::vector<std::string>{kTempo120});
+    EXPECT_EQ(tempo->value(), 120);
+    EXPECT_EQ(rec(kTempo), 90);
+    EXPECT_FALSE(button(e, "CommUndo")->isEnabled());
+
+    pressRedoKeys(focus);
+    EXPECT_EQ(takeSent(), std::vector<std::string>{pc(0, dragged)});
+    EXPECT_EQ(tempo->value(), dragged);
+}
+
+TEST_F(EditorUndo, KeysWorkInTheNameBoxAndCtrlZIsNotUndo)
+{
+    frmEditArr* e = openActive();
+    auto* name = child<QLineEdit>(e, "Text1_0");
+    QTest::mouseClick(name, Qt::LeftButton);
+    name->selectAll();
+    QTest::keyClicks(name, "Jazz");
+    test::clickScrollPart(child<QScrollBar>(e, "VScroll1_0"), QStyle::SC_ScrollBarSubLine);
+    driver.sent.clear();
+
+    auto* check = child<QCheckBox>(e, "Check1_5");
+    QStyleOptionButton box;
+    box.initFrom(check);
+    QTest::mouseClick(check, Qt::LeftButton, {},
+                      check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, check).center());
+    ASSERT_TRUE(check->isChecked());
+    ASSERT_TRUE(check->hasFocus());
+    QTest::keyClick(check, Qt::Key_Z, Qt::ControlModifier); // the main window's cut, not undo
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(rec(kChordScan), 2);
+
+    pressUndoKeys(check);                                     // the box
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_EQ(rec(kChordScan), 0);
+    EXPECT_TRUE(takeSent().empty());
+
+    QTest::mouseClick(name, Qt::LeftButton);
+    pressUndoKeys(name);                                      // the tempo
+    EXPECT_EQ(takeSent(), std::vector<std::string>{kTempo120});
+    pressUndoKeys(name);                                      // the whole typed name at once
+    EXPECT_EQ(name->text(), "Ballad");
+    EXPECT_EQ(e->windowTitle().toStdString(), "Edit Arrangement  SONG1.arr / Ballad    ");
+    EXPECT_EQ(app->arrEditor.edit.record().substr(0, 10), "Ballad    ");
+    EXPECT_TRUE(takeSent().empty());
+    EXPECT_FALSE(button(e, "CommUndo")->isEnabled());
+
+    pressRedoKeys(name);
+    EXPECT_EQ(name->text(), "Jazz");
+    EXPECT_EQ(app->arrEditor.edit.record().substr(0, 10), "Jazz      ");
+    EXPECT_TRUE(takeSent().empty());
+
+    prompts.answers = {AnswerYes};
+    ASSERT_TRUE(e->closeWindow());
+    EXPECT_EQ(source->list->item(5)->text(), "16  Jazz      ");
+}
+
+TEST_F(EditorUndo, StoredOnlyControlsSendNothingWhenUndone)
+{
+    frmEditArr* e = openActive();
+    auto* assign = child<QComboBox>(e, "Combo1_0");           // Keyboard Assign
+    QTest::keyClick(assign, Qt::Key_Down);
+    ASSERT_EQ(assign->currentIndex(), 1);
+    auto* play = child<QComboBox>(e, "Combo1_53");            // KBD2 play state
+    QTest::keyClick(play, Qt::Key_Down);
+    ASSERT_EQ(rec(trackOffset(7) + kTrackState), 4);
+    EXPECT_TRUE(takeSent().empty());
+
+    QTest::mouseClick(button(e, "CommUndo"), Qt::LeftButton);
+    EXPECT_EQ(play->currentIndex(), 0);
+    EXPECT_EQ(rec(trackOffset(7) + kTrackState), 0);
+    QTest::mouseClick(button(e, "CommUndo"), Qt::LeftButton);
+    EXPECT_EQ(assign->currentIndex(), 0);
+    EXPECT_EQ(rec(kKeyboardAssign), 0);
+    EXPECT_TRUE(takeSent().empty());
+    QTest::mouseClick(button(e, "CommRedo"), Qt::LeftButton);
+    EXPECT_EQ(assign->currentIndex(), 1);
+    EXPECT_EQ(rec(kKeyboardAssign), 1);
+    EXPECT_TRUE(takeSent().empty());
+}
+
+TEST_F(EditorUndo, UndoneEffectTypeTakesItsLevelAlong)
+{
+    frmEditArr* e = openActive();
+    auto* type1 = child<QComboBox>(e, "Combo1_2");
+    auto* level1 = child<QScrollBar>(e, "HScroll1_0");
+    QTest::keyClick(type1, Qt::Key_Up);                       // No Effect -> Hall
+    ASSERT_EQ(type1->currentText(), "Hall");
+    EXPECT_EQ(takeSent(), (std::vector<std::string>{pc(6, 1), pc(7, 25)}));
+
+    QTest::mouseClick(button(e, "CommUndo"), Qt::LeftButton);
+    EXPECT_EQ(takeSent(), std::vector<std::string>{pc(6, 0)});
+    EXPECT_EQ(type1->currentText(), "No Effect");
+    EXPECT_FALSE(level1->isEnabled());
+    EXPECT_TRUE(child<QLabel>(e, "Label1_24")->isHidden());
+    EXPECT_EQ(rec(kFx1Type), 0);
+    EXPECT_EQ(rec(kFx1Level), 77);
+    EXPECT_FALSE(button(e, "CommUndo")->isEnabled());         // type and level were one step
+
+    QTest::mouseClick(button(e, "CommRedo"), Qt::LeftButton);
+    EXPECT_EQ(takeSent(), (std::vector<std::string>{pc(6, 1), pc(7, 25)}));
+    EXPECT_TRUE(level1->isEnabled());
+    EXPECT_EQ(level1->value(), 25);
+    EXPECT_EQ(child<QLabel>(e, "Label1_24")->text(), "25");
+}
+
+TEST_F(EditorUndo, RefusedCommitKeepsTheSteps)
+{
+    frmEditArr* e = open(true);
+    test::clickScrollPart(child<QScrollBar>(e, "VScroll1_0"), QStyle::SC_ScrollBarSubLine);
+    prompts.answers = {AnswerYes};
+    EXPECT_FALSE(e->closeWindow());
+    driver.sent.clear();
+    ASSERT_TRUE(button(e, "CommUndo")->isEnabled());
+    QTest::mouseClick(button(e, "CommUndo"), Qt::LeftButton);
+    EXPECT_EQ(takeSent(), std::vector<std::string>{kTempo120});
+}
+
+TEST_F(EditorWithFiles, CommitAndAnotherArrangementStartTheStepsAgain)
+{
+    frmArrU* w = openFile();
+    frmEditArr* e = edit(w, 5);
+    ASSERT_TRUE(e);
+    test::clickScrollPart(child<QScrollBar>(e, "VScroll1_0"), QStyle::SC_ScrollBarSubLine);
+    ASSERT_TRUE(child<QPushButton>(e, "CommUndo")->isEnabled());
+
+    prompts.answers = {AnswerYes};                           // commit, then show arrangement 7
+    select(w, 7);
+    EXPECT_EQ(byteAt(w->image, arrimage::recordOffset(5) + kTempo), 91);
+    ASSERT_EQ(child<QLineEdit>(e, "Text1_0")->text(), "Arr7");
+    EXPECT_FALSE(child<QPushButton>(e, "CommUndo")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(e, "CommRedo")->isEnabled());
+
+    // Steps made on arrangement 7 undo there and never reach back into arrangement 5.
+    test::clickScrollPart(child<QScrollBar>(e, "VScroll1_2"), QStyle::SC_ScrollBarSubLine);
+    driver.sent.clear();
+    QTest::mouseClick(child<QPushButton>(e, "CommUndo"), Qt::LeftButton);
+    EXPECT_EQ(takeSent().size(), 1u);
+    EXPECT_FALSE(child<QPushButton>(e, "CommUndo")->isEnabled());
+    EXPECT_EQ(app->arrEditor.edit.index(), 7);
+}
+
+TEST_F(EditorWithFiles, UndoOfAProgramAssignmentGivesBackTheOldProgram)
+{
+    frmArrU* w = openFile(false, 5);                  // ACC1: A16
+    ASSERT_TRUE(w);
+    frmEditArr* e = edit(w, 5);
+    ASSERT_TRUE(e);
+    ASSERT_TRUE(openUserPrograms());
+    ProgramWindow* pw = programWindow(KindPcgUser);
+    ASSERT_TRUE(pw);
+
+    auto* box = child<QLineEdit>(e, "Text1_9");
+    auto* bank = child<QLineEdit>(e, "Text1_10");
+    const QString oldName = box->text();
+    const QString oldBank = bank->text();
+    EXPECT_EQ(oldBank.simplified().toStdString(), "A 16");
+    QTest::mouseClick(box, Qt::LeftButton);
+    QListWidget* list = pw->List1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(6)).center());
+    EXPECT_EQ(takeSent(), std::vector<std::string>{pc(40, 20)});
+    ASSERT_EQ(box->text().toStdString(), "Ref Six   ");
+    const QString newBank = bank->text();
+    EXPECT_EQ(newBank.simplified().toStdString(), "A 35");
+
+    QTest::mouseClick(child<QPushButton>(e, "CommUndo"), Qt::LeftButton);
+    EXPECT_EQ(takeSent(), std::vector<std::string>{pc(40, 5)});
+    EXPECT_EQ(box->text(), oldName);
+    EXPECT_EQ(bank->text(), oldBank);
+    EXPECT_EQ(rec(trackOffset(3) + kTrackProgram), 5);
+
+    QTest::mouseClick(child<QPushButton>(e, "CommRedo"), Qt::LeftButton);
+    EXPECT_EQ(takeSent(), std::vector<std::string>{pc(40, 20)});
+    EXPECT_EQ(box->text().toStdString(), "Ref Six   ");
+    EXPECT_EQ(bank->text(), newBank);
+    EXPECT_EQ(rec(trackOffset(3) + kTrackProgram), 20);
 }
