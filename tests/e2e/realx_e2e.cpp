@@ -371,7 +371,7 @@ TEST_F(RealX, MouseClickSendsTheRowAndTheEditMenuCopiesIntoAnotherFile)
     // Edit > Copy with the mouse.
     std::optional<Rect> edit = openMenu(1);
     ASSERT_TRUE(edit) << "the Edit menu did not open";
-    const double itemHeight = double(edit->h - 2 * kMenuFrame) / 5; // Cut, Copy, Paste, Find, Update
+    const double itemHeight = double(edit->h - 2 * kMenuFrame) / 6; // Cut, Copy, Paste, Compare, Find, Update
     pickItem(*edit, itemHeight, 1);
 
     // The empty row 17 of the second file (same height on the screen), then Edit > Paste.
