@@ -47,7 +47,10 @@ TEST(CancelE2E, CancelledDumpEndsWithF7AndTheNextSendArrives)
     EXPECT_LT(bar->value(), 12000);
     ASSERT_TRUE(cancel->isVisible());
     QTest::mouseClick(cancel, Qt::LeftButton);
-    EXPECT_TRUE(monitor->Text1->toPlainText().startsWith("Transfer cancelled: message being sent ended with F7, 1 queued"));
+    // The monitor shows both messages as they were handed over, then the cancel.
+    EXPECT_TRUE(monitor->Text1->toPlainText().trimmed().endsWith(
+        "Transfer cancelled: message being sent ended with F7, 1 queued message dropped (500 bytes)"))
+        << monitor->Text1->toPlainText().right(200).toStdString();
 
     ASSERT_EQ(ModeArrPlay(link), 0);
     ASSERT_TRUE(driver->waitIdle(5000));
