@@ -10,7 +10,10 @@
 
 #include "app/Notices.h"
 #include "app/Prompts.h"
+#include "arrangements/ArrWindowImage.h"
 #include "arrangements/NameTables.h"
+#include "instrument/ArrFile.h"
+#include "instrument/Factory.h"
 
 namespace kelvora::fuzz {
 
@@ -30,6 +33,17 @@ inline const NameTables& Tables()
 {
     static const NameTables t = BuildNameTables();
     return t;
+}
+
+// A user arrangement window image of the stand-in arrangement bank arrBank, with the
+// stand-in program file of bank pcgBank when pcgBank is 0..4.
+inline std::string UserWindow(int arrBank, int pcgBank = -1)
+{
+    std::string w = BuildArrWindowImage(factory::MakeArrangementFile(Tables(), arrBank), {}, {}, 0,
+                                        dockind::kUserArr, "/songs/SONG");
+    if (pcgBank >= 0)
+        PutArrWindowPrograms(w, factory::MakeProgramFile(Tables(), pcgBank));
+    return w;
 }
 
 inline Notices& QuietNotices()

@@ -3,9 +3,6 @@
 #include "FuzzSupport.h"
 
 #include "arrangements/ArrImage.h"
-#include "arrangements/ArrWindowImage.h"
-#include "instrument/ArrFile.h"
-#include "instrument/Factory.h"
 #include "printing/PrintLayout.h"
 
 using namespace kelvora;
@@ -25,12 +22,7 @@ void print(std::string_view image)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string window = [] {
-        std::string w = BuildArrWindowImage(factory::MakeArrangementFile(Tables(), 0), {}, {}, 0,
-                                            dockind::kUserArr, "/songs/SONG");
-        PutArrWindowPrograms(w, factory::MakeProgramFile(Tables(), 1));
-        return w;
-    }();
+    static const std::string window = UserWindow(0, 1);
     const std::string_view bytes = AsBytes(data, size);
     print(bytes);
     std::string w = window;

@@ -5,8 +5,6 @@
 #include "arrangements/ArrImage.h"
 #include "arrangements/ArrWindowImage.h"
 #include "arrangements/EditRecord.h"
-#include "instrument/ArrFile.h"
-#include "instrument/Factory.h"
 #include "instrument/PcgFile.h"
 #include "printing/PrintLayout.h"
 #include "programs/PcgImage.h"
@@ -16,8 +14,7 @@ using namespace kelvora::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string window =
-        BuildArrWindowImage(factory::MakeArrangementFile(Tables(), 0), {}, {}, 0, dockind::kUserArr, "/songs/SONG");
+    static const std::string window = UserWindow(0);
     const std::string_view bytes = AsBytes(data, size);
     FileBuffers b;
     const int r = PcgFileReadBytes(bytes, "/songs/SONG.pcg", b, QuietNotices());

@@ -3,22 +3,14 @@
 #include "FuzzSupport.h"
 
 #include "arrangements/ArrImage.h"
-#include "arrangements/ArrWindowImage.h"
 #include "arrangements/EditRecord.h"
-#include "instrument/ArrFile.h"
-#include "instrument/Factory.h"
 
 using namespace kelvora;
 using namespace kelvora::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string window = [] {
-        std::string w = BuildArrWindowImage(factory::MakeArrangementFile(Tables(), 1), {}, {}, 0,
-                                            dockind::kUserArr, "/songs/SONG");
-        PutArrWindowPrograms(w, factory::MakeProgramFile(Tables(), 2));
-        return w;
-    }();
+    static const std::string window = UserWindow(1, 2);
     if (size < 2)
         return 0;
     const std::string_view bytes = AsBytes(data, size);

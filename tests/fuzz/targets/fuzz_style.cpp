@@ -5,9 +5,6 @@
 #include <algorithm>
 
 #include "arrangements/ArrImage.h"
-#include "arrangements/ArrWindowImage.h"
-#include "instrument/ArrFile.h"
-#include "instrument/Factory.h"
 #include "instrument/StyFile.h"
 #include "instrument/SysEx.h"
 #include "midi/MidiState.h"
@@ -17,8 +14,7 @@ using namespace kelvora::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string window =
-        BuildArrWindowImage(factory::MakeArrangementFile(Tables(), 0), {}, {}, 0, dockind::kUserArr, "/songs/SONG");
+    static const std::string window = UserWindow(0);
     const std::string_view bytes = AsBytes(data, size);
     FileBuffers b;
     const int r = StyFileReadBytes(bytes, "/songs/SONG.sty", b, QuietNotices());
