@@ -1,5 +1,6 @@
 #include "app/Notices.h"
 
+#include "app/TextEscape.h"
 #include "catalogue/Catalogue.h"
 
 #include <iterator>
@@ -42,14 +43,14 @@ std::string Notices::text(int italianId) const { return catalogueText(italianId 
 void Notices::ShowNotice(int code, const std::string& title, const std::string& detail)
 {
     int id = noticeId(code);
-    MessageText = id ? fillPlaceholder(text(id), detail) : std::string();
-    prompts->messageBox(MessageText, title, Buttons::Ok);
+    MessageText = id ? fillPlaceholder(text(id), EscapeControls(detail)) : std::string();
+    prompts->messageBox(MessageText, EscapeControls(title), Buttons::Ok);
 }
 
 void Notices::SetStatus(int code, const std::string& detail)
 {
     if (code >= 1 && code <= 8) {
-        LastStatus = fillPlaceholder(text(statusId(code)), detail);
+        LastStatus = fillPlaceholder(text(statusId(code)), EscapeControls(detail));
         if (status)
             status->showStatus(LastStatus, true);
         return;
@@ -77,19 +78,19 @@ int Notices::AskYesNo(int code, const std::string& title)
 {
     if (!questionText(*this, code, MessageText) && code == 3)
         MessageText = text(97);
-    return prompts->messageBox(MessageText, title, Buttons::YesNo);
+    return prompts->messageBox(MessageText, EscapeControls(title), Buttons::YesNo);
 }
 
 int Notices::AskYesNoCancel(int code, const std::string& title)
 {
     questionText(*this, code, MessageText);
-    return prompts->messageBox(MessageText, title, Buttons::YesNoCancel);
+    return prompts->messageBox(MessageText, EscapeControls(title), Buttons::YesNoCancel);
 }
 
 int Notices::AskRetryCancel(const std::string& message, const std::string& title)
 {
     MessageText = message;
-    return prompts->messageBox(MessageText, title, Buttons::RetryCancel);
+    return prompts->messageBox(MessageText, EscapeControls(title), Buttons::RetryCancel);
 }
 
 } // namespace kelvora

@@ -7,6 +7,9 @@
 
 namespace kelvora {
 
+// Titles and details name files and folders: their control bytes are shown escaped
+// (EscapeControls).
+
 // Title of the program's notices.
 inline constexpr const char* kNoticeTitle = "Kelvora - Kelvora Console v 3.1 ";
 

@@ -268,13 +268,19 @@ std::string BuildSettingsImage(const SettingsData& d, const std::string& base1, 
     return image;
 }
 
+bool ParseSettingsImage(const std::string& image, SettingsData& data)
+{
+    if (image.size() < kFileSize || !validRecord1(image))
+        return false;
+    parseImage(image, data);
+    return true;
+}
+
 SettingsStatus ReadSettings(const std::string& path, Prompts& prompts, SettingsData& data)
 {
     std::string image;
-    if (ReadWholeFile(path, image) && image.size() >= kFileSize && validRecord1(image)) {
-        parseImage(image, data);
+    if (ReadWholeFile(path, image) && ParseSettingsImage(image, data))
         return SettingsStatus::ValidFile;
-    }
 
     // First run: defaults, then the language window.
     data = DefaultSettings();

@@ -210,6 +210,10 @@ enum class SettingsStatus {
 // (record 1 not starting with "Kelvora" followed by a 0 byte) is a first run: the language
 // window (Prompts::chooseLanguage) is shown and a new file is written with the defaults.
 // Row 0 of GlobalParamTable is always cleared.
+// Fills data from a file image of at least 46 records whose record 1 is valid; false
+// (data untouched) for any other image.
+bool ParseSettingsImage(const std::string& image, SettingsData& data);
+
 SettingsStatus ReadSettings(const std::string& path, Prompts& prompts, SettingsData& data);
 
 // Builds the 46 x 250 byte file image of data. base1 is the record 1 to start from (its

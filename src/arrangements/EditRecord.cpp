@@ -5,6 +5,7 @@
 #include "app/Bytes.h"
 #include "app/Notices.h"
 #include "app/Paths.h"
+#include "app/TextEscape.h"
 #include "arrangements/ArrImage.h"
 
 namespace kelvora {
@@ -261,7 +262,7 @@ std::string FormatEditorView(const EditorView& v)
 {
     std::string out;
     auto line = [&out](const std::string& key, const std::string& value) {
-        out += key + ": " + trim(value) + "\n";
+        out += key + ": " + EscapeControls(trim(value)) + "\n";
     };
     auto box = [](bool on) { return std::string(on ? "1" : "0"); };
 

@@ -211,9 +211,16 @@ int DBArrReadImage(const std::string& path, std::string& image)
     case ReadResult::Error: return DBArrIoError;
     case ReadResult::Ok: break;
     }
-    if (data.size() != kSize || data.compare(0, kMagic.size(), kMagic) != 0)
+    return DBArrImageOf(data, image);
+}
+
+int DBArrImageOf(std::string_view data, std::string& image)
+{
+    if (data.empty())
+        return DBArrMissing;
+    if (data.size() != kSize || data.substr(0, kMagic.size()) != kMagic)
         return DBArrInvalid;
-    image = std::move(data);
+    image = std::string(data);
     return DBArrOk;
 }
 

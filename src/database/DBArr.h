@@ -64,6 +64,9 @@ enum DBArrResult : int {
 // Reads the database file. DBArrOk with the image; DBArrMissing; DBArrInvalid (size other
 // than 27221 or wrong magic); DBArrIoError when it exists but cannot be read. No notices.
 int DBArrReadImage(const std::string& path, std::string& image);
+// The checks of DBArrReadImage on the bytes of a database file: DBArrOk (image set),
+// DBArrMissing (empty) or DBArrInvalid.
+int DBArrImageOf(std::string_view data, std::string& image);
 
 // A fresh, empty image: magic, empty slots 2..999, no ID in use, blank working directory.
 std::string DBArrNewImage();

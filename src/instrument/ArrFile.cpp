@@ -227,14 +227,10 @@ bool ArrFileValid(std::string_view image)
         && image.substr(arrfile::kNameTable, arrfile::kNameSize) == image.substr(arrfile::kRecords, arrfile::kNameSize);
 }
 
-int ArrFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
+namespace {
+
+int arrFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers, Notices& notices)
 {
-    notices.StatusText = notices.text(kOpeningId) + fileio::NameOf(path);
-    bool failed = false;
-    // One byte more than a file holds, to tell an oversized file from a good one.
-    fileio::ReadOutcome r = ReadReported(path, arrfile::kSize + 1, notices, notices.StatusText, failed);
-    if (failed)
-        return kReadFileError;
     if (r.missing || r.size == 0)
         return kReadMissing;
     if (r.size != arrfile::kSize || !ArrFileValid(r.data)) {
@@ -243,6 +239,26 @@ int ArrFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
     }
     buffers.ArrFileImage = std::move(r.data);
     return kReadOk;
+}
+
+} // namespace
+
+int ArrFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
+{
+    notices.StatusText = notices.text(kOpeningId) + fileio::NameOf(path);
+    bool failed = false;
+    // One byte more than a file holds, to tell an oversized file from a good one.
+    fileio::ReadOutcome r = ReadReported(path, arrfile::kSize + 1, notices, notices.StatusText, failed);
+    if (failed)
+        return kReadFileError;
+    return arrFileAccept(r, buffers, notices);
+}
+
+int ArrFileReadBytes(std::string_view bytes, const std::string& path, FileBuffers& buffers, Notices& notices)
+{
+    notices.StatusText = notices.text(kOpeningId) + fileio::NameOf(path);
+    fileio::ReadOutcome r = fileio::OutcomeOfBytes(bytes, arrfile::kSize + 1);
+    return arrFileAccept(r, buffers, notices);
 }
 
 int ArrSaveOnClose(Bytes& w, DocContext& ctx)

@@ -40,6 +40,8 @@ bool ArrFileValid(std::string_view image);
 // 0 read (ArrFileImage set), 1 file error, 2 invalid, 3 missing or empty (no notice).
 // Sets notices.StatusText to "Opening " + file name, the title of its notices.
 int ArrFileRead(const std::string& path, FileBuffers& buffers, Notices& notices);
+// The same checks on bytes already read as the contents of the file at path (no file error).
+int ArrFileReadBytes(std::string_view bytes, const std::string& path, FileBuffers& buffers, Notices& notices);
 
 // What the save operations need beyond the window image.
 struct DocContext {

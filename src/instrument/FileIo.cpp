@@ -80,6 +80,14 @@ std::string JoinPath(const std::string& dir, const std::string& name)
     return dir.back() == kSeparator ? dir + name : dir + kSeparator + name;
 }
 
+ReadOutcome OutcomeOfBytes(std::string_view bytes, std::size_t limit)
+{
+    ReadOutcome out;
+    out.size = bytes.size();
+    out.data = Bytes(bytes.substr(0, limit));
+    return out;
+}
+
 ReadOutcome ReadFilePrefix(const std::string& path, std::size_t limit)
 {
     ReadOutcome out;

@@ -20,6 +20,9 @@ struct ReadOutcome {
 // Reads at most limit bytes of a regular file. Never creates anything.
 ReadOutcome ReadFilePrefix(const std::string& path, std::size_t limit);
 
+// The outcome of reading a file that holds bytes: its length and its first bytes, at most limit.
+ReadOutcome OutcomeOfBytes(std::string_view bytes, std::size_t limit);
+
 // Length of a regular file; -1 when it is missing or not a regular file.
 long long RegularFileLength(const std::string& path);
 

@@ -44,18 +44,19 @@ bool companionValid(const std::string& path, std::string_view image)
 
 } // namespace
 
-int PcgFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
+namespace {
+
+// Sets the folder and name of the file read, and the status text that titles its notices.
+void pcgFileNamed(const std::string& path, FileBuffers& buffers, Notices& notices)
 {
     const std::string name = fileio::NameOf(path);
     buffers.PcgFileDir = fileio::DirOf(path);
     buffers.PcgFileName = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
     notices.StatusText = notices.text(kOpeningId) + name;
-    bool failed = false;
-    fileio::ReadOutcome r = ReadReported(path, kSize + 1, notices, notices.StatusText, failed);
-    if (failed) {
-        buffers.PcgFileName.clear();
-        return 1;
-    }
+}
+
+int pcgFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers, Notices& notices)
+{
     if (r.missing || r.size == 0) {
         buffers.PcgFileName.clear();
         return 3;
@@ -68,6 +69,27 @@ int PcgFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
     }
     buffers.PcgFileImage = std::move(r.data);
     return 0;
+}
+
+} // namespace
+
+int PcgFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
+{
+    pcgFileNamed(path, buffers, notices);
+    bool failed = false;
+    fileio::ReadOutcome r = ReadReported(path, kSize + 1, notices, notices.StatusText, failed);
+    if (failed) {
+        buffers.PcgFileName.clear();
+        return 1;
+    }
+    return pcgFileAccept(r, buffers, notices);
+}
+
+int PcgFileReadBytes(std::string_view bytes, const std::string& path, FileBuffers& buffers, Notices& notices)
+{
+    pcgFileNamed(path, buffers, notices);
+    fileio::ReadOutcome r = fileio::OutcomeOfBytes(bytes, kSize + 1);
+    return pcgFileAccept(r, buffers, notices);
 }
 
 int PcgCompanionRead(std::string& p, FileBuffers& buffers, Notices& notices)

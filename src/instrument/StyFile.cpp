@@ -41,13 +41,10 @@ std::string WindowFilePath(std::string_view window, const char* extension)
     return fileio::ResolveExisting(base + extension);
 }
 
-int StyFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
+namespace {
+
+int styFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers)
 {
-    notices.StatusText = notices.text(kOpeningId) + fileio::NameOf(path);
-    bool failed = false;
-    fileio::ReadOutcome r = ReadReported(path, kImageMax, notices, notices.StatusText, failed);
-    if (failed)
-        return kResultInvalid;
     if (r.missing || r.size == 0)
         return kResultMissing;
     // The table's data must be in the file and fit the style image: a shorter file is truncated.
@@ -56,6 +53,25 @@ int StyFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
     buffers.StyleImage = std::move(r.data);
     buffers.StyFileLength = r.size;
     return 0;
+}
+
+} // namespace
+
+int StyFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
+{
+    notices.StatusText = notices.text(kOpeningId) + fileio::NameOf(path);
+    bool failed = false;
+    fileio::ReadOutcome r = ReadReported(path, kImageMax, notices, notices.StatusText, failed);
+    if (failed)
+        return kResultInvalid;
+    return styFileAccept(r, buffers);
+}
+
+int StyFileReadBytes(std::string_view bytes, const std::string& path, FileBuffers& buffers, Notices& notices)
+{
+    notices.StatusText = notices.text(kOpeningId) + fileio::NameOf(path);
+    fileio::ReadOutcome r = fileio::OutcomeOfBytes(bytes, kImageMax);
+    return styFileAccept(r, buffers);
 }
 
 int StyFileWrite(const Bytes& w, Notices& notices)

@@ -38,6 +38,8 @@ bool StyFileValid(std::string_view image);
 // 0 read and valid (StyleImage, StyFileLength set), 1 invalid or file error, 2 missing or empty.
 // Sets notices.StatusText to "Opening " + file name; reports file errors only.
 int StyFileRead(const std::string& path, FileBuffers& buffers, Notices& notices);
+// The same checks on bytes already read as the contents of the file at path (no file error).
+int StyFileReadBytes(std::string_view bytes, const std::string& path, FileBuffers& buffers, Notices& notices);
 
 // Writes the window's path + ".sty" from the window image: 0 written, 1 failed (reported).
 int StyFileWrite(const Bytes& arrWindow, Notices& notices);

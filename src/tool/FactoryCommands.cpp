@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/TextEscape.h"
 #include "instrument/Factory.h"
 #include "instrument/FileIo.h"
 #include "tool/Tool.h"
@@ -42,7 +43,7 @@ int RunMkFactory(Tool& tool, const Args& args)
         const std::string path = fileio::ResolveExisting(fileio::JoinPath(dir, f.name));
         if (!WriteOutput(tool, path, f.bytes))
             return kExitFail;
-        std::cout << path << '\n';
+        std::cout << EscapeControls(path) << '\n';
     }
     return kExitOk;
 }

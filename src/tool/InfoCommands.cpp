@@ -2,6 +2,7 @@
 // editor shows for one arrangement.
 #include <iostream>
 
+#include "app/TextEscape.h"
 #include "arrangements/ArrImage.h"
 #include "arrangements/ArrWindowImage.h"
 #include "arrangements/Compare.h"
@@ -56,7 +57,7 @@ void printPlaces(std::string_view image, std::size_t names, std::size_t nameSize
 {
     for (int k = 0; k < kPlaces; ++k) {
         const std::string name = rtrim(bytesAt(image, names + nameSize * std::size_t(k), nameSize));
-        std::cout << TwoDigits(k) << (name.empty() ? "" : " " + name) << '\n';
+        std::cout << TwoDigits(k) << (name.empty() ? "" : " " + EscapeControls(name)) << '\n';
     }
 }
 
@@ -78,7 +79,7 @@ int infoSty(Tool& tool, const std::string& path)
     for (std::size_t e = 0; e < styfile::kStyles; ++e) {
         const std::string name = rtrim(bytesAt(s, styfile::kNames + styfile::kNameSize * e, styfile::kNameSize));
         const unsigned length = u16le(s, styfile::kTable + styfile::kEntrySize * e + styfile::kEntryLength);
-        std::cout << kFirstUserStyle + int(e) << (name.empty() ? "" : " " + name) << ' ' << length << '\n';
+        std::cout << kFirstUserStyle + int(e) << (name.empty() ? "" : " " + EscapeControls(name)) << ' ' << length << '\n';
     }
     return kExitOk;
 }
@@ -102,9 +103,12 @@ int PrintDatabase(Tool& tool, const std::string& path)
     if (DBArrCheckFile(state, tool.notices, false) != DBArrOk)
         return tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(path)));
     std::cout << "type: db\n";
-    std::cout << "workdir: " << DBArrWorkingDir(state.DBArrImage) << '\n';
-    for (const std::string& row : DBArrListRows(state.DBArrImage))
-        std::cout << row << '\n';
+    std::cout << "workdir: " << EscapeControls(DBArrWorkingDir(state.DBArrImage)) << '\n';
+    // Rows are "ID\tNAME.arr": the tab is the separator, the name comes from the file.
+    for (const std::string& row : DBArrListRows(state.DBArrImage)) {
+        const std::size_t tab = row.find('\t') + 1;
+        std::cout << row.substr(0, tab) << EscapeControls(std::string_view(row).substr(tab)) << '\n';
+    }
     return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 // driver, queue and senders as the program.
 #include <iostream>
 
+#include "app/TextEscape.h"
 #include "instrument/FileErrors.h"
 #include "instrument/FileIo.h"
 #include "instrument/SysEx.h"
@@ -49,7 +50,7 @@ int RunPorts(Tool& tool, const Args& args)
     auto driver = makeSystemMidiDriver(kClientName);
     const std::vector<std::string> names = driver->outputNames();
     for (std::size_t i = 0; i < names.size(); ++i)
-        std::cout << i << ' ' << names[i] << '\n';
+        std::cout << i << ' ' << EscapeControls(names[i]) << '\n';
     return kExitOk;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/TextEscape.h"
 #include "arrangements/ArrImage.h"
 #include "arrangements/ArrWindowImage.h"
 #include "catalogue/Catalogue.h"
@@ -45,7 +46,7 @@ std::string oneLine(std::string text)
 
 int ToolPrompts::messageBox(const std::string& text, const std::string& title, Buttons buttons)
 {
-    const std::string line = oneLine(text.empty() ? title : text);
+    const std::string line = EscapeControls(oneLine(text.empty() ? title : text));
     std::cerr << kPrefix << line << '\n';
     ++printed;
     switch (buttons) {
@@ -60,7 +61,7 @@ int ToolPrompts::messageBox(const std::string& text, const std::string& title, B
 int Tool::fail(const std::string& reason)
 {
     if (prompts.printed == 0) {
-        std::cerr << kPrefix << oneLine(reason) << '\n';
+        std::cerr << kPrefix << EscapeControls(oneLine(reason)) << '\n';
         ++prompts.printed;
     }
     return kExitFail;

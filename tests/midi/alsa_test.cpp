@@ -73,7 +73,9 @@ TEST(AlsaEncode, SysExPiecesAreVariableEventsPointingAtTheBytes)
         EXPECT_EQ(ev.type, SND_SEQ_EVENT_SYSEX);
         EXPECT_EQ(ev.flags & SND_SEQ_EVENT_LENGTH_MASK, SND_SEQ_EVENT_LENGTH_VARIABLE);
         EXPECT_EQ(ev.data.ext.len, piece->size());
-        EXPECT_EQ(ev.data.ext.ptr, piece->data());
+        // A copy: the event is packed, and a reference to its pointer field would be misaligned.
+        const void* ptr = ev.data.ext.ptr;
+        EXPECT_EQ(ptr, piece->data());
     }
 }
 
