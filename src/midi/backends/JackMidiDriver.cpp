@@ -248,7 +248,10 @@ int JackMidiDriver::process(jack_nframes_t nframes)
     if (port) {
         void* buf = jack_port_get_buffer(port, nframes);
         jack_midi_clear_buffer(buf);
-        if (outOpen_) {
+        // Events written before the server's graph carries the new connection are lost, so
+        // the queue waits until the port is connected (in the process thread this reads the
+        // current graph without waiting).
+        if (outOpen_ && jack_port_connected(port) > 0) {
             JackPortBuffer buffer(buf);
             streamCycle(queue_, pacer_, buffer, jack_last_frame_time(client_), nframes, true);
         }
