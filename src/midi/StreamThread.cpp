@@ -14,10 +14,9 @@ StreamThread::~StreamThread()
     stop();
 }
 
-int64_t StreamThread::nowMicros()
+int64_t StreamThread::nowMicros() const
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - epoch_).count();
 }
 
 void StreamThread::start()
@@ -25,6 +24,7 @@ void StreamThread::start()
     if (thread_.joinable())
         return;
     pacer_.reset();
+    epoch_ = std::chrono::steady_clock::now();
     queue_.clearWake();
     thread_ = std::thread([this] { run(); });
 }

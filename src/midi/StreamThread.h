@@ -2,6 +2,7 @@
 // events of an OutgoingQueue in order, each at its paced start on the steady clock.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -27,7 +28,9 @@ public:
     void stop();
     bool running() const { return thread_.joinable(); }
 
-    static int64_t nowMicros();
+    // Microseconds since start(): the pacer's ticks stay small, so its scaled arithmetic
+    // cannot overflow however long the machine has been up.
+    int64_t nowMicros() const;
 
 private:
     void run();
@@ -35,6 +38,7 @@ private:
     OutgoingQueue& queue_;
     Emit emit_;
     WirePacer pacer_;
+    std::chrono::steady_clock::time_point epoch_;
     std::thread thread_;
 };
 
