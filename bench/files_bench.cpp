@@ -8,15 +8,15 @@
 
 #include <unistd.h>
 
-#include "app/Notices.h"
-#include "app/Prompts.h"
-#include "arrangements/ArrImage.h"
-#include "arrangements/EditRecord.h"
-#include "database/DBArr.h"
-#include "instrument/ArrFile.h"
-#include "instrument/Factory.h"
-#include "instrument/PcgFile.h"
-#include "instrument/StyFile.h"
+#include "base/Notices.h"
+#include "base/Prompts.h"
+#include "formats/ArrImage.h"
+#include "formats/EditRecord.h"
+#include "formats/DBArr.h"
+#include "formats/ArrFile.h"
+#include "formats/Factory.h"
+#include "formats/PcgFile.h"
+#include "formats/StyFile.h"
 
 using namespace kelvora;
 namespace fs = std::filesystem;

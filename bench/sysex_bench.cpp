@@ -6,7 +6,7 @@
 #include <cstring>
 #include <random>
 
-#include "instrument/SysEx.h"
+#include "midi/SysEx.h"
 #include "midi/MidiState.h"
 
 using namespace kelvora;

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "app/ui/App.h"
-#include "app/Paths.h"
-#include "app/ui/Startup.h"
-#include "app/ui/frmMain.h"
+#include "session/App.h"
+#include "base/Paths.h"
+#include "shell/Startup.h"
+#include "shell/frmMain.h"
 #include "midi/backends/SystemMidiDriver.h"
 
 #include "FirstFrame.h"

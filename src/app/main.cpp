@@ -3,11 +3,10 @@
 #include <QApplication>
 #include <QDir>
 
-#include "app/Paths.h"
-#include "app/ui/App.h"
-#include "app/ui/QtPrompts.h"
-#include "app/ui/Startup.h"
-#include "app/ui/frmMain.h"
+#include "base/Paths.h"
+#include "session/App.h"
+#include "uikit/QtPrompts.h"
+#include "shell/Startup.h"
 #include "midi/backends/SystemMidiDriver.h"
 #include "setup/DataFolder.h"
 
@@ -41,9 +40,5 @@ int main(int argc, char** argv)
     kelvora::QtPrompts prompts;
     auto driver = kelvora::makeSystemMidiDriver();
     kelvora::KelvoraApp app(prompts, *driver, DataFolder());
-    std::unique_ptr<kelvora::frmMain> main = kelvora::Startup(app);
-    if (!main)
-        return 0;
-    QObject::connect(main.get(), &kelvora::frmMain::unloaded, &qapp, &QApplication::quit, Qt::QueuedConnection);
-    return qapp.exec();
+    return kelvora::RunProgram(app);
 }

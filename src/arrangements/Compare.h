@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "arrangements/EditRecord.h"
+#include "formats/EditRecord.h"
 
 namespace kelvora {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/Bytes.h"
-#include "app/MenuModel.h"
-#include "instrument/SysEx.h"
+#include "base/Bytes.h"
+#include "base/MenuModel.h"
+#include "midi/SysEx.h"
 
 namespace kelvora {
 

@@ -10,28 +10,16 @@
 #include <string_view>
 #include <vector>
 
-#include "arrangements/EditRecord.h"
+#include "formats/EditRecord.h"
+#include "session/EditorState.h"
 
 namespace kelvora {
 
 struct SysExLink;
 class MenuModel;
 
-inline constexpr int kNoProgramBox = 255;   // SelectedProgramBox when no box is highlighted
-inline constexpr int kMuteSoloButtons = 16; // Command1(0..15): "M" 2t, "S" 2t + 1
 inline constexpr int kEffectTypesWithLevel = 47; // types 1..47 have a proposed level
 inline constexpr int kNoParam = -1;
-
-// The editor's state for the run. MuteSoloState survives closing and reopening the editor.
-struct ArrEditorState {
-    EditRecord edit;                 // the record being edited (EditRecord)
-    EditorFlags flags;
-    int SelectedProgramBox = kNoProgramBox;
-    bool ProgramBoxSelected = false;
-    std::array<uint8_t, kMuteSoloButtons> MuteSoloState{};
-    bool EffectLevelsChanged = false;
-    bool EditorCloseCancelled = false;
-};
 
 // Effect-level defaults: entry (type - 1) of effect 1 at 0..46, of effect 2 at 47..93.
 using EffectLevelTable = std::array<uint8_t, 2 * kEffectTypesWithLevel>;

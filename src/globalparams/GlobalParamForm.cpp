@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/Bytes.h"
-#include "app/MenuModel.h"
-#include "instrument/SysEx.h"
+#include "base/Bytes.h"
+#include "base/MenuModel.h"
+#include "midi/SysEx.h"
 #include "midi/MidiState.h"
 
 namespace kelvora {

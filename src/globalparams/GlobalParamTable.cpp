@@ -1,6 +1,6 @@
 #include "globalparams/GlobalParamTable.h"
 
-#include "app/Bytes.h"
+#include "base/Bytes.h"
 
 namespace kelvora {
 

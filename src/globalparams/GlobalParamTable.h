@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/Settings.h"
+#include "formats/Settings.h"
 
 namespace kelvora {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/MenuModel.h"
+#include "base/MenuModel.h"
 
 namespace kelvora::keyboard {
 

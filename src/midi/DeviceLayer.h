@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/MenuModel.h"
-#include "app/Notices.h"
+#include "base/MenuModel.h"
+#include "base/Notices.h"
 #include "midi/MidiDriver.h"
 #include "midi/MidiState.h"
 

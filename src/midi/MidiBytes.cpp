@@ -1,6 +1,6 @@
 #include "midi/MidiBytes.h"
 
-#include "app/Bytes.h"
+#include "base/Bytes.h"
 
 namespace kelvora {
 

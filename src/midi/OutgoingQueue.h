@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/Bytes.h"
+#include "base/Bytes.h"
 #include "midi/MidiBytes.h"
 #include "midi/MidiDriver.h"
 

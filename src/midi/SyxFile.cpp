@@ -1,6 +1,6 @@
 #include "midi/SyxFile.h"
 
-#include "app/Bytes.h"
+#include "base/Bytes.h"
 
 namespace kelvora {
 

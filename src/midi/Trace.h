@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/MenuModel.h"
+#include "base/MenuModel.h"
 
 namespace kelvora {
 

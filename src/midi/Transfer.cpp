@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/Bytes.h"
-#include "instrument/SysEx.h"
+#include "base/Bytes.h"
+#include "midi/SysEx.h"
 #include "midi/MidiBytes.h"
 
 namespace kelvora {

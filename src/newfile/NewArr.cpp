@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "arrangements/ArrImage.h"
-#include "instrument/ArrFile.h"
-#include "instrument/StyFile.h"
+#include "formats/ArrImage.h"
+#include "formats/ArrFile.h"
+#include "formats/StyFile.h"
 
 namespace kelvora {
 

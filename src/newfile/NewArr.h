@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/Bytes.h"
+#include "base/Bytes.h"
 
 namespace kelvora {
 

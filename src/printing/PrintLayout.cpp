@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/Bytes.h"
-#include "arrangements/ArrImage.h"
-#include "arrangements/EditRecord.h"
-#include "arrangements/NameTables.h"
-#include "instrument/StyFile.h"
-#include "programs/PcgImage.h"
+#include "base/Bytes.h"
+#include "formats/ArrImage.h"
+#include "formats/EditRecord.h"
+#include "formats/NameTables.h"
+#include "formats/StyFile.h"
+#include "formats/PcgImage.h"
 
 namespace kelvora {
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/Paths.h"
-#include "database/DBArr.h"
-#include "instrument/Factory.h"
+#include "base/Paths.h"
+#include "formats/DBArr.h"
+#include "formats/Factory.h"
 
 namespace kelvora {
 

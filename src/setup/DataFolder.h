@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "arrangements/NameTables.h"
+#include "formats/NameTables.h"
 
 namespace kelvora {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <iostream>
 
-#include "database/DBArr.h"
-#include "instrument/ArrFile.h"
-#include "instrument/FileIo.h"
+#include "formats/DBArr.h"
+#include "formats/ArrFile.h"
+#include "base/FileIo.h"
 #include "tool/Tool.h"
 
 namespace kelvora::tool {

@@ -2,9 +2,9 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/TextEscape.h"
-#include "instrument/Factory.h"
-#include "instrument/FileIo.h"
+#include "base/TextEscape.h"
+#include "formats/Factory.h"
+#include "base/FileIo.h"
 #include "tool/Tool.h"
 
 namespace kelvora::tool {

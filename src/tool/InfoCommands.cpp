@@ -2,17 +2,17 @@
 // editor shows for one arrangement.
 #include <iostream>
 
-#include "app/TextEscape.h"
-#include "arrangements/ArrImage.h"
-#include "arrangements/ArrWindowImage.h"
+#include "base/TextEscape.h"
+#include "formats/ArrImage.h"
+#include "formats/ArrWindowImage.h"
 #include "arrangements/Compare.h"
-#include "arrangements/EditRecord.h"
-#include "database/DBArr.h"
-#include "instrument/ArrFile.h"
-#include "instrument/FileErrors.h"
-#include "instrument/FileIo.h"
-#include "instrument/PcgFile.h"
-#include "instrument/StyFile.h"
+#include "formats/EditRecord.h"
+#include "formats/DBArr.h"
+#include "formats/ArrFile.h"
+#include "base/FileErrors.h"
+#include "base/FileIo.h"
+#include "formats/PcgFile.h"
+#include "formats/StyFile.h"
 #include "tool/Tool.h"
 
 namespace kelvora::tool {

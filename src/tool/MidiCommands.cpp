@@ -2,10 +2,10 @@
 // driver, queue and senders as the program.
 #include <iostream>
 
-#include "app/TextEscape.h"
-#include "instrument/FileErrors.h"
-#include "instrument/FileIo.h"
-#include "instrument/SysEx.h"
+#include "base/TextEscape.h"
+#include "base/FileErrors.h"
+#include "base/FileIo.h"
+#include "midi/SysEx.h"
 #include "midi/DeviceLayer.h"
 #include "midi/MidiBytes.h"
 #include "midi/MidiState.h"

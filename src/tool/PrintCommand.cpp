@@ -4,14 +4,14 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 
-#include "arrangements/ArrImage.h"
-#include "arrangements/ArrWindowImage.h"
-#include "instrument/ArrFile.h"
-#include "instrument/FileErrors.h"
-#include "instrument/FileIo.h"
-#include "instrument/PcgFile.h"
+#include "formats/ArrImage.h"
+#include "formats/ArrWindowImage.h"
+#include "formats/ArrFile.h"
+#include "base/FileErrors.h"
+#include "base/FileIo.h"
+#include "formats/PcgFile.h"
 #include "printing/ui/PrintCommands.h"
-#include "programs/PcgImage.h"
+#include "formats/PcgImage.h"
 #include "tool/Tool.h"
 
 namespace kelvora::tool {

@@ -3,10 +3,10 @@
 #include <functional>
 #include <map>
 
-#include "arrangements/ArrWindowImage.h"
-#include "instrument/ArrFile.h"
-#include "instrument/SysEx.h"
-#include "instrument/SyxExport.h"
+#include "formats/ArrWindowImage.h"
+#include "formats/ArrFile.h"
+#include "midi/SysEx.h"
+#include "midi/SyxExport.h"
 #include "tool/Tool.h"
 
 namespace kelvora::tool {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Bytes.h"
-#include "app/Notices.h"
-#include "app/Prompts.h"
-#include "arrangements/NameTables.h"
-#include "instrument/FileBuffers.h"
+#include "base/Bytes.h"
+#include "base/Notices.h"
+#include "base/Prompts.h"
+#include "formats/NameTables.h"
+#include "formats/FileBuffers.h"
 
 namespace kelvora::tool {
 

@@ -6,16 +6,16 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/TextEscape.h"
-#include "arrangements/ArrImage.h"
-#include "arrangements/ArrWindowImage.h"
-#include "catalogue/Catalogue.h"
-#include "instrument/ArrFile.h"
-#include "instrument/FileErrors.h"
-#include "instrument/FileIo.h"
-#include "instrument/PcgFile.h"
-#include "instrument/StyFile.h"
-#include "programs/PcgImage.h"
+#include "base/TextEscape.h"
+#include "formats/ArrImage.h"
+#include "formats/ArrWindowImage.h"
+#include "base/Catalogue.h"
+#include "formats/ArrFile.h"
+#include "base/FileErrors.h"
+#include "base/FileIo.h"
+#include "formats/PcgFile.h"
+#include "formats/StyFile.h"
+#include "formats/PcgImage.h"
 
 namespace kelvora::tool {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "arrangements/Compare.h"
-#include "arrangements/EditRecord.h"
-#include "instrument/Factory.h"
+#include "formats/EditRecord.h"
+#include "formats/Factory.h"
 
 using namespace kelvora;
 

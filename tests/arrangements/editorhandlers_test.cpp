@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/Bytes.h"
-#include "app/Notices.h"
-#include "app/Prompts.h"
-#include "app/Settings.h"
+#include "base/Bytes.h"
+#include "base/Notices.h"
+#include "base/Prompts.h"
+#include "formats/Settings.h"
 #include "arrangements/EditorHandlers.h"
-#include "instrument/SysEx.h"
+#include "midi/SysEx.h"
 #include "midi/MemoryMidiDriver.h"
 #include "midi/MidiState.h"
 

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "app/Settings.h"
+#include "formats/Settings.h"
 #include "arrangements/EditorUndo.h"
-#include "arrangements/NameTables.h"
+#include "formats/NameTables.h"
 
 using namespace kelvora;
 using namespace kelvora::arrrecord;

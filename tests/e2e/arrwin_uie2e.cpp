@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "arrangements/ui/ArrWindowFixture.h"
-#include "app/ui/DeferredRun.h"
+#include "uikit/DeferredRun.h"
 #include "midi/backends/SystemMidiDriver.h"
 #include "support/MidiPeer.h"
 
@@ -36,7 +36,7 @@ TEST(ArrangementWindowE2E, ClickedArrangementReachesThePeer)
     dir.write("SONG1.arr", arr);
     prompts.files.push_back(FileDialogResult{dir.file("SONG1.arr"), false});
     main->mnuOpenArrU_Click();
-    auto* w = qobject_cast<frmArrU*>(ArrWindowBase::findBySlot(*main, 1));
+    auto* w = qobject_cast<frmArrU*>(main->windows().byArrSlot(1));
     ASSERT_NE(w, nullptr);
     w->clickArrangement(5);
     // The send follows on the window's 10 ms timer.

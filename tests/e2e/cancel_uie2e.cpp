@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "instrument/SysEx.h"
-#include "midi/ui/MidiLink.h"
-#include "midi/ui/frmMsgEx.h"
+#include "midi/SysEx.h"
+#include "uikit/MidiLink.h"
+#include "shell/frmMsgEx.h"
 #include "support/ProgramOnPeer.h"
 
 using namespace kelvora;

@@ -8,15 +8,15 @@
 
 #include <memory>
 
-#include "app/TempDir.h"
-#include "app/ui/App.h"
-#include "app/ui/Startup.h"
-#include "app/ui/frmMain.h"
-#include "instrument/SysEx.h"
+#include "support/TempDir.h"
+#include "session/App.h"
+#include "shell/Startup.h"
+#include "shell/frmMain.h"
+#include "midi/SysEx.h"
 #include "midi/MidiBytes.h"
 #include "midi/MidiState.h"
 #include "midi/backends/SystemMidiDriver.h"
-#include "midi/ui/MidiLink.h"
+#include "uikit/MidiLink.h"
 #include "support/MidiPeer.h"
 
 using namespace kelvora;

@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/TempDir.h"
-#include "app/ui/App.h"
-#include "app/ui/DeferredRun.h"
-#include "app/ui/Startup.h"
-#include "app/ui/frmMain.h"
+#include "support/TempDir.h"
+#include "session/App.h"
+#include "uikit/DeferredRun.h"
+#include "shell/Startup.h"
+#include "shell/frmMain.h"
 #include "arrangements/ui/frmArrU.h"
 #include "arrangements/ui/frmEditArr.h"
-#include "instrument/Fixtures.h"
+#include "formats/Fixtures.h"
 #include "midi/MidiBytes.h"
 #include "midi/backends/SystemMidiDriver.h"
 #include "support/MidiPeer.h"
@@ -46,12 +46,12 @@ TEST(EditorE2E, VolumeChangeReachesThePeer)
     dir.write("SONG1.arr", test::arrFile());
     prompts.files = {FileDialogResult{dir.file("SONG1.arr"), false}};
     main->mnuOpenArrU_Click();
-    auto* arr = qobject_cast<frmArrU*>(ArrWindowBase::findByKind(*main, KindArrUser));
+    auto* arr = main->windows().first<frmArrU>();
     ASSERT_TRUE(arr);
     arr->clickArrangement(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !arr->Timer0->pending(); }));
     arr->CommEdit_Click();
-    frmEditArr* editor = frmEditArr::Find(*main);
+    frmEditArr* editor = main->windows().first<frmEditArr>();
     ASSERT_TRUE(editor);
 
     const std::string volume("\xF0\x42\x30\x3C\x41\x29\x63\x00\xF7", 9); // ACC1 volume (parameter 41) to 99

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "arrangements/NameTables.h"
+#include "formats/NameTables.h"
 #include "arrangements/ui/ArrWindowFixture.h"
-#include "database/DBArr.h"
+#include "formats/DBArr.h"
 #include "database/ui/frmFindID.h"
-#include "instrument/Factory.h"
+#include "formats/Factory.h"
 #include "midi/MidiBytes.h"
 #include "midi/backends/SystemMidiDriver.h"
 #include "support/MidiPeer.h"
@@ -54,7 +54,7 @@ TEST(FindIDE2E, EnteredIDSendsTheArrangementOfTheDatabaseFile)
     ASSERT_TRUE(app.midi.MidiOutOpen);
 
     // ID 345: file 3, row 4 column 5 = arrangement 28.
-    main->mnuWFindID_Click();
+    main->windows().show(KindFindID);
     frmFindID* find = nullptr;
     for (frmFindID* f : main->findChildren<frmFindID*>())
         if (f->loaded())
@@ -70,7 +70,7 @@ TEST(FindIDE2E, EnteredIDSendsTheArrangementOfTheDatabaseFile)
     EXPECT_EQ(driver->takeStreamError(), 0);
     EXPECT_EQ(UnpackedDumps(peer.received()), expected);
 
-    auto* w = qobject_cast<frmArrU*>(ArrWindowBase::findByPath(*main, songs + "/TUNE"));
+    auto* w = qobject_cast<frmArrU*>(main->windows().byPath(songs + "/TUNE"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->selectedIndex(), 28);
     main->close();

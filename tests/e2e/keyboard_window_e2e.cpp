@@ -8,14 +8,14 @@
 
 #include <algorithm>
 
-#include "app/Prompts.h"
-#include "app/ui/App.h"
-#include "app/ui/frmMain.h"
+#include "base/Prompts.h"
+#include "session/App.h"
+#include "shell/frmMain.h"
 #include "keyboard/ui/frmTastiera.h"
 #include "midi/DeviceLayer.h"
 #include "midi/MidiBytes.h"
 #include "midi/backends/SystemMidiDriver.h"
-#include "app/TempDir.h"
+#include "support/TempDir.h"
 #include "support/MidiPeer.h"
 
 using namespace kelvora;
@@ -47,7 +47,7 @@ TEST(KeyboardWindowE2E, ClickedKeyReachesThePeerAsNoteOnAndOff)
         main.resize(1100, 750);
         main.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-        main.mnuTastiera_Click();
+        main.windows().show(KindKeyboard);
         QWidget* key = main.findChild<QWidget*>("Key_0");   // C2, note 36 at the stored octave
         ASSERT_NE(key, nullptr);
         QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(key->width() / 2, key->height() * 9 / 10));

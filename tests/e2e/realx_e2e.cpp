@@ -26,10 +26,10 @@
 #include <sstream>
 #include <thread>
 
-#include "app/Bytes.h"
-#include "app/Settings.h"
-#include "instrument/Factory.h"
-#include "instrument/SysEx.h"
+#include "base/Bytes.h"
+#include "formats/Settings.h"
+#include "formats/Factory.h"
+#include "midi/SysEx.h"
 #include "midi/backends/SystemMidiDriver.h"
 #include "support/MidiPeer.h"
 #include "../support/Unpack7in8.h"

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "../tool/ToolRun.h"
-#include "arrangements/NameTables.h"
-#include "instrument/Factory.h"
+#include "formats/NameTables.h"
+#include "formats/Factory.h"
 #include "midi/MidiBytes.h"
 #include "midi/SyxFile.h"
 #include "support/MidiPeer.h"

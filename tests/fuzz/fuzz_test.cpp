@@ -12,16 +12,16 @@
 
 #include <unistd.h>
 
-#include "app/Notices.h"
-#include "app/Prompts.h"
-#include "arrangements/ArrImage.h"
-#include "arrangements/EditRecord.h"
-#include "database/DBArr.h"
-#include "instrument/ArrFile.h"
-#include "instrument/Factory.h"
-#include "instrument/PcgFile.h"
-#include "instrument/StyFile.h"
-#include "instrument/SysEx.h"
+#include "base/Notices.h"
+#include "base/Prompts.h"
+#include "formats/ArrImage.h"
+#include "formats/EditRecord.h"
+#include "formats/DBArr.h"
+#include "formats/ArrFile.h"
+#include "formats/Factory.h"
+#include "formats/PcgFile.h"
+#include "formats/StyFile.h"
+#include "midi/SysEx.h"
 #include "midi/MidiState.h"
 #include "support/Unpack7in8.h"
 

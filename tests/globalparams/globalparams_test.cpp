@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/Bytes.h"
-#include "app/MenuModel.h"
+#include "base/Bytes.h"
+#include "base/MenuModel.h"
 #include "globalparams/GlobalParamForm.h"
 #include "midi/MidiState.h"
 #include "support/Unpack7in8.h"

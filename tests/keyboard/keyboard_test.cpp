@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/MenuModel.h"
+#include "base/MenuModel.h"
 #include "keyboard/KeyboardCore.h"
 
 using namespace kelvora;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "catalogue/Catalogue.h"
+#include "base/Catalogue.h"
 #include "midi/DeviceLayer.h"
 #include "midi/MemoryMidiDriver.h"
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/Bytes.h"
-#include "arrangements/ArrImage.h"
-#include "arrangements/EditRecord.h"
-#include "arrangements/NameTables.h"
+#include "base/Bytes.h"
+#include "formats/ArrImage.h"
+#include "formats/EditRecord.h"
+#include "formats/NameTables.h"
 #include "printing/PrintLayout.h"
-#include "programs/PcgImage.h"
+#include "formats/PcgImage.h"
 
 using namespace kelvora;
 namespace ai = kelvora::arrimage;

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/Paths.h"
-#include "app/TempDir.h"
+#include "base/Paths.h"
+#include "support/TempDir.h"
 #include "setup/DataFolder.h"
 
 using namespace kelvora;

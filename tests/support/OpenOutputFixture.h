@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Prompts.h"
-#include "app/TempDir.h"
-#include "app/ui/App.h"
-#include "app/ui/frmMain.h"
+#include "base/Prompts.h"
+#include "support/TempDir.h"
+#include "session/App.h"
+#include "shell/frmMain.h"
 #include "midi/DeviceLayer.h"
 #include "midi/MemoryMidiDriver.h"
 

@@ -7,9 +7,9 @@
 #include <random>
 
 #include "ToolRun.h"
-#include "arrangements/NameTables.h"
-#include "database/DBArr.h"
-#include "instrument/Factory.h"
+#include "formats/NameTables.h"
+#include "formats/DBArr.h"
+#include "formats/Factory.h"
 
 using namespace kelvora;
 using namespace kelvora::tooltest;

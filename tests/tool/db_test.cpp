@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ToolRun.h"
-#include "arrangements/NameTables.h"
-#include "instrument/Factory.h"
+#include "formats/NameTables.h"
+#include "formats/Factory.h"
 
 using namespace kelvora;
 using namespace kelvora::tooltest;

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "ToolRun.h"
-#include "app/Bytes.h"
-#include "arrangements/NameTables.h"
-#include "database/DBArr.h"
-#include "instrument/ArrFile.h"
-#include "instrument/Factory.h"
+#include "base/Bytes.h"
+#include "formats/NameTables.h"
+#include "formats/DBArr.h"
+#include "formats/ArrFile.h"
+#include "formats/Factory.h"
 
 using namespace kelvora;
 using namespace kelvora::tooltest;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ToolRun.h"
-#include "app/Bytes.h"
-#include "arrangements/EditRecord.h"
-#include "instrument/ArrFile.h"
+#include "base/Bytes.h"
+#include "formats/EditRecord.h"
+#include "formats/ArrFile.h"
 #include "printing/ui/PdfText.h"
 
 using namespace kelvora;

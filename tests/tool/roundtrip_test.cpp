@@ -5,14 +5,14 @@
 #include <set>
 
 #include "ToolRun.h"
-#include "app/Notices.h"
-#include "app/Prompts.h"
-#include "arrangements/EditRecord.h"
-#include "instrument/ArrFile.h"
-#include "instrument/Factory.h"
-#include "instrument/PcgFile.h"
-#include "instrument/StyFile.h"
-#include "instrument/SysEx.h"
+#include "base/Notices.h"
+#include "base/Prompts.h"
+#include "formats/EditRecord.h"
+#include "formats/ArrFile.h"
+#include "formats/Factory.h"
+#include "formats/PcgFile.h"
+#include "formats/StyFile.h"
+#include "midi/SysEx.h"
 #include "midi/MidiState.h"
 
 using namespace kelvora;

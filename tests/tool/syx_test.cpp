@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ToolRun.h"
-#include "arrangements/NameTables.h"
-#include "instrument/Factory.h"
+#include "formats/NameTables.h"
+#include "formats/Factory.h"
 #include "midi/SyxFile.h"
 
 using namespace kelvora;

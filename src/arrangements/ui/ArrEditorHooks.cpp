@@ -1,13 +1,13 @@
 // The arrangement windows' calls into the arrangement editor (frmEditArr, kind 16).
-#include "app/Registry.h"
-#include "app/ui/App.h"
-#include "app/ui/frmMain.h"
+#include "session/Registry.h"
+#include "session/App.h"
+#include "uikit/MdiHost.h"
 #include "arrangements/ui/ArrWindowBase.h"
 #include "arrangements/ui/frmEditArr.h"
 
 namespace kelvora {
 
-bool ArrWindowBase::editorOpen() const { return mainWindow().childOfKind(KindEditArr) != nullptr; }
+bool ArrWindowBase::editorOpen() const { return host().windows().byKind(KindEditArr) != nullptr; }
 
 // The edit record's origin is this window: its kind (1, 2) or kind 3 with this window's slot.
 bool ArrWindowBase::editorShowsThisWindow() const
@@ -22,13 +22,13 @@ bool ArrWindowBase::editorShowsThisWindow() const
 // keeps the editor open through the close that follows.
 void ArrWindowBase::editorCommitOrDiscard()
 {
-    if (frmEditArr* editor = frmEditArr::Find(mainWindow()); editor && !editor->AskCommit())
+    if (frmEditArr* editor = host().windows().first<frmEditArr>(); editor && !editor->AskCommit())
         editor->vetoNextClose();
 }
 
 bool ArrWindowBase::editorClose()
 {
-    ChildWindow* editor = mainWindow().childOfKind(KindEditArr);
+    ChildWindow* editor = host().windows().byKind(KindEditArr);
     return !editor || editor->closeWindow();
 }
 
@@ -36,20 +36,20 @@ bool ArrWindowBase::editorClose()
 // A cancelled question leaves the editor on its arrangement.
 void ArrWindowBase::editorRefresh(int index)
 {
-    frmEditArr* editor = frmEditArr::Find(mainWindow());
+    frmEditArr* editor = host().windows().first<frmEditArr>();
     if (!editor || !editor->AskCommit())
         return;
     app().arrEditor.edit = BuildEditRecord(app().names, image, index);
-    frmEditArr::Open(mainWindow());
+    host().windows().show(KindEditArr);
 }
 
 // BuildEditRecord of index and show frmEditArr (pending changes of an open editor first).
 void ArrWindowBase::openEditor(int index)
 {
-    if (frmEditArr* editor = frmEditArr::Find(mainWindow()); editor && !editor->AskCommit())
+    if (frmEditArr* editor = host().windows().first<frmEditArr>(); editor && !editor->AskCommit())
         return;
     app().arrEditor.edit = BuildEditRecord(app().names, image, index);
-    frmEditArr::Open(mainWindow());
+    host().windows().show(KindEditArr);
 }
 
 } // namespace kelvora

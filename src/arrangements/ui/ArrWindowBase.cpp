@@ -14,18 +14,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Bytes.h"
-#include "app/Paths.h"
-#include "app/Registry.h"
-#include "app/ui/App.h"
-#include "app/ui/DeferredRun.h"
-#include "app/ui/frmMain.h"
-#include "arrangements/ArrImage.h"
-#include "arrangements/EditRecord.h"
-#include "arrangements/NameTables.h"
-#include "midi/ui/MidiLink.h"
+#include "base/Bytes.h"
+#include "base/Paths.h"
+#include "session/Registry.h"
+#include "session/App.h"
+#include "uikit/DeferredRun.h"
+#include "uikit/MdiHost.h"
+#include "formats/ArrImage.h"
+#include "formats/EditRecord.h"
+#include "formats/NameTables.h"
+#include "uikit/MidiLink.h"
 #include "printing/ui/PrintCommands.h"
-#include "programs/PcgImage.h"
+#include "formats/PcgImage.h"
 
 namespace kelvora {
 
@@ -78,7 +78,7 @@ DocContext DocContextFor(ChildWindow& window)
     return ctx;
 }
 
-ArrWindowBase::ArrWindowBase(frmMain& main, const QString& objectName)
+ArrWindowBase::ArrWindowBase(MdiHost& main, const QString& objectName)
     : ChildWindow(main, Family::Arrangement, objectName)
 {
 }
@@ -86,7 +86,7 @@ ArrWindowBase::ArrWindowBase(frmMain& main, const QString& objectName)
 void ArrWindowBase::activate()
 {
     ChildWindow::activate();
-    ApplyPrintMenu(mainWindow(), kind());
+    ApplyPrintMenu(host(), kind());
 }
 
 void ArrWindowBase::buildControls(const QString& closeCaption)
@@ -154,7 +154,7 @@ bool ArrWindowBase::eventFilter(QObject* watched, QEvent* event)
     return ChildWindow::eventFilter(watched, event);
 }
 
-SysExLink ArrWindowBase::link() { return MakeSysExLink(mainWindow()); }
+SysExLink ArrWindowBase::link() { return MakeSysExLink(host()); }
 
 // ---------------------------------------------------------------- list
 
@@ -222,6 +222,49 @@ void ArrWindowBase::addFactoryStyles(bool unique)
     Combo1->setEditText(QString());
 }
 
+namespace {
+// Combo1 shows style names right-trimmed; the clipboard core names factory styles by their
+// 10 characters and user styles right-trimmed.
+std::string comboEntryForClipboard(const std::string& entry, const NameTables& names)
+{
+    const std::string full = padded(entry, arrimage::kNameSize);
+    for (const std::string& factory : names.StyleNameTable)
+        if (factory == full)
+            return full;
+    return entry;
+}
+} // namespace
+
+ClipWindow ArrWindowBase::clipDocument() const
+{
+    ClipWindow w = ChildWindow::clipDocument();
+    for (int i = 0; i < Combo1->count(); ++i)
+        w.combo.push_back(comboEntryForClipboard(Combo1->itemText(i).toLatin1().toStdString(), app().names));
+    w.comboText = Combo1->currentText().toLatin1().toStdString();
+    w.text1 = Text1->text().toLatin1().toStdString();
+    w.commLoad = CommLoad && CommLoad->isEnabled();
+    w.commLS = CommLS && CommLS->isEnabled();
+    return w;
+}
+
+void ArrWindowBase::showClipDocument(const ClipWindow& w)
+{
+    setWindowImage(w.image);
+    restoreClipSelection(w);
+    {
+        const QSignalBlocker block(Combo1);
+        Combo1->clear();
+        for (const std::string& entry : w.combo)
+            Combo1->addItem(Latin1(rtrim(entry)));
+        Combo1->setEditText(Latin1(w.comboText));
+    }
+    Text1->setText(Latin1(w.text1));
+    if (CommLoad)
+        CommLoad->setEnabled(w.commLoad);
+    if (CommLS)
+        CommLS->setEnabled(w.commLS);
+}
+
 void ArrWindowBase::setWindowImage(const std::string& w)
 {
     image = w;
@@ -285,39 +328,6 @@ void ArrWindowBase::selectFindRequest()
     openedByFind_ = true;
 }
 
-QList<ArrWindowBase*> ArrWindowBase::all(const frmMain& main)
-{
-    QList<ArrWindowBase*> out;
-    for (ChildWindow* child : main.childWindows())
-        if (auto* arr = qobject_cast<ArrWindowBase*>(child))
-            out << arr;
-    return out;
-}
-
-ArrWindowBase* ArrWindowBase::findByKind(const frmMain& main, int kind)
-{
-    for (ArrWindowBase* w : all(main))
-        if (w->kind() == kind)
-            return w;
-    return nullptr;
-}
-
-ArrWindowBase* ArrWindowBase::findByPath(const frmMain& main, const std::string& path)
-{
-    for (ArrWindowBase* w : all(main))
-        if ((w->kind() == KindArrUser || w->kind() == KindArrNew) && w->documentPath() == rtrim(path))
-            return w;
-    return nullptr;
-}
-
-ArrWindowBase* ArrWindowBase::findBySlot(const frmMain& main, int slot)
-{
-    for (ArrWindowBase* w : all(main))
-        if ((w->kind() == KindArrUser || w->kind() == KindArrNew) && w->slot() == slot)
-            return w;
-    return nullptr;
-}
-
 // ---------------------------------------------------------------- handlers
 
 void ArrWindowBase::List1_Click()
@@ -331,7 +341,7 @@ void ArrWindowBase::List1_Click()
     // First pass: status text and the arrangement's name, then the timer.
     if (line.size() > kNumberWidth) {
         app().notices.SetStatus(3);
-        if (QLabel* label5 = mainWindow().statusLabel(5))
+        if (QLabel* label5 = host().statusLabel(5))
             label5->setText(Latin1(line.size() > kLinePrefix ? line.substr(kLinePrefix) : std::string()));
     }
     Timer0->arm();
@@ -390,8 +400,8 @@ void ArrWindowBase::List1_MouseUp(const QPoint& pos)
         activate();
     // Factory banks offer Copy only for a selected arrangement.
     if (kind() == KindArrA || kind() == KindArrB)
-        mainWindow().setEnabled("mnuCopia", selectedIndex() >= 0);
-    if (QMenu* edit = mainWindow().menu("mnuModifica"))
+        host().setEnabled("mnuCopia", selectedIndex() >= 0);
+    if (QMenu* edit = host().menu("mnuModifica"))
         edit->popup(List1->viewport()->mapToGlobal(pos));
 }
 

@@ -6,9 +6,9 @@
 #include <QList>
 #include <string>
 
-#include "app/ui/ChildWindow.h"
-#include "instrument/ArrFile.h"
-#include "instrument/SysEx.h"
+#include "uikit/ChildWindow.h"
+#include "formats/ArrFile.h"
+#include "midi/SysEx.h"
 
 class QComboBox;
 class QHBoxLayout;
@@ -29,10 +29,15 @@ DocContext DocContextFor(ChildWindow& window);
 class ArrWindowBase : public ChildWindow {
     Q_OBJECT
 public:
-    ArrWindowBase(frmMain& main, const QString& objectName);
+    ArrWindowBase(MdiHost& main, const QString& objectName);
 
     // The menu rules of activation, then the print menu of the window's kind.
     void activate() override;
+
+    // The clipboard's view of the window: List1, the style names of Combo1, Text1 and the
+    // load buttons.
+    ClipWindow clipDocument() const override;
+    void showClipDocument(const ClipWindow& w) override;
 
     // --- Calls of other windows ---
     // Selects arrangement index (0..63) and runs List1_Click (its send follows on Timer_0).
@@ -51,14 +56,6 @@ public:
     void refreshList();
     // Marks the window as opened by the find command: index is selected once loaded.
     void setFindRequest(int index) { findIndex_ = index; }
-
-    // Open arrangement windows of the main window (kinds 1..4).
-    static QList<ArrWindowBase*> all(const frmMain& main);
-    static ArrWindowBase* findByKind(const frmMain& main, int kind);
-    // Window of kind 3 or 4 whose path field equals path (path without ".arr").
-    static ArrWindowBase* findByPath(const frmMain& main, const std::string& path);
-    // Window of kind 3 or 4 in registry slot slot.
-    static ArrWindowBase* findBySlot(const frmMain& main, int slot);
 
     // --- Arrangement editor hooks (bodies in ArrEditorHooks.cpp, filled by the editor) ---
     // The editor window is open.
@@ -90,6 +87,8 @@ public:
     QPushButton* CommArrPlay = nullptr;
     QPushButton* CommEdit = nullptr;
     QPushButton* CommClose = nullptr;
+    QPushButton* CommLoad = nullptr;   // file windows: send the arrangements
+    QPushButton* CommLS = nullptr;     // file windows: send the styles
     DeferredRun* Timer0 = nullptr; // Timer_0: the click's second pass
 
 protected:

@@ -9,14 +9,14 @@
 #include <QVBoxLayout>
 #include <QComboBox>
 
-#include "app/Bytes.h"
-#include "app/Paths.h"
-#include "app/Registry.h"
-#include "app/ui/App.h"
-#include "app/ui/frmMain.h"
-#include "arrangements/ArrImage.h"
-#include "arrangements/EditRecord.h"
-#include "arrangements/NameTables.h"
+#include "base/Bytes.h"
+#include "base/Paths.h"
+#include "session/Registry.h"
+#include "session/App.h"
+#include "uikit/MdiHost.h"
+#include "formats/ArrImage.h"
+#include "formats/EditRecord.h"
+#include "formats/NameTables.h"
 
 namespace kelvora {
 
@@ -29,15 +29,16 @@ constexpr int kNoticeBankBMissing = 15;
 const char* bankTitle(int bank) { return bank == 1 ? "Arrangement A" : "Arrangement B"; }
 } // namespace
 
-frmArrAB* frmArrAB::openBank(frmMain& main, int bank, int findIndex)
+void frmArrAB::bringToFront(int findIndex)
+{
+    ChildWindow::bringToFront(findIndex);
+    if (findIndex >= 0)
+        clickArrangement(findIndex);
+}
+
+frmArrAB* frmArrAB::openBank(MdiHost& main, int bank, int findIndex)
 {
     KelvoraApp& app = main.app;
-    if (auto* open = qobject_cast<frmArrAB*>(findByKind(main, bank))) {
-        main.mdiArea()->setActiveSubWindow(open->subWindow());
-        if (findIndex >= 0)
-            open->clickArrangement(findIndex);
-        return open;
-    }
     const std::string& path = bank == 1 ? app.paths.ArrA : app.paths.ArrB;
     if (ArrFileRead(ResolvePath(path), app.files, app.notices) != 0) {
         app.notices.ShowNotice(bank == 1 ? kNoticeBankAMissing : kNoticeBankBMissing, "");
@@ -52,7 +53,7 @@ frmArrAB* frmArrAB::openBank(frmMain& main, int bank, int findIndex)
     return w;
 }
 
-frmArrAB::frmArrAB(frmMain& main, int bank, int findIndex)
+frmArrAB::frmArrAB(MdiHost& main, int bank, int findIndex)
     : ArrWindowBase(main, "frmArrAB"), bank_(bank)
 {
     saveOnClose_ = &DocSave;
@@ -91,7 +92,7 @@ void frmArrAB::Form_Load(int findIndex)
     addFactoryStyles(false);
 
     // 3.
-    mainWindow().setEnabled(menuItem(), false);
+    host().setEnabled(menuItem(), false);
     updateCaption();
 
     // 5.
@@ -111,7 +112,7 @@ std::string frmArrAB::listLine(int k) const
 void frmArrAB::clickSend(int k, const std::string& line)
 {
     KelvoraApp& a = app();
-    frmMain& main = mainWindow();
+    MdiHost& main = host();
     // 1.
     if (editorOpen()) {
         CommEdit->setEnabled(false);
@@ -148,7 +149,7 @@ void frmArrAB::unload()
     }
     // Open at exit reopens at the next start; closed by the user stays closed.
     pos.Initialised = a.registry.Closing ? kWindowOpenAtExit : kWindowClosedByUser;
-    mainWindow().setEnabled(menuItem(), true);
+    host().setEnabled(menuItem(), true);
 }
 
 } // namespace kelvora

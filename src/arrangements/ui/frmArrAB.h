@@ -11,9 +11,11 @@ class frmArrAB : public ArrWindowBase {
 public:
     // mnuWArrA (bank 1) / mnuWArrB (bank 2): reads the bank file and shows its window, or the
     // bank's "not found" notice. Returns the window, nullptr when the file could not be read.
-    static frmArrAB* openBank(frmMain& main, int bank, int findIndex = -1);
+    static frmArrAB* openBank(MdiHost& main, int bank, int findIndex = -1);
+    // Asked for again: brought to the front; findIndex >= 0 is selected and sent.
+    void bringToFront(int findIndex) override;
 
-    frmArrAB(frmMain& main, int bank, int findIndex);
+    frmArrAB(MdiHost& main, int bank, int findIndex);
 
     int bank() const { return bank_; }
 

@@ -10,20 +10,20 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/Bytes.h"
-#include "app/Documents.h"
-#include "app/Paths.h"
-#include "app/Registry.h"
-#include "app/ui/App.h"
-#include "app/ui/DeferredRun.h"
-#include "app/ui/frmMain.h"
-#include "arrangements/ArrImage.h"
-#include "arrangements/ArrWindowImage.h"
-#include "arrangements/EditRecord.h"
-#include "arrangements/NameTables.h"
-#include "database/DBArr.h"
-#include "instrument/PcgFile.h"
-#include "instrument/StyFile.h"
+#include "base/Bytes.h"
+#include "session/Documents.h"
+#include "base/Paths.h"
+#include "session/Registry.h"
+#include "session/App.h"
+#include "uikit/DeferredRun.h"
+#include "uikit/MdiHost.h"
+#include "formats/ArrImage.h"
+#include "formats/ArrWindowImage.h"
+#include "formats/EditRecord.h"
+#include "formats/NameTables.h"
+#include "formats/DBArr.h"
+#include "formats/PcgFile.h"
+#include "formats/StyFile.h"
 
 namespace kelvora {
 
@@ -49,14 +49,14 @@ bool sameIgnoringCase(const std::string& a, const std::string& b)
 }
 } // namespace
 
-frmArrU* frmArrU::open(frmMain& main, const ArrUOpen& how)
+frmArrU* frmArrU::open(MdiHost& main, const ArrUOpen& how)
 {
     auto* w = new frmArrU(main, how);
     w->showInFrame();
     return w;
 }
 
-frmArrU* frmArrU::openInSlot(frmMain& main, const ArrUOpen& how)
+frmArrU* frmArrU::openInSlot(MdiHost& main, const ArrUOpen& how)
 {
     KelvoraApp& app = main.app;
     app.registry.ArrSlotUsed[std::size_t(how.slot - 1)] = true;
@@ -71,7 +71,7 @@ frmArrU* frmArrU::openInSlot(frmMain& main, const ArrUOpen& how)
     return w;
 }
 
-frmArrU::frmArrU(frmMain& main, const ArrUOpen& how) : ArrWindowBase(main, "frmArrU")
+frmArrU::frmArrU(MdiHost& main, const ArrUOpen& how) : ArrWindowBase(main, "frmArrU")
 {
     saveOnClose_ = &ArrSaveOnClose;
     Form_Load(how);
@@ -135,7 +135,7 @@ void frmArrU::buildButtons()
         if (autoChain_)
             TimerCaricaPcg->start();
     }, [this] {
-        if (mainWindow().isChecked("mnuCaricaPrograms"))
+        if (host().isChecked("mnuCaricaPrograms"))
             TimerCaricaPcg->start();
     });
     timer_[3] = new DeferredRun(this, "Timer_3", [this] {
@@ -146,9 +146,9 @@ void frmArrU::buildButtons()
             return;
         }
         std::string p = documentPath();
-        frmMain& main = mainWindow();
+        MdiHost& main = host();
         ProgramWindowOpener opener{[&main] { return FreePcgSlot(main.app.registry) != 0; },
-                                   [&main](const std::string& path) { main.openPcgWindow(KindPcgUser, path, false); }};
+                                   [&main](const std::string& path) { main.windows().openPcgFile(KindPcgUser, path, false); }};
         if (PcgCompanionOpen(p, app().files, app().notices, opener) != 0)
             app().notices.SetStatus(0);
         else
@@ -158,7 +158,7 @@ void frmArrU::buildButtons()
         DBArrState& db = app().db;
         db.ArrFileDir = DirOf(documentPath());
         db.ArrFileName = NameOf(documentPath());
-        DBArrAddFile(db, app().notices, &mainWindow());
+        DBArrAddFile(db, app().notices, &host());
         fileID_ = DBArrFindFileID(db, documentPath());
         app().notices.SetStatus(0);
     });
@@ -266,7 +266,7 @@ bool frmArrU::styleNotSent() const
 void frmArrU::StyleSent()
 {
     app().settings.LoadedStyleName = fileName();
-    mainWindow().showStyleName(app().settings.LoadedStyleName);
+    host().showStyleName(app().settings.LoadedStyleName);
 }
 
 // ---------------------------------------------------------------- List1_Click
@@ -274,7 +274,7 @@ void frmArrU::StyleSent()
 void frmArrU::clickSend(int k, const std::string& line)
 {
     KelvoraApp& a = app();
-    frmMain& main = mainWindow();
+    MdiHost& main = host();
     // 1. Menus and the edit button.
     main.MenusOnActivate();
     if (editorOpen()) {
@@ -318,7 +318,7 @@ void frmArrU::listKeyDown(int key)
     if (app().LastOpenReadOnly)
         app().notices.ShowNotice(17, kNoticeTitle);
     else
-        mainWindow().mnuTaglia_Click();
+        host().cutActive();
 }
 
 // ---------------------------------------------------------------- transfers
@@ -404,7 +404,7 @@ void frmArrU::Timer5_Timer()
 ChildWindow* frmArrU::companionWindow() const
 {
     const std::string base = documentPath();
-    for (ChildWindow* child : mainWindow().childWindows())
+    for (ChildWindow* child : host().windows().all())
         if (child->kind() == KindPcgUser
             && sameIgnoringCase(rtrim(bytesAt(child->image, arrimage::kPath, arrimage::kPathSize)), base))
             return child;
@@ -435,12 +435,12 @@ void frmArrU::CommAdd_Click()
 
 void frmArrU::PcgCompanionAutoOpen()
 {
-    if (!mainWindow().isChecked("mnuVisualizzaPrograms") || companionWindow())
+    if (!host().isChecked("mnuVisualizzaPrograms") || companionWindow())
         return;
     std::string p = documentPath();
-    frmMain& main = mainWindow();
+    MdiHost& main = host();
     ProgramWindowOpener opener{[&main] { return FreePcgSlot(main.app.registry) != 0; },
-                               [&main](const std::string& path) { main.openPcgWindow(KindPcgUser, path, false); }};
+                               [&main](const std::string& path) { main.windows().openPcgFile(KindPcgUser, path, false); }};
     PcgCompanionOpen(p, app().files, app().notices, opener);
 }
 
@@ -448,7 +448,7 @@ void frmArrU::PcgCompanionAutoOpen()
 
 void frmArrU::TimerCaricaArr_Timer()
 {
-    if (mainWindow().isChecked("mnuCaricaArr"))
+    if (host().isChecked("mnuCaricaArr"))
         CommLoad_Click();
     else
         TimerCaricaSty[0]->start();
@@ -456,7 +456,7 @@ void frmArrU::TimerCaricaArr_Timer()
 
 void frmArrU::TimerCaricaSty_Timer()
 {
-    if (mainWindow().isChecked("mnuCaricaStiliArr") && hasStyles() && styleNotSent())
+    if (host().isChecked("mnuCaricaStiliArr") && hasStyles() && styleNotSent())
         CommLS_Click();
     else
         TimerCaricaPcg->start();
@@ -464,13 +464,13 @@ void frmArrU::TimerCaricaSty_Timer()
 
 void frmArrU::TimerCaricaPcg_Timer()
 {
-    frmMain& main = mainWindow();
+    MdiHost& main = host();
     if (main.isChecked("mnuCaricaPrograms"))
         CommLoadPcg_Click();
     autoChain_ = false;
     if (fromMenu_) {
         fromMenu_ = false;
-        if (ArrWindowBase* w = findByPath(main, documentPath()); w && w->subWindow())
+        if (ChildWindow* w = main.windows().byPath(documentPath()); w && w->subWindow())
             main.mdiArea()->setActiveSubWindow(w->subWindow());
     }
 }
@@ -480,7 +480,7 @@ void frmArrU::TimerCaricaPcg_Timer()
 void frmArrU::activate()
 {
     ArrWindowBase::activate();
-    CommAdd->setEnabled(!mainWindow().isChecked("mnuAddi5DBArr"));
+    CommAdd->setEnabled(!host().isChecked("mnuAddi5DBArr"));
 }
 
 void frmArrU::unload()
@@ -498,7 +498,9 @@ void frmArrU::unload()
     }
     record.Open = uint8_t(WasOpenFlagOnUnload(a.registry, state));
     a.registry.ArrSlotUsed[s - 1] = false;
-    mainWindow().setEnabled("mnuOpenArrU", true);
+    host().setEnabled("mnuOpenArrU", true);
 }
+
+void frmArrU::optionsChanged() { CommAdd->setEnabled(!app().db.DBArrAutoUpdate); }
 
 } // namespace kelvora

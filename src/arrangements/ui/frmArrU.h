@@ -11,27 +11,17 @@ class QTimer;
 
 namespace kelvora {
 
-// How the window is opened.
-struct ArrUOpen {
-    int slot = 0;            // registry slot 1..16
-    std::string path;        // path without ".arr"
-    bool readOnly = false;   // the open dialog's read-only answer
-    bool autoChain = false;  // arm the automatic loading chain (menu, recent files)
-    bool fromMenu = false;   // opened through the open dialog: brought to the front at the end
-    int findIndex = -1;      // opened by the find command: the arrangement to select
-};
-
 class frmArrU : public ArrWindowBase {
     Q_OBJECT
 public:
     // Builds the window from ArrFileImage (and the companion files) and shows it.
-    static frmArrU* open(frmMain& main, const ArrUOpen& how);
+    static frmArrU* open(MdiHost& main, const ArrUOpen& how);
     // Claims registry slot how.slot for how.path (its record's path and was-open flag),
     // enables the document items of the menus, opens the window, and disables mnuOpenArrU
     // when no slot is left.
-    static frmArrU* openInSlot(frmMain& main, const ArrUOpen& how);
+    static frmArrU* openInSlot(MdiHost& main, const ArrUOpen& how);
 
-    frmArrU(frmMain& main, const ArrUOpen& how);
+    frmArrU(MdiHost& main, const ArrUOpen& how);
 
     // Handlers
     void CommLoad_Click();
@@ -44,6 +34,8 @@ public:
     void PcgCompanionAutoOpen();
 
     void activate() override;
+    // The add button is offered only while the database does not update itself.
+    void optionsChanged() override;
 
     // The file's database ID (0 none).
     int fileID() const { return fileID_; }
@@ -53,7 +45,7 @@ public:
 
     QLineEdit* Text2 = nullptr;
     // Transfers and the database entry.
-    QPushButton *CommLoad = nullptr, *CommLoadAll = nullptr, *CommLS = nullptr, *CommLoadPcg = nullptr;
+    QPushButton *CommLoadAll = nullptr, *CommLoadPcg = nullptr;
     QPushButton* CommAdd = nullptr;
 
 protected:

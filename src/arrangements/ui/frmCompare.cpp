@@ -6,8 +6,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "app/ui/App.h"
-#include "app/ui/frmMain.h"
+#include "session/App.h"
+#include "uikit/MdiHost.h"
 #include "arrangements/ui/ArrWindowBase.h"
 
 namespace kelvora {
@@ -18,7 +18,7 @@ constexpr int kShowAllId = 164;  // "show all"
 constexpr int kWidth = 460, kHeight = 420;
 } // namespace
 
-frmCompare* frmCompare::open(frmMain& main, const Side& first, const Side& second)
+frmCompare* frmCompare::open(MdiHost& main, const Side& first, const Side& second)
 {
     auto* w = new frmCompare(main, first, second);
     main.setEnabled("mnuWindow", true);
@@ -26,7 +26,7 @@ frmCompare* frmCompare::open(frmMain& main, const Side& first, const Side& secon
     return w;
 }
 
-frmCompare::frmCompare(frmMain& main, const Side& first, const Side& second)
+frmCompare::frmCompare(MdiHost& main, const Side& first, const Side& second)
     : ChildWindow(main, Family::Tool, "frmCompare")
 {
     setWindowTitle(Latin1(app().notices.text(kCaptionId)));

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/ChildWindow.h"
+#include "uikit/ChildWindow.h"
 #include "arrangements/Compare.h"
 
 class QCheckBox;
@@ -22,9 +22,9 @@ public:
         std::string title;
         EditRecord edit;
     };
-    static frmCompare* open(frmMain& main, const Side& first, const Side& second);
+    static frmCompare* open(MdiHost& main, const Side& first, const Side& second);
 
-    frmCompare(frmMain& main, const Side& first, const Side& second);
+    frmCompare(MdiHost& main, const Side& first, const Side& second);
 
     // The Edit items follow the arrangement windows, not this list.
     QListWidget* list1() const override { return nullptr; }

@@ -22,16 +22,15 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
-#include "app/Bytes.h"
-#include "app/Registry.h"
-#include "app/ui/App.h"
-#include "app/ui/frmMain.h"
-#include "app/ui/UpScrollBar.h"
-#include "arrangements/ArrImage.h"
-#include "instrument/SysEx.h"
-#include "keyboard/ui/frmTastiera.h"
-#include "midi/ui/MidiLink.h"
-#include "programs/ProgramAssign.h"
+#include "base/Bytes.h"
+#include "session/Registry.h"
+#include "session/App.h"
+#include "uikit/MdiHost.h"
+#include "uikit/UpScrollBar.h"
+#include "formats/ArrImage.h"
+#include "midi/SysEx.h"
+#include "uikit/MidiLink.h"
+#include "arrangements/ProgramAssign.h"
 
 namespace kelvora {
 
@@ -109,18 +108,14 @@ QColor frmEditArr::muteColour() { return QColor(255, 255, 0); }
 QColor frmEditArr::soloColour() { return QColor(0, 255, 255); }
 QColor frmEditArr::highlightColour() { return QColor(0, 255, 255); }
 
-frmEditArr* frmEditArr::Find(frmMain& main)
+void frmEditArr::bringToFront(int)
 {
-    return qobject_cast<frmEditArr*>(main.childOfKind(KindEditArr));
+    FillEditor();
+    showInFrame();
 }
 
-frmEditArr* frmEditArr::Open(frmMain& main)
+frmEditArr* frmEditArr::open(MdiHost& main)
 {
-    if (frmEditArr* open = Find(main)) {
-        open->FillEditor();
-        open->showInFrame();
-        return open;
-    }
     auto* editor = new frmEditArr(main);
     editor->showInFrame();
     editor->fitFirstSize();
@@ -128,7 +123,7 @@ frmEditArr* frmEditArr::Open(frmMain& main)
     return editor;
 }
 
-frmEditArr::frmEditArr(frmMain& main) : ChildWindow(main, Family::Tool, "frmEditArr")
+frmEditArr::frmEditArr(MdiHost& main) : ChildWindow(main, Family::Tool, "frmEditArr")
 {
     image = std::string(1, char(KindEditArr));
     build();
@@ -374,7 +369,7 @@ void frmEditArr::fitFirstSize()
     const QSize decoration = sub->size() - size();
     const int border = 2 * scroll_->frameWidth();
     const QSize whole = scroll_->widget()->sizeHint() + QSize(border, border) + decoration;
-    const QSize area = mainWindow().mdiArea()->viewport()->size();
+    const QSize area = host().mdiArea()->viewport()->size();
     sub->resize(area.isEmpty() ? whole : whole.boundedTo(area));
 }
 
@@ -392,7 +387,7 @@ void frmEditArr::Form_Load()
     s.SelectedProgramBox = kNoProgramBox;
     s.ProgramBoxSelected = false;
     updateAssignHook();
-    DisableClipboardMenus(mainWindow());
+    DisableClipboardMenus(host());
     FillEditor();
     paintMuteSolo();
     image = std::string(1, char(KindEditArr));
@@ -484,7 +479,7 @@ void frmEditArr::replayStep(const EditStep& step, bool redo)
     s.flags.EditorFilling = filling;
     send(r.messages);
     if (r.splitMarker >= 0)
-        frmTastiera::EditorSplitChanged(mainWindow(), r.splitMarker);
+        emit host().events().editorSplitChanged(r.splitMarker);
 }
 
 void frmEditArr::recorded(const std::function<void()>& handler, StepKind kind)
@@ -530,7 +525,7 @@ void frmEditArr::send(const std::vector<ParamChange>& changes)
 {
     if (changes.empty())
         return;
-    SysExLink link = MakeSysExLink(mainWindow());
+    SysExLink link = MakeSysExLink(host());
     SendChanges(link, changes);
 }
 
@@ -544,7 +539,7 @@ void frmEditArr::apply(const EditorOutcome& out)
         l->setText(latin1(out.labelText));
     send(out.messages);
     if (out.splitMarker >= 0)
-        frmTastiera::EditorSplitChanged(mainWindow(), out.splitMarker);
+        emit host().events().editorSplitChanged(out.splitMarker);
 }
 
 void frmEditArr::Combo1_Click(int i, int listIndex)
@@ -694,11 +689,11 @@ bool frmEditArr::eventFilter(QObject* watched, QEvent* event)
 // While a program box is highlighted, a click in a program window assigns its program.
 void frmEditArr::updateAssignHook()
 {
-    frmMain& main = mainWindow();
+    MdiHost& main = host();
     if (state().ProgramBoxSelected && state().SelectedProgramBox != kNoProgramBox)
-        main.assignProgram = [this](int index, const std::string& window) { AssignProgram(index, window); };
+        main.events().assignProgram = [this](int index, const std::string& window) { AssignProgram(index, window); };
     else
-        main.assignProgram = nullptr;
+        main.events().assignProgram = nullptr;
 }
 
 void frmEditArr::AssignProgram(int index, const std::string& window)
@@ -707,7 +702,7 @@ void frmEditArr::AssignProgram(int index, const std::string& window)
     if (!s.ProgramBoxSelected || !IsProgramBox(s.SelectedProgramBox))
         return;
     const int box = s.SelectedProgramBox;
-    SysExLink link = MakeSysExLink(mainWindow());
+    SysExLink link = MakeSysExLink(host());
     EditStep step;
     step.kind = StepKind::Program;
     step.before = s.edit;
@@ -728,7 +723,7 @@ void frmEditArr::AssignProgram(int index, const std::string& window)
 ChildWindow* frmEditArr::sourceWindow() const
 {
     const EditRecord& edit = state().edit;
-    for (ChildWindow* child : mainWindow().childWindows()) {
+    for (ChildWindow* child : host().windows().all()) {
         const int kind = child->kind();
         if (kind != edit.kind())
             continue;

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "app/ui/ChildWindow.h"
+#include "uikit/ChildWindow.h"
 #include "arrangements/EditorHandlers.h"
 #include "arrangements/EditorUndo.h"
 
@@ -29,13 +29,12 @@ namespace kelvora {
 class frmEditArr : public ChildWindow {
     Q_OBJECT
 public:
-    // The open editor, or nullptr.
-    static frmEditArr* Find(frmMain& main);
-    // Shows the editor on app().arrEditor.edit (built by the caller with BuildEditRecord):
-    // loads it when closed, refills it when open.
-    static frmEditArr* Open(frmMain& main);
+    // Shows the editor on app().arrEditor.edit (built by the caller with BuildEditRecord).
+    static frmEditArr* open(MdiHost& main);
+    // Asked for again: refilled from the record and shown.
+    void bringToFront(int findIndex) override;
 
-    explicit frmEditArr(frmMain& main);
+    explicit frmEditArr(MdiHost& main);
     ~frmEditArr() override;
 
     // Decodes the edit record into the controls (EditorFilling guards the handlers).

@@ -12,14 +12,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "app/Paths.h"
-#include "app/Registry.h"
-#include "app/ui/App.h"
-#include "app/ui/DeferredRun.h"
-#include "app/ui/frmMain.h"
-#include "arrangements/ui/ArrWindowBase.h"
-#include "database/DBArr.h"
-#include "database/ui/DBArrWindows.h"
+#include "base/Paths.h"
+#include "session/Registry.h"
+#include "session/App.h"
+#include "uikit/DeferredRun.h"
+#include "uikit/MdiHost.h"
+#include "formats/DBArr.h"
 
 namespace kelvora {
 
@@ -48,9 +46,9 @@ std::string bytes(const QString& s) { return s.toLatin1().toStdString(); }
 
 // ---------------------------------------------------------------- opening
 
-frmEditDBArr* frmEditDBArr::open(frmMain& main)
+frmEditDBArr* frmEditDBArr::open(MdiHost& main)
 {
-    for (frmEditDBArr* w : main.findChildren<frmEditDBArr*>()) {
+    for (frmEditDBArr* w : main.widget()->findChildren<frmEditDBArr*>()) {
         if (w->loaded_ && w->subWindow()) {
             main.mdiArea()->setActiveSubWindow(w->subWindow());
             return w;
@@ -64,9 +62,9 @@ frmEditDBArr* frmEditDBArr::open(frmMain& main)
     return w;
 }
 
-frmEditDBArr::frmEditDBArr(frmMain& main) : ChildWindow(main, Family::Tool, "frmEditDBArr")
+frmEditDBArr::frmEditDBArr(MdiHost& main) : ChildWindow(main, Family::Tool, "frmEditDBArr")
 {
-    setParent(&main);
+    setParent(main.widget());
     hide();
     image = std::string(1, char(KindEditDBArr));
     setWindowTitle(kCaption);
@@ -144,7 +142,7 @@ void frmEditDBArr::layoutControls()
 void frmEditDBArr::LoadRun()
 {
     KelvoraApp& a = app();
-    frmMain& main = mainWindow();
+    MdiHost& main = host();
     std::string read;
     if (DBArrReadImage(a.db.DBArrPath, read) != DBArrOk) {
         // The file changed since the menu was enabled: report it as the start-up check does
@@ -230,7 +228,7 @@ void frmEditDBArr::applySelection()
     const int row = selectedRow(List1);
     if (row < 0)
         return;
-    frmMain& main = mainWindow();
+    MdiHost& main = host();
     CommApri->setEnabled(true);
     const bool fileRow = row >= kFirstFileRow;
     CommDelete->setEnabled(fileRow);
@@ -241,7 +239,7 @@ void frmEditDBArr::applySelection()
 
 void frmEditDBArr::activate()
 {
-    mainWindow().MenusOnActivate();
+    host().MenusOnActivate();
     applySelection();
 }
 
@@ -256,7 +254,7 @@ bool frmEditDBArr::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == List1->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        if (QMenu* edit = mainWindow().menu("mnuModifica"))
+        if (QMenu* edit = host().menu("mnuModifica"))
             edit->popup(QCursor::pos());
         return true;
     }
@@ -281,7 +279,7 @@ void frmEditDBArr::CommDelete_Click()
     filling_ = false;
     List1->setCurrentRow(next);
     CommDelete->setEnabled(false);
-    frmMain& main = mainWindow();
+    MdiHost& main = host();
     if (selectedRow(List1) < 0) {
         CommApri->setEnabled(false);
         main.setEnabled("mnuTaglia", false);
@@ -334,15 +332,12 @@ void frmEditDBArr::OpenRun()
     if (tab == std::string::npos)
         return;
     KelvoraApp& a = app();
-    frmMain& main = mainWindow();
+    MdiHost& main = host();
     const int id = std::atoi(text.substr(0, tab).c_str());
     a.db.DBArrCurrentID = id;
     if (id == kBankAFileID || id == kBankBFileID) {
         main.setEnabled("mnuWindow", true);
-        if (id == kBankAFileID)
-            main.mnuWArrA_Click();
-        else
-            main.mnuWArrB_Click();
+        main.windows().show(id == kBankAFileID ? KindArrA : KindArrB);
         return;
     }
     std::string name = text.substr(tab + 1);
@@ -350,11 +345,11 @@ void frmEditDBArr::OpenRun()
     a.db.ArrFileDir = workDir_;
     a.db.ArrFileName = name;
     a.db.FindInProgress = false;
-    if (ArrWindowBase* open = ArrWindowOfFile(main, workDir_ + kPathSeparator + name)) {
+    if (ChildWindow* open = main.windows().byPath(workDir_ + kPathSeparator + name)) {
         main.mdiArea()->setActiveSubWindow(open->subWindow());
         return;
     }
-    OpenDatabaseArrFile(main, workDir_, name, -1);
+    main.windows().openArrFile(workDir_ + kPathSeparator + name, -1);
 }
 
 // ---------------------------------------------------------------- close
@@ -369,7 +364,7 @@ void frmEditDBArr::unload()
     loaded_ = false;
     a.db.DBEditorOpen = false;
     a.db.DBEditorRefresh = nullptr;
-    mainWindow().setEnabled("mnuWEditDBArr", true);
+    host().setEnabled("mnuWEditDBArr", true);
     if (QMdiSubWindow* sub = subWindow()) {
         const QRect g = sub->isMinimized() || sub->isMaximized() ? sub->normalGeometry() : sub->geometry();
         a.settings.ToolWindows[ToolEditDBArr].Top = g.y();

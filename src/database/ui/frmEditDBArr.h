@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "app/ui/ChildWindow.h"
+#include "uikit/ChildWindow.h"
 
 class QFontMetrics;
 class QLabel;
@@ -22,12 +22,18 @@ class frmEditDBArr : public ChildWindow {
 public:
     // mnuWEditDBArr: creates the editor (hidden) and starts its deferred load, or brings the
     // loaded editor to the front.
-    static frmEditDBArr* open(frmMain& main);
+    static frmEditDBArr* open(MdiHost& main);
 
-    explicit frmEditDBArr(frmMain& main);
+    explicit frmEditDBArr(MdiHost& main);
 
     // Deletes the entry of the selected row (file rows only); button, Delete key and Cut.
     void CommDelete_Click();
+    // The Edit menu's Cut deletes the selected entry.
+    bool cutOwn() override
+    {
+        CommDelete_Click();
+        return true;
+    }
     void CommAddAll_Click();
     void CommApri_Click();
     void CommClose_Click();

@@ -6,16 +6,13 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-#include "app/Bytes.h"
-#include "app/Paths.h"
-#include "app/Registry.h"
-#include "app/ui/App.h"
-#include "app/ui/DeferredRun.h"
-#include "app/ui/frmMain.h"
-#include "arrangements/ui/ArrWindowBase.h"
-#include "arrangements/ui/frmArrAB.h"
-#include "database/DBArr.h"
-#include "database/ui/DBArrWindows.h"
+#include "base/Bytes.h"
+#include "base/Paths.h"
+#include "session/Registry.h"
+#include "session/App.h"
+#include "uikit/DeferredRun.h"
+#include "uikit/MdiHost.h"
+#include "formats/DBArr.h"
 
 namespace kelvora {
 
@@ -68,14 +65,8 @@ bool ParseArrangementID(const std::string& s, int& fileID, int& index)
 
 // ---------------------------------------------------------------- opening
 
-frmFindID* frmFindID::open(frmMain& main)
+frmFindID* frmFindID::open(MdiHost& main)
 {
-    for (frmFindID* w : main.findChildren<frmFindID*>()) {
-        if (w->loaded_ && w->subWindow()) {
-            main.mdiArea()->setActiveSubWindow(w->subWindow());
-            return w;
-        }
-    }
     auto* w = new frmFindID(main);
     main.setEnabled("mnuWindow", true);
     main.setEnabled("mnuChiudi", true);
@@ -88,7 +79,7 @@ frmFindID* frmFindID::open(frmMain& main)
     return w;
 }
 
-frmFindID::frmFindID(frmMain& main) : ChildWindow(main, Family::Tool, "frmFindID")
+frmFindID::frmFindID(MdiHost& main) : ChildWindow(main, Family::Tool, "frmFindID")
 {
     image = std::string(1, char(KindFindID));
     setWindowTitle(QString::fromStdString(caption()));
@@ -116,7 +107,7 @@ std::string frmFindID::caption() const { return app().notices.text(kCaptionId); 
 
 void frmFindID::activate()
 {
-    mainWindow().MenusOnActivate();
+    host().MenusOnActivate();
     Text1->setFocus();
     Text1->selectAll();
 }
@@ -155,13 +146,13 @@ void frmFindID::findInBank(int bank, int index)
     KelvoraApp& a = app();
     a.db.DBArrCurrentID = bank;
     // An open bank window selects and sends the arrangement; a new one selects it.
-    frmArrAB::openBank(mainWindow(), bank, index);
+    host().windows().show(bank, index);
 }
 
 void frmFindID::findInDatabase(int fileID, int index, const std::string& id)
 {
     KelvoraApp& a = app();
-    frmMain& main = mainWindow();
+    MdiHost& main = host();
     const std::string title = caption();
     // The file is read afresh: the editor's image is not used.
     std::string db;
@@ -195,11 +186,11 @@ void frmFindID::findInDatabase(int fileID, int index, const std::string& id)
     const std::string base = dir + kPathSeparator + name;
     // A window of the same file is closed first (it asks about unsaved changes); the file is
     // then read afresh. A window kept open ends the search.
-    if (ArrWindowBase* open = ArrWindowOfFile(main, base)) {
+    if (ChildWindow* open = main.windows().byPath(base)) {
         if (!open->closeWindow())
             return;
     }
-    if (!OpenDatabaseArrFile(main, dir, name, index))
+    if (!main.windows().openArrFile(base, index))
         return;
     main.setEnabled("mnuWindow", true);
     a.db.DBArrCurrentID = fileID;
@@ -209,7 +200,7 @@ void frmFindID::findInDatabase(int fileID, int index, const std::string& id)
 
 bool frmFindID::queryUnload()
 {
-    mainWindow().setEnabled("mnuWFindID", true);
+    host().setEnabled("mnuWFindID", true);
     return true;
 }
 
@@ -218,7 +209,7 @@ void frmFindID::unload()
     KelvoraApp& a = app();
     Timer->cancel();
     loaded_ = false;
-    mainWindow().setEnabled("mnuWFindID", true);
+    host().setEnabled("mnuWFindID", true);
     FindWindowRecord& record = a.settings.FindWindow;
     if (QMdiSubWindow* sub = subWindow()) {
         const QRect g = sub->isMinimized() || sub->isMaximized() ? sub->normalGeometry() : sub->geometry();

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/ui/ChildWindow.h"
+#include "uikit/ChildWindow.h"
 
 class QLabel;
 class QLineEdit;
@@ -23,9 +23,9 @@ class frmFindID : public ChildWindow {
     Q_OBJECT
 public:
     // mnuWFindID (also TimerAuto_14): shows the window, or brings it to the front.
-    static frmFindID* open(frmMain& main);
+    static frmFindID* open(MdiHost& main);
 
-    explicit frmFindID(frmMain& main);
+    explicit frmFindID(MdiHost& main);
 
     // Status text, then Timer runs the search.
     void CommOK_Click();

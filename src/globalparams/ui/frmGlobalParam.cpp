@@ -15,12 +15,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/Registry.h"
-#include "app/ui/App.h"
-#include "app/ui/frmMain.h"
-#include "app/ui/UpScrollBar.h"
+#include "session/Registry.h"
+#include "session/App.h"
+#include "uikit/MdiHost.h"
+#include "uikit/UpScrollBar.h"
 #include "midi/DeviceLayer.h"
-#include "midi/ui/MidiLink.h"
+#include "uikit/MidiLink.h"
 
 namespace kelvora {
 
@@ -66,20 +66,15 @@ void copyTable(const std::array<std::array<int, kGlobalColumns>, kGlobalRows>& f
 
 // ---- opening ----
 
-frmGlobalParam* frmGlobalParam::Find(frmMain& main)
+void frmGlobalParam::bringToFront(int findIndex)
 {
-    return qobject_cast<frmGlobalParam*>(main.childOfKind(KindGlobalParam));
+    if (subWindow())
+        subWindow()->showNormal();
+    ChildWindow::bringToFront(findIndex);
 }
 
-frmGlobalParam* frmGlobalParam::Open(frmMain& main)
+frmGlobalParam* frmGlobalParam::open(MdiHost& main)
 {
-    if (frmGlobalParam* open = Find(main)) {
-        if (open->subWindow()) {
-            open->subWindow()->showNormal();
-            main.mdiArea()->setActiveSubWindow(open->subWindow());
-        }
-        return open;
-    }
     auto* w = new frmGlobalParam(main);
     const ToolWindowRecord& pos = main.app.settings.ToolWindows[ToolGlobalParam];
     w->showInFrameAt(pos.Left, pos.Top, kWindowWidth, kWindowHeight);
@@ -89,7 +84,7 @@ frmGlobalParam* frmGlobalParam::Open(frmMain& main)
 
 // ---- building ----
 
-frmGlobalParam::frmGlobalParam(frmMain& main)
+frmGlobalParam::frmGlobalParam(MdiHost& main)
     : ChildWindow(main, Family::Tool, "frmGlobalParam"),
       link_(MakeSysExLink(main))
 {
@@ -230,7 +225,7 @@ void frmGlobalParam::buildControls()
     commGlobal_ = new QPushButton("GLOBAL", this);
     commGlobal_->setObjectName("CommGlobal");
     side->addWidget(commGlobal_);
-    commClose_ = new QPushButton(qs(mainWindow().app.notices.text(kCloseCaptionId)), this);
+    commClose_ = new QPushButton(qs(host().app.notices.text(kCloseCaptionId)), this);
     commClose_->setObjectName("CommClose");
     side->addWidget(commClose_);
 }
@@ -288,7 +283,7 @@ void frmGlobalParam::unload()
     }
     loaded_ = false;
     if (QMdiSubWindow* sub = subWindow()) {
-        ToolWindowRecord& pos = mainWindow().app.settings.ToolWindows[ToolGlobalParam];
+        ToolWindowRecord& pos = host().app.settings.ToolWindows[ToolGlobalParam];
         pos.Top = sub->y();
         pos.Left = sub->x();
     }
@@ -296,7 +291,7 @@ void frmGlobalParam::unload()
 
 void frmGlobalParam::storeTable()
 {
-    auto& stored = mainWindow().app.settings.GlobalParamTable;
+    auto& stored = host().app.settings.GlobalParamTable;
     for (int r = 0; r < kGlobalRows; ++r)
         for (int c = 0; c < kGlobalColumns; ++c)
             stored[std::size_t(r)][std::size_t(c)] = table_.at(r, c);
@@ -339,7 +334,7 @@ int frmGlobalParam::SysExSend() { return kelvora::SysExSend(link_); }
 
 void frmGlobalParam::TraceMessage(const std::string& message)
 {
-    mainWindow().app.TraceMessage(message);
+    host().app.TraceMessage(message);
 }
 
 void frmGlobalParam::ModeGlobal() { kelvora::ModeGlobal(link_); }

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/ChildWindow.h"
+#include "uikit/ChildWindow.h"
 #include "globalparams/GlobalParamForm.h"
-#include "instrument/SysEx.h"
+#include "midi/SysEx.h"
 
 class QComboBox;
 class QLabel;
@@ -25,11 +25,12 @@ namespace kelvora {
 class frmGlobalParam : public ChildWindow, private GlobalParamOutput {
     Q_OBJECT
 public:
-    // mnuGlobalParam: opens the window, or brings the open one to the front.
-    static frmGlobalParam* Open(frmMain& main);
-    static frmGlobalParam* Find(frmMain& main);
+    // mnuGlobalParam: builds and shows the window.
+    static frmGlobalParam* open(MdiHost& main);
+    // Asked for again: shown normal and brought to the front.
+    void bringToFront(int findIndex) override;
 
-    explicit frmGlobalParam(frmMain& main);
+    explicit frmGlobalParam(MdiHost& main);
     ~frmGlobalParam() override;
 
     // Form_Load: the selected setup shown and sent.

@@ -16,12 +16,12 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/Registry.h"
-#include "app/ui/App.h"
-#include "app/ui/frmMain.h"
-#include "app/ui/UpScrollBar.h"
+#include "session/Registry.h"
+#include "session/App.h"
+#include "uikit/MdiHost.h"
+#include "uikit/UpScrollBar.h"
 #include "midi/DeviceLayer.h"
-#include "midi/ui/MidiLink.h"
+#include "uikit/MidiLink.h"
 
 namespace kelvora {
 
@@ -78,18 +78,8 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // ---- opening ----
 
-frmTastiera* frmTastiera::Find(frmMain& main)
+frmTastiera* frmTastiera::open(MdiHost& main)
 {
-    return qobject_cast<frmTastiera*>(main.childOfKind(KindKeyboard));
-}
-
-frmTastiera* frmTastiera::Open(frmMain& main)
-{
-    if (frmTastiera* open = Find(main)) {
-        if (open->subWindow())
-            main.mdiArea()->setActiveSubWindow(open->subWindow());
-        return open;
-    }
     auto* kb = new frmTastiera(main);
     const ToolWindowRecord& pos = main.app.settings.ToolWindows[ToolKeyboard];
     kb->showInFrameAt(pos.Left, pos.Top, kWindowWidth, kWindowHeight);
@@ -97,19 +87,14 @@ frmTastiera* frmTastiera::Open(frmMain& main)
     return kb;
 }
 
-void frmTastiera::EditorSplitChanged(frmMain& main, int note)
-{
-    if (frmTastiera* kb = Find(main))
-        kb->showSplit(note);
-}
-
 // ---- building ----
 
-frmTastiera::frmTastiera(frmMain& main)
+frmTastiera::frmTastiera(MdiHost& main)
     : ChildWindow(main, Family::Tool, "frmTastiera"),
       link_(MakeSysExLink(main)),
       settings_(main.app.settings.Keyboard)
 {
+    connect(&main.events(), &WindowEvents::editorSplitChanged, this, &frmTastiera::showSplit);
     image = std::string(1, char(KindKeyboard));
     setWindowTitle(qs(main.app.notices.text(kCaptionId)));
     setMouseTracking(true);
@@ -161,7 +146,7 @@ void frmTastiera::buildControls()
     commAllNoteOff_ = makeButton(this, "CommAllNoteOff", "All Notes Off");
     commArrPlay_ = makeButton(this, "CommArrPlay", "&ARR PLAY");
     commSongPlay_ = makeButton(this, "CommSongPlay", "&SONG PLAY");
-    commChiudi_ = makeButton(this, "CommChiudi", qs(mainWindow().app.notices.text(kCloseCaptionId)));
+    commChiudi_ = makeButton(this, "CommChiudi", qs(host().app.notices.text(kCloseCaptionId)));
     for (QPushButton* b : {commHoldChord_, commAllNoteOff_, commArrPlay_, commSongPlay_, commChiudi_})
         commands->addWidget(b);
     commands->addStretch(1);
@@ -284,7 +269,7 @@ void frmTastiera::unload()
         core_->Form_QueryUnload();
     loaded_ = false;
     if (QMdiSubWindow* sub = subWindow()) {
-        ToolWindowRecord& pos = mainWindow().app.settings.ToolWindows[ToolKeyboard];
+        ToolWindowRecord& pos = host().app.settings.ToolWindows[ToolKeyboard];
         pos.Top = sub->y();
         pos.Left = sub->x();
     }
@@ -380,13 +365,13 @@ void frmTastiera::pointerOffKeys() { run([&] { core_->Form_MouseMove(); }); }
 
 void frmTastiera::sendShort(uint32_t packed)
 {
-    KelvoraApp& app = mainWindow().app;
+    KelvoraApp& app = host().app;
     SendShortMsg(app.midi, app.driver, app.notices, packed);
 }
 
 void frmTastiera::trace(const std::string& message)
 {
-    mainWindow().app.TraceMessage(message);
+    host().app.TraceMessage(message);
 }
 
 void frmTastiera::paramChange(int parameter, int value) { SysExParamChange(link_, parameter, value, 0); }
@@ -395,6 +380,6 @@ void frmTastiera::modeArrPlay() { ModeArrPlay(link_); }
 
 void frmTastiera::modeSongPlay() { ModeSongPlay(link_); }
 
-int frmTastiera::instrumentMode() const { return mainWindow().app.midi.InstrumentMode; }
+int frmTastiera::instrumentMode() const { return host().app.midi.InstrumentMode; }
 
 } // namespace kelvora

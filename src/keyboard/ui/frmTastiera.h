@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/ChildWindow.h"
-#include "instrument/SysEx.h"
+#include "uikit/ChildWindow.h"
+#include "midi/SysEx.h"
 #include "keyboard/KeyboardCore.h"
 #include "keyboard/ui/KeyboardView.h"
 
@@ -26,15 +26,11 @@ namespace kelvora {
 class frmTastiera : public ChildWindow, private keyboard::KeyboardOutput, private keyboard::KeyboardHandler {
     Q_OBJECT
 public:
-    // mnuTastiera: opens the window (or brings the open one to the front).
-    static frmTastiera* Open(frmMain& main);
-    // The open keyboard window, or nullptr.
-    static frmTastiera* Find(frmMain& main);
-    // The arrangement editor changed the split point to note: the open keyboard's split
-    // scroll bar, note text and marker follow (nothing is sent). No effect when closed.
-    static void EditorSplitChanged(frmMain& main, int note);
+    // mnuTastiera: builds and shows the window. The open window follows the arrangement
+    // editor's split point (its scroll bar, note text and marker; nothing is sent).
+    static frmTastiera* open(MdiHost& main);
 
-    explicit frmTastiera(frmMain& main);
+    explicit frmTastiera(MdiHost& main);
     ~frmTastiera() override;
 
     // Form_Load: settings into the controls, each slider's message and the split point sent.

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/Bytes.h"
+#include "base/Bytes.h"
 #include "midi/MidiBytes.h"
 
 namespace kelvora {

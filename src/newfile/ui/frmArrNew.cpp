@@ -6,18 +6,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Documents.h"
-#include "app/Paths.h"
-#include "app/Registry.h"
-#include "app/ui/App.h"
-#include "app/ui/DeferredRun.h"
-#include "app/ui/frmMain.h"
-#include "arrangements/ArrImage.h"
-#include "arrangements/EditRecord.h"
-#include "instrument/ArrFile.h"
-#include "instrument/StyFile.h"
-#include "instrument/SysEx.h"
-#include "instrument/SyxDumps.h"
+#include "session/Documents.h"
+#include "base/Paths.h"
+#include "session/Registry.h"
+#include "session/App.h"
+#include "uikit/DeferredRun.h"
+#include "uikit/MdiHost.h"
+#include "formats/ArrImage.h"
+#include "formats/EditRecord.h"
+#include "formats/ArrFile.h"
+#include "formats/StyFile.h"
+#include "midi/SysEx.h"
+#include "midi/SyxDumps.h"
 #include "newfile/NewArr.h"
 
 namespace kelvora {
@@ -45,11 +45,11 @@ int saveNewArr(Bytes& w, DocContext& ctx)
 }
 } // namespace
 
-frmArrNew* frmArrNew::open(frmMain& main) { return openWith(main, nullptr); }
+frmArrNew* frmArrNew::open(MdiHost& main) { return openWith(main, nullptr); }
 
-frmArrNew* frmArrNew::openImported(frmMain& main, const SyxDumps& dumps) { return openWith(main, &dumps); }
+frmArrNew* frmArrNew::openImported(MdiHost& main, const SyxDumps& dumps) { return openWith(main, &dumps); }
 
-frmArrNew* frmArrNew::openWith(frmMain& main, const SyxDumps* dumps)
+frmArrNew* frmArrNew::openWith(MdiHost& main, const SyxDumps* dumps)
 {
     KelvoraApp& app = main.app;
     FileBuffers buffers;
@@ -91,7 +91,7 @@ frmArrNew* frmArrNew::openWith(frmMain& main, const SyxDumps* dumps)
     return w;
 }
 
-frmArrNew::frmArrNew(frmMain& main, int slot, const Bytes& arrTemplate, const Bytes& styTemplate)
+frmArrNew::frmArrNew(MdiHost& main, int slot, const Bytes& arrTemplate, const Bytes& styTemplate)
     : ArrWindowBase(main, "frmArrNew")
 {
     saveOnClose_ = &saveNewArr;
@@ -196,7 +196,7 @@ bool frmArrNew::styleNotSent() const
 void frmArrNew::StyleSent()
 {
     app().settings.LoadedStyleName = fileName();
-    mainWindow().showStyleName(app().settings.LoadedStyleName);
+    host().showStyleName(app().settings.LoadedStyleName);
 }
 
 // ---------------------------------------------------------------- List1_Click
@@ -204,7 +204,7 @@ void frmArrNew::StyleSent()
 void frmArrNew::clickSend(int k, const std::string&)
 {
     KelvoraApp& a = app();
-    frmMain& main = mainWindow();
+    MdiHost& main = host();
     main.MenusOnActivate();
     if (editorOpen())
         main.setEnabled("mnuTaglia", false);
@@ -230,7 +230,7 @@ void frmArrNew::listKeyDown(int key)
     if (byteAt(image, arrimage::kReadOnly) == 1)
         app().notices.ShowNotice(kNoticeReadOnly, kNoticeTitle);
     else
-        mainWindow().mnuTaglia_Click();
+        host().cutActive();
 }
 
 // ---------------------------------------------------------------- transfers
@@ -258,7 +258,7 @@ void frmArrNew::unload()
     const int s = slot();
     if (s >= 1 && s <= newarr::kSlots)
         a.registry.NewArrSlotUsed[std::size_t(s - 1)] = false;
-    frmMain& main = mainWindow();
+    MdiHost& main = host();
     main.setEnabled("mnuNewArr", true);
     for (const char* item : {"mnuStampa", "mnuSalva", "mnuSalvaAs", "mnuChiudi"})
         main.setEnabled(item, false);

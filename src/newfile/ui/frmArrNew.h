@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/Bytes.h"
+#include "base/Bytes.h"
 #include "arrangements/ui/ArrWindowBase.h"
 
 class QPushButton;
@@ -19,20 +19,18 @@ class frmArrNew : public ArrWindowBase {
 public:
     // mnuNewArr: reads the templates i5ArrA and i5Sty, claims the first free new-file slot
     // and shows the window. nullptr when a template is unreadable (reported) or no slot is free.
-    static frmArrNew* open(frmMain& main);
+    static frmArrNew* open(MdiHost& main);
     // File > Import SysEx: a new window whose places and styles come from the dumps of a .syx
     // file (records in places 11.., the styles as the file's style file), changed and untitled.
-    static frmArrNew* openImported(frmMain& main, const SyxDumps& dumps);
+    static frmArrNew* openImported(MdiHost& main, const SyxDumps& dumps);
 
-    frmArrNew(frmMain& main, int slot, const Bytes& arrTemplate, const Bytes& styTemplate);
+    frmArrNew(MdiHost& main, int slot, const Bytes& arrTemplate, const Bytes& styTemplate);
 
     // Handlers
     void CommLoad_Click();
     void CommLS_Click();
 
 
-    QPushButton* CommLoad = nullptr;
-    QPushButton* CommLS = nullptr;
 
 protected:
     std::string listLine(int k) const override;
@@ -42,7 +40,7 @@ protected:
 
 private:
     void Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTemplate);
-    static frmArrNew* openWith(frmMain& main, const SyxDumps* dumps);
+    static frmArrNew* openWith(MdiHost& main, const SyxDumps* dumps);
     void showImported(bool styles);
     void listKeyDown(int key) override;
     void StyleSent();

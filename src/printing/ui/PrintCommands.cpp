@@ -8,13 +8,13 @@
 
 #include <utility>
 
-#include "app/Bytes.h"
-#include "app/MenuModel.h"
-#include "app/Notices.h"
-#include "app/Registry.h"
-#include "arrangements/ArrImage.h"
-#include "arrangements/NameTables.h"
-#include "instrument/FileErrors.h"
+#include "base/Bytes.h"
+#include "base/MenuModel.h"
+#include "base/Notices.h"
+#include "session/Registry.h"
+#include "formats/ArrImage.h"
+#include "formats/NameTables.h"
+#include "base/FileErrors.h"
 
 namespace kelvora {
 

@@ -2,10 +2,10 @@
 
 #include <QListWidget>
 
-#include "app/Settings.h"
-#include "app/ui/App.h"
-#include "app/ui/frmMain.h"
-#include "programs/PcgImage.h"
+#include "formats/Settings.h"
+#include "session/App.h"
+#include "uikit/MdiHost.h"
+#include "formats/PcgImage.h"
 
 namespace kelvora {
 
@@ -16,7 +16,13 @@ std::string ProgramBankMenuItem(int kind)
     return kind >= pcgimage::kBankA && kind <= pcgimage::kPerc ? items[kind - pcgimage::kBankA] : "";
 }
 
-BankWindow::BankWindow(frmMain& main, int kind, const QString& objectName)
+void BankWindow::menusForOpening(MdiHost& host, int kind)
+{
+    host.setEnabled(ProgramBankMenuItem(kind), false);
+    host.setEnabled("mnuWindow", true);
+}
+
+BankWindow::BankWindow(MdiHost& main, int kind, const QString& objectName)
     : ProgramWindow(main, objectName), kind_(kind)
 {
 }
@@ -52,7 +58,7 @@ void BankWindow::unload()
     r.Left = frameLeft();
     // Open at exit reopens at the next start; closed by the user stays closed.
     r.Initialised = app().registry.Closing ? kWindowOpenAtExit : kWindowClosedByUser;
-    mainWindow().setEnabled(ProgramBankMenuItem(kind_), true);
+    host().setEnabled(ProgramBankMenuItem(kind_), true);
 }
 
 void BankWindow::storeChannel(int channel) { record().Channel = uint8_t(channel); }

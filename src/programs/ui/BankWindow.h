@@ -15,12 +15,22 @@ std::string ProgramBankMenuItem(int kind);
 class BankWindow : public ProgramWindow {
     Q_OBJECT
 public:
-    BankWindow(frmMain& main, int kind, const QString& objectName);
+    // The View menu's bank window of kind: its menu item off while it is open.
+    template <class W> static W* openBank(MdiHost& host, int kind)
+    {
+        menusForOpening(host, kind);
+        auto* w = new W(host, kind);
+        w->open();
+        return w;
+    }
+
+    BankWindow(MdiHost& main, int kind, const QString& objectName);
     // Loads the window: image, stored channel and position, caption, List1; shows it.
     void open();
     void unload() override;
 
 protected:
+    static void menusForOpening(MdiHost& host, int kind);
     ProgramWindowRecord& record() const;
     void storeChannel(int channel) override;
     virtual std::string buildImage(int channel) const = 0;

@@ -11,13 +11,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Bytes.h"
-#include "app/Registry.h"
-#include "app/ui/App.h"
-#include "app/ui/frmMain.h"
-#include "midi/ui/MidiLink.h"
+#include "base/Bytes.h"
+#include "session/Registry.h"
+#include "session/App.h"
+#include "uikit/MdiHost.h"
+#include "uikit/MidiLink.h"
 #include "printing/ui/PrintCommands.h"
-#include "programs/PcgImage.h"
+#include "formats/PcgImage.h"
 
 namespace kelvora {
 
@@ -39,7 +39,7 @@ std::string ProgramRowText(int place, std::string_view separator, std::string_vi
     return TwoDigits(place) + std::string(separator) + std::string(name);
 }
 
-ProgramWindow::ProgramWindow(frmMain& main, const QString& objectName)
+ProgramWindow::ProgramWindow(MdiHost& main, const QString& objectName)
     : ChildWindow(main, Family::Program, objectName)
 {
 }
@@ -112,10 +112,10 @@ bool ProgramWindow::eventFilter(QObject* watched, QEvent* event)
 void ProgramWindow::activate()
 {
     activateMenus();
-    ApplyPrintMenu(mainWindow(), kind());
+    ApplyPrintMenu(host(), kind());
 }
 
-void ProgramWindow::activateMenus() { mainWindow().MenusOnActivate(); }
+void ProgramWindow::activateMenus() { host().MenusOnActivate(); }
 
 int ProgramWindow::channel() const { return byteAt(image, pcgimage::kChannel); }
 
@@ -152,14 +152,14 @@ void ProgramWindow::moveTo(int top, int left)
 int ProgramWindow::frameTop() const { return subWindow() ? subWindow()->y() : 0; }
 int ProgramWindow::frameLeft() const { return subWindow() ? subWindow()->x() : 0; }
 
-SysExLink ProgramWindow::link() { return MakeSysExLink(mainWindow()); }
+SysExLink ProgramWindow::link() { return MakeSysExLink(host()); }
 
 void ProgramWindow::trace(const std::string& message) { app().TraceMessage(message); }
 
 bool ProgramWindow::assignToEditor(int row)
 {
     // A copy: the editor may clear its hook while it runs.
-    const auto hook = mainWindow().assignProgram;
+    const auto hook = host().events().assignProgram;
     if (!hook)
         return false;
     hook(row, image);

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/MenuModel.h"
-#include "app/ui/ChildWindow.h"
-#include "instrument/SysEx.h"
+#include "base/MenuModel.h"
+#include "uikit/ChildWindow.h"
+#include "midi/SysEx.h"
 
 class QLabel;
 class QListWidget;
@@ -26,7 +26,7 @@ std::string ProgramRowText(int place, std::string_view separator, std::string_vi
 class ProgramWindow : public ChildWindow {
     Q_OBJECT
 public:
-    ProgramWindow(frmMain& main, const QString& objectName);
+    ProgramWindow(MdiHost& main, const QString& objectName);
 
     QListWidget* List1 = nullptr;
     QListWidget* List2 = nullptr;

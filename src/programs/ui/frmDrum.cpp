@@ -2,11 +2,11 @@
 
 #include <QListWidget>
 
-#include "app/Bytes.h"
-#include "app/ui/App.h"
-#include "app/ui/frmMain.h"
-#include "instrument/SysEx.h"
-#include "programs/PcgImage.h"
+#include "base/Bytes.h"
+#include "session/App.h"
+#include "uikit/MdiHost.h"
+#include "midi/SysEx.h"
+#include "formats/PcgImage.h"
 
 namespace kelvora {
 
@@ -25,7 +25,7 @@ std::string DrumWindowImage(const NameTables& tables, int kind, int channel)
     return w;
 }
 
-frmDrum::frmDrum(frmMain& main, int kind) : BankWindow(main, kind, "frmDrum")
+frmDrum::frmDrum(MdiHost& main, int kind) : BankWindow(main, kind, "frmDrum")
 {
     buildControls(true);
     finishControls();
@@ -52,7 +52,7 @@ void frmDrum::List1_Click(int row)
 
 void frmDrum::activateMenus()
 {
-    frmMain& m = mainWindow();
+    MdiHost& m = host();
     m.setEnabled("mnuSalva", false);
     m.setEnabled("mnuSalvaAs", false);
     if (!m.isEnabled("mnuAggArr"))

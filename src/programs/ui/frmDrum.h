@@ -13,7 +13,7 @@ std::string DrumWindowImage(const NameTables& tables, int kind, int channel);
 class frmDrum : public BankWindow {
     Q_OBJECT
 public:
-    frmDrum(frmMain& main, int kind);
+    frmDrum(MdiHost& main, int kind);
     void List1_Click(int row) override;
 
 protected:

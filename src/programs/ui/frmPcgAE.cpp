@@ -5,10 +5,10 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include "app/Bytes.h"
-#include "app/ui/App.h"
-#include "app/ui/frmMain.h"
-#include "programs/PcgImage.h"
+#include "base/Bytes.h"
+#include "session/App.h"
+#include "uikit/MdiHost.h"
+#include "formats/PcgImage.h"
 
 namespace kelvora {
 
@@ -34,7 +34,7 @@ std::string BankWindowImage(const NameTables& tables, int kind, int channel)
     return w;
 }
 
-frmPcgAE::frmPcgAE(frmMain& main, int kind) : BankWindow(main, kind, "frmPcgAE")
+frmPcgAE::frmPcgAE(MdiHost& main, int kind) : BankWindow(main, kind, "frmPcgAE")
 {
     buildControls(true);
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection); // the clipboard takes several rows
@@ -57,7 +57,7 @@ void frmPcgAE::List1_Click(int row)
         return;
     if (assignToEditor(row))
         return;
-    frmMain& m = mainWindow();
+    MdiHost& m = host();
     if (!m.isEnabled("mnuAggArr"))
         m.setEnabled("mnuModifica", true);
     m.setEnabled("mnuTaglia", false);
@@ -70,7 +70,7 @@ void frmPcgAE::List1_Click(int row)
 
 void frmPcgAE::activateMenus()
 {
-    frmMain& m = mainWindow();
+    MdiHost& m = host();
     m.setEnabled("mnuChiudi", true);
     m.setEnabled("mnuTaglia", false);
     m.setEnabled("mnuIncolla", false);
@@ -88,7 +88,7 @@ void frmPcgAE::List1_RightRelease()
     QListWidgetItem* item = List1->currentItem();
     if (!item || !item->isSelected())
         return;
-    frmMain& m = mainWindow();
+    MdiHost& m = host();
     m.setEnabled("mnuCopia", true);
     if (QMenu* edit = m.menu("mnuModifica"))
         edit->popup(QCursor::pos());

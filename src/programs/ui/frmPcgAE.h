@@ -13,7 +13,7 @@ std::string BankWindowImage(const NameTables& tables, int kind, int channel);
 class frmPcgAE : public BankWindow {
     Q_OBJECT
 public:
-    frmPcgAE(frmMain& main, int kind);
+    frmPcgAE(MdiHost& main, int kind);
     void List1_Click(int row) override;
 
 protected:

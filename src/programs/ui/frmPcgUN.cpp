@@ -8,17 +8,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Bytes.h"
-#include "app/Documents.h"
-#include "app/Paths.h"
-#include "app/Registry.h"
-#include "app/Settings.h"
-#include "app/ui/App.h"
-#include "app/ui/DeferredRun.h"
-#include "app/ui/frmMain.h"
-#include "instrument/PcgFile.h"
-#include "instrument/SyxDumps.h"
-#include "programs/PcgImage.h"
+#include "base/Bytes.h"
+#include "session/Documents.h"
+#include "base/Paths.h"
+#include "session/Registry.h"
+#include "formats/Settings.h"
+#include "session/App.h"
+#include "uikit/DeferredRun.h"
+#include "uikit/MdiHost.h"
+#include "formats/PcgFile.h"
+#include "midi/SyxDumps.h"
+#include "formats/PcgImage.h"
 
 namespace kelvora {
 
@@ -90,7 +90,7 @@ std::string BlankProgramFile(std::string image)
     return image;
 }
 
-frmPcgUN* frmPcgUN::open(frmMain& main, int kind, const std::string& path, bool readOnly,
+frmPcgUN* frmPcgUN::open(MdiHost& main, int kind, const std::string& path, bool readOnly,
                          const std::vector<std::string>* programs)
 {
     KelvoraApp& app = main.app;
@@ -159,7 +159,7 @@ frmPcgUN* frmPcgUN::open(frmMain& main, int kind, const std::string& path, bool 
     return w;
 }
 
-frmPcgUN::frmPcgUN(frmMain& main, int slot) : ProgramWindow(main, "frmPcgUN"), slot_(slot)
+frmPcgUN::frmPcgUN(MdiHost& main, int slot) : ProgramWindow(main, "frmPcgUN"), slot_(slot)
 {
     buildControls(false);
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection); // the clipboard takes several rows
@@ -214,7 +214,7 @@ void frmPcgUN::selectionPass(int row, bool secondPass)
         return;
     if (assignToEditor(row))
         return;
-    frmMain& m = mainWindow();
+    MdiHost& m = host();
     m.MenusOnActivate();
     RefreshEditMenu(m);
     const std::string text = rowText(row);
@@ -263,12 +263,12 @@ void frmPcgUN::List1_Delete()
     if (byteAt(image, pcgimage::kReadOnly) == 1)
         app().notices.ShowNotice(kNoticeReadOnly, kNoticeTitle);
     else
-        mainWindow().mnuTaglia_Click();
+        host().cutActive();
 }
 
 void frmPcgUN::List1_RightRelease()
 {
-    if (QMenu* edit = mainWindow().menu("mnuModifica"))
+    if (QMenu* edit = host().menu("mnuModifica"))
         edit->popup(QCursor::pos());
 }
 
@@ -340,8 +340,24 @@ void frmPcgUN::unload()
     const int state = sub && sub->isMinimized() ? 1 : sub && sub->isMaximized() ? 2 : 0;
     rec.Open = byteAt(image, pcgimage::kUntitled) == 1 ? 0 : uint8_t(WasOpenFlagOnUnload(a.registry, state));
     a.registry.PcgSlotUsed[std::size_t(slot_ - 1)] = false;
-    mainWindow().setEnabled("mnuOpenPcgU", true);
-    mainWindow().setEnabled("mnuNewPcg", true);
+    host().setEnabled("mnuOpenPcgU", true);
+    host().setEnabled("mnuNewPcg", true);
+}
+
+ClipWindow frmPcgUN::clipDocument() const
+{
+    ClipWindow w = ChildWindow::clipDocument();
+    w.commLoad = CommLoad->isEnabled();
+    return w;
+}
+
+void frmPcgUN::showClipDocument(const ClipWindow& w)
+{
+    image = w.image;
+    fillList();
+    updateCaption();
+    restoreClipSelection(w);
+    CommLoad->setEnabled(w.commLoad);
 }
 
 } // namespace kelvora

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "instrument/ArrFile.h"
+#include "formats/ArrFile.h"
 #include "programs/ui/ProgramWindow.h"
 
 class QPushButton;
@@ -27,11 +27,11 @@ std::string BlankProgramFile(std::string factoryImage);
 class frmPcgUN : public ProgramWindow {
     Q_OBJECT
 public:
-    // frmMain::openPcgWindow: claims a slot, reads the file (kind 12) or the factory template
+    // WindowDirectory::openPcgFile: claims a slot, reads the file (kind 12) or the factory template
     // (kind 13) and shows the window. nullptr when nothing was opened.
     // With programs (kind 13, File > Import SysEx): the new file holds them in places 11..,
     // changed and untitled.
-    static frmPcgUN* open(frmMain& main, int kind, const std::string& path, bool readOnly,
+    static frmPcgUN* open(MdiHost& main, int kind, const std::string& path, bool readOnly,
                           const std::vector<std::string>* programs = nullptr);
 
     QPushButton* CommLoad = nullptr;
@@ -45,6 +45,9 @@ public:
 
     // Rebuilds List1 from the image (after the image changed, e.g. by a paste).
     void fillList();
+    // The clipboard's view: List1 and the load button.
+    ClipWindow clipDocument() const override;
+    void showClipDocument(const ClipWindow& w) override;
     // Save (mnuSalva; an untitled file goes through Save As) and Save As (mnuSalvaAs):
     // 0 written, 1 nothing written or failed (reported).
     int save();
@@ -57,7 +60,7 @@ protected:
     void List1_RightRelease() override;
 
 private:
-    frmPcgUN(frmMain& main, int slot);
+    frmPcgUN(MdiHost& main, int slot);
     FileSlot& slotRecord() const;
     DocContext docContext();
     // Keeps the slot record's path in step with the path field and the magic.

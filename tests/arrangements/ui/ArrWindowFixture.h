@@ -10,14 +10,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/Bytes.h"
-#include "app/Registry.h"
-#include "app/ui/ShellFixture.h"
-#include "arrangements/ArrImage.h"
-#include "arrangements/EditRecord.h"
+#include "base/Bytes.h"
+#include "session/Registry.h"
+#include "shell/ui/ShellFixture.h"
+#include "formats/ArrImage.h"
+#include "formats/EditRecord.h"
 #include "arrangements/ui/frmArrAB.h"
 #include "arrangements/ui/frmArrU.h"
-#include "instrument/SysEx.h"
+#include "midi/SysEx.h"
 #include "support/Unpack7in8.h"
 
 namespace kelvora::test {
@@ -180,7 +180,7 @@ protected:
         return changed;
     }
 
-    frmArrU* arrWindow(int slot = 1) const { return qobject_cast<frmArrU*>(ArrWindowBase::findBySlot(*main, slot)); }
+    frmArrU* arrWindow(int slot = 1) const { return qobject_cast<frmArrU*>(main->windows().byArrSlot(slot)); }
 
     // What the driver sent, dumps unpacked.
     std::vector<std::string> sent() const { return UnpackedDumps(driver->sent); }

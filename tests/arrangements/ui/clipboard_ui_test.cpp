@@ -14,7 +14,7 @@ protected:
     frmPcgUN* openPcg(const std::string& name, const std::string& bytes, bool readOnly = false)
     {
         dir.write(name, bytes);
-        return static_cast<frmPcgUN*>(main->openPcgWindow(KindPcgUser, dir.file(name), readOnly));
+        return static_cast<frmPcgUN*>(main->windows().openPcgFile(KindPcgUser, dir.file(name), readOnly));
     }
 };
 
@@ -125,9 +125,9 @@ TEST_F(ClipboardWindows, SourceWithoutStyleFileEndsThePasteKeepingWhatWasPasted)
 TEST_F(ClipboardWindows, TwoFactoryArrangementsPickedWithCtrlArePastedIntoAUserFile)
 {
     frmArrU* song = openFile("SONG.arr", MakeArrFile("SONG", 2));
-    main->mnuWArrA_Click();
+    main->windows().show(KindArrA);
     settle();
-    auto* bank = qobject_cast<frmArrAB*>(ArrWindowBase::findByKind(*main, KindArrA));
+    auto* bank = qobject_cast<frmArrAB*>(main->windows().byKind(KindArrA));
     ASSERT_TRUE(song && bank);
 
     activate(bank);
@@ -258,7 +258,7 @@ TEST_F(ClipboardWindows, ProgramsBetweenProgramFilesAndAFactoryReference)
 
     // Program E16 of the factory bank E becomes a reference record in an empty row.
     main->OpenProgramBank(9);
-    auto* bankE = static_cast<ProgramWindow*>(main->childOfKind(9));
+    auto* bankE = static_cast<ProgramWindow*>(main->windows().byKind(9));
     ASSERT_NE(bankE, nullptr);
     copyRows(bankE, bankE->List1, {5});
     EXPECT_EQ(app->clipboard.ClipKind, 9);
@@ -288,7 +288,7 @@ TEST_F(ClipboardWindows, ProgramsPastedIntoANewProgramFileAreListed)
 {
     dir.write("i5Pcg", programFile("KORG", {0, 1, 2}));
     frmPcgUN* a = openPcg("A.pcg", programFile("KORG", {0, 1}));
-    auto* fresh = static_cast<frmPcgUN*>(main->openPcgWindow(KindPcgNew, "", false));
+    auto* fresh = static_cast<frmPcgUN*>(main->windows().openPcgFile(KindPcgNew, "", false));
     ASSERT_TRUE(a && fresh);
     EXPECT_EQ(rtrim(fresh->List1->item(0)->text().toStdString()), "11");
     copyRows(a, a->List1, {0, 1});

@@ -17,17 +17,17 @@
 #include <functional>
 #include <memory>
 
-#include "app/Bytes.h"
-#include "app/TempDir.h"
-#include "app/ui/App.h"
-#include "app/ui/ChildWindow.h"
-#include "app/ui/DeferredRun.h"
-#include "app/ui/Startup.h"
-#include "app/ui/frmMain.h"
-#include "arrangements/ArrImage.h"
+#include "base/Bytes.h"
+#include "support/TempDir.h"
+#include "session/App.h"
+#include "uikit/ChildWindow.h"
+#include "uikit/DeferredRun.h"
+#include "shell/Startup.h"
+#include "shell/frmMain.h"
+#include "formats/ArrImage.h"
 #include "arrangements/ui/frmArrU.h"
 #include "arrangements/ui/frmEditArr.h"
-#include "instrument/Fixtures.h"
+#include "formats/Fixtures.h"
 #include "programs/ui/ProgramWindow.h"
 #include "midi/MemoryMidiDriver.h"
 #include "support/ScrollInput.h"
@@ -117,7 +117,7 @@ protected:
         static const NameTables tables = BuildNameTables();
         app->arrEditor.edit = BuildEditRecord(tables, source->image, 5);
         driver.sent.clear();
-        return frmEditArr::Open(*main);
+        return qobject_cast<frmEditArr*>(main->windows().show(KindEditArr));
     }
 
     std::vector<std::string> takeSent()
@@ -332,7 +332,7 @@ TEST_F(Editor, SoloLightsTheButtonsAndSurvivesReopening)
 
     ASSERT_TRUE(e->closeWindow());
     QApplication::processEvents();
-    frmEditArr* again = frmEditArr::Open(*main);
+    frmEditArr* again = qobject_cast<frmEditArr*>(main->windows().show(KindEditArr));
     EXPECT_EQ(colour(again, 9), frmEditArr::soloColour());
     QTest::mouseClick(child<QPushButton>(again, "Command1_9"), Qt::LeftButton);
     std::vector<std::string> off;
@@ -373,12 +373,12 @@ TEST_F(Editor, ClosingCommitsIntoTheSourceWindow)
     prompts.answers = {AnswerCancel};
     EXPECT_FALSE(e->closeWindow());
     EXPECT_TRUE(app->arrEditor.EditorCloseCancelled);
-    EXPECT_EQ(frmEditArr::Find(*main), e);
+    EXPECT_EQ(main->windows().first<frmEditArr>(), e);
 
     prompts.answers = {AnswerYes};
     EXPECT_TRUE(e->closeWindow());
     QApplication::processEvents();
-    EXPECT_FALSE(frmEditArr::Find(*main));
+    EXPECT_FALSE(main->windows().first<frmEditArr>());
     EXPECT_EQ(prompts.last()->text.rfind("The Arrangement has changed.", 0), 0u);
     EXPECT_EQ(prompts.last()->buttons, Buttons::YesNoCancel);
     const std::size_t r = arrimage::recordOffset(5);
@@ -407,8 +407,7 @@ protected:
         dir.write("SONG1.arr", arr);
         prompts.files = {FileDialogResult{dir.file("SONG1.arr"), readOnly}};
         main->mnuOpenArrU_Click();
-        auto* w = qobject_cast<frmArrU*>(ArrWindowBase::findByKind(*main, KindArrUser));
-        return w;
+        return main->windows().first<frmArrU>();
     }
     void select(ArrWindowBase* w, int index)
     {
@@ -422,7 +421,7 @@ protected:
             return nullptr;
         driver.sent.clear();
         w->CommEdit_Click();
-        return frmEditArr::Find(*main);
+        return main->windows().first<frmEditArr>();
     }
     // Opens dir/USER.pcg: program 5 named "Own Five", program 6 a reference to A35 named "Ref Six".
     bool openUserPrograms()
@@ -434,11 +433,11 @@ protected:
         setByte(pcg, pcgfile::kRecords + 164 * 6 + 1, 0);
         setByte(pcg, pcgfile::kRecords + 164 * 6 + 2, 20);
         dir.write("USER.pcg", pcg);
-        return main->openPcgWindow(KindPcgUser, dir.file("USER.pcg"), false);
+        return main->windows().openPcgFile(KindPcgUser, dir.file("USER.pcg"), false);
     }
     ProgramWindow* programWindow(int kind)
     {
-        return qobject_cast<ProgramWindow*>(main->childOfKind(kind));
+        return qobject_cast<ProgramWindow*>(main->windows().byKind(kind));
     }
 };
 
@@ -491,7 +490,7 @@ TEST_F(EditorWithFiles, ReadOnlySourceRefusesTheCommitAndKeepsTheEditorOpen)
         ASSERT_TRUE(prompts.last());
         EXPECT_EQ(prompts.last()->text, "Read Only File");
         EXPECT_EQ(src->image, before);
-        EXPECT_EQ(frmEditArr::Find(*main), e);
+        EXPECT_EQ(main->windows().first<frmEditArr>(), e);
         EXPECT_TRUE(app->arrEditor.flags.EditorChanged);
         EXPECT_TRUE(app->arrEditor.EditorCloseCancelled);
         EXPECT_EQ(child<QScrollBar>(e, "VScroll1_0")->value(), 150);
@@ -500,7 +499,7 @@ TEST_F(EditorWithFiles, ReadOnlySourceRefusesTheCommitAndKeepsTheEditorOpen)
         prompts.answers = {AnswerNo};                                      // discard
         EXPECT_TRUE(e->closeWindow());
         QApplication::processEvents();
-        EXPECT_FALSE(frmEditArr::Find(*main));
+        EXPECT_FALSE(main->windows().first<frmEditArr>());
         EXPECT_EQ(src->image, before);
     }
 }
@@ -528,7 +527,7 @@ TEST_F(EditorWithFiles, SelectionFollowsAfterCommitOrDiscard)
     prompts.answers = {AnswerNo};
     EXPECT_TRUE(w->closeWindow());
     QApplication::processEvents();
-    EXPECT_FALSE(frmEditArr::Find(*main));
+    EXPECT_FALSE(main->windows().first<frmEditArr>());
 }
 
 TEST_F(EditorWithFiles, ProgramsAssignedFromTheProgramWindows)
@@ -588,8 +587,8 @@ TEST_F(EditorWithFiles, ProgramsAssignedFromTheProgramWindows)
 
 TEST_F(Editor, SplitPointMovesTheOpenKeyboardsMarker)
 {
-    main->mnuTastiera_Click();
-    QWidget* keyboard = main->childOfKind(KindKeyboard);
+    main->windows().show(KindKeyboard);
+    QWidget* keyboard = main->windows().byKind(KindKeyboard);
     ASSERT_TRUE(keyboard);
     frmEditArr* e = open();
     driver.sent.clear();

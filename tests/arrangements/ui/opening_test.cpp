@@ -116,12 +116,12 @@ TEST_F(Opening, FactoryBankWindow)
     dir.write("i5ArrA", bankA);
 
     // Bank B is missing: its notice, no window.
-    main->mnuWArrB_Click();
+    main->windows().show(KindArrB);
     EXPECT_EQ(prompts.shown.back().text, "File i5ArrB not found");
     EXPECT_EQ(app->registry.ArrWindowCount, 0);
 
-    main->mnuWArrA_Click();
-    auto* w = qobject_cast<frmArrAB*>(ArrWindowBase::findByKind(*main, KindArrA));
+    main->windows().show(KindArrA);
+    auto* w = qobject_cast<frmArrAB*>(main->windows().byKind(KindArrA));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->image.size(), 10286u);
     EXPECT_EQ(w->windowTitle().toStdString(), "Arrangement A");
@@ -153,8 +153,8 @@ TEST_F(Opening, FactoryBankSaveAsIsAnExport)
 {
     const std::string bankA = MakeArrFile("FACT");
     dir.write("i5ArrA", bankA);
-    main->mnuWArrA_Click();
-    auto* w = ArrWindowBase::findByKind(*main, KindArrA);
+    main->windows().show(KindArrA);
+    auto* w = qobject_cast<ArrWindowBase*>(main->windows().byKind(KindArrA));
     ASSERT_NE(w, nullptr);
     const std::string changed = modify(*w, arrimage::recordOffset(1) + 40, "\x11");
     prompts.saveNames.push_back(dir.file("copy.arr"));

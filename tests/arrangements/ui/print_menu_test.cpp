@@ -19,8 +19,8 @@ TEST_F(PrintMenu, SwitchingWindowsSetsListAndTableForTheActiveKind)
     main->OpenProgramBank(5);
     main->OpenProgramBank(10);
     frmArrNew* fresh = newWindow();
-    ChildWindow* bankA = main->childOfKind(5);
-    ChildWindow* drums = main->childOfKind(10);
+    ChildWindow* bankA = main->windows().byKind(5);
+    ChildWindow* drums = main->windows().byKind(10);
     ASSERT_TRUE(song && bankA && drums && fresh);
 
     const std::vector<bool> all{true, true, true}, tableOnly{true, false, true}, none{false, false, false};

@@ -102,7 +102,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     }
 
-    ProgramWindow* programWindow(int kind) const { return static_cast<ProgramWindow*>(main->childOfKind(kind)); }
+    ProgramWindow* programWindow(int kind) const { return static_cast<ProgramWindow*>(main->windows().byKind(kind)); }
 };
 
 struct ListCase {
@@ -124,7 +124,7 @@ public:
     {
         trigger("mnuWArrA");
         settle();
-        auto* w = ArrWindowBase::findByKind(*main, KindArrA);
+        auto* w = qobject_cast<ArrWindowBase*>(main->windows().byKind(KindArrA));
         return {w, w ? w->List1 : nullptr, {DumpMessage(0x64, Record(arrA, kTarget)), kArrPlay}};
     }
     std::tuple<ChildWindow*, QListWidget*, std::vector<std::string>> openNewFile()
@@ -161,7 +161,7 @@ public:
             putBytes(file, pcgfile::kRecords + pcgfile::kRecordSize * std::size_t(p), name);
         }
         dir.write("P.pcg", file);
-        auto* w = static_cast<ProgramWindow*>(main->openPcgWindow(KindPcgUser, dir.file("P.pcg"), false));
+        auto* w = static_cast<ProgramWindow*>(main->windows().openPcgFile(KindPcgUser, dir.file("P.pcg"), false));
         return {w, w ? w->List1 : nullptr,
                 {pcgDump(file, kTarget), msg({0xB0, 0x00, 0x00}), msg({0xB0, 0x20, 0x01}), msg({0xC0, 0x40})}};
     }
@@ -296,7 +296,7 @@ TEST_F(EditByInput, EditMenuFollowsANewFactoryBankWindow)
     ASSERT_FALSE(main->isEnabled("mnuAggArr")); // no database: the Edit menu follows the rows
     menuCommand("mnuView", "mnuWProgA");
     menuCommand("mnuView", "mnuWArrA");
-    auto* bank = ArrWindowBase::findByKind(*main, KindArrA);
+    auto* bank = qobject_cast<ArrWindowBase*>(main->windows().byKind(KindArrA));
     ASSERT_TRUE(bank);
     clickRow(bank->List1, 0);
     EXPECT_TRUE(main->isEnabled("mnuModifica"));
@@ -323,7 +323,7 @@ TEST_F(RealInput, OpeningProgramWindowsSendsAndAssignsNothing)
     }
     dir.write("P.pcg", MakePcgFile());
     driver->sent.clear();
-    ASSERT_TRUE(main->openPcgWindow(KindPcgUser, dir.file("P.pcg"), false));
+    ASSERT_TRUE(main->windows().openPcgFile(KindPcgUser, dir.file("P.pcg"), false));
     settle();
     EXPECT_TRUE(driver->sent.empty());
 
@@ -333,7 +333,7 @@ TEST_F(RealInput, OpeningProgramWindowsSendsAndAssignsNothing)
     clickRow(w->List1, 2);
     QTest::mouseClick(w->CommEdit, Qt::LeftButton);
     settle();
-    frmEditArr* editor = frmEditArr::Find(*main);
+    frmEditArr* editor = main->windows().first<frmEditArr>();
     ASSERT_TRUE(editor);
     QTest::mouseClick(editor->findChild<QLineEdit*>("Text1_15"), Qt::LeftButton);
     ASSERT_EQ(app->arrEditor.SelectedProgramBox, 15);

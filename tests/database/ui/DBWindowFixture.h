@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "arrangements/ui/ArrWindowFixture.h"
-#include "database/DBArr.h"
+#include "formats/DBArr.h"
 #include "database/ui/frmEditDBArr.h"
 #include "database/ui/frmFindID.h"
 
@@ -82,7 +82,7 @@ protected:
     void find(const std::string& id)
     {
         if (!findWindow())
-            main->mnuWFindID_Click();
+            main->windows().show(KindFindID);
         frmFindID* f = findWindow();
         ASSERT_NE(f, nullptr);
         f->Text1->setText(QString::fromLatin1(id.c_str()));

@@ -187,7 +187,7 @@ TEST_F(EditDBArr, DoubleClickOnBankAOpensItOrBringsItToTheFront)
         settle();
     };
     doubleClick(0);
-    ArrWindowBase* bank = ArrWindowBase::findByKind(*main, KindArrA);
+    ArrWindowBase* bank = qobject_cast<ArrWindowBase*>(main->windows().byKind(KindArrA));
     ASSERT_NE(bank, nullptr);
     EXPECT_EQ(active(), bank);
     EXPECT_EQ(app->db.DBArrCurrentID, 1);

@@ -57,7 +57,7 @@ TEST_F(FindID, BankIDsSelectInTheBankWindow)
     // 288 opens bank B with its last arrangement selected; the entry is cleaned of blanks.
     find("  288 ");
     EXPECT_EQ(findWindow()->Text1->text().toStdString(), "288");
-    auto* bank = ArrWindowBase::findByKind(*main, KindArrB);
+    auto* bank = qobject_cast<ArrWindowBase*>(main->windows().byKind(KindArrB));
     ASSERT_NE(bank, nullptr);
     EXPECT_EQ(bank->selectedIndex(), 63);
     EXPECT_EQ(app->db.DBArrCurrentID, 2);
@@ -87,7 +87,7 @@ TEST_F(FindID, DatabaseIDOpensTheFileWithTheArrangementSelectedAndSent)
     find("4 88");
     EXPECT_EQ(prompts.shown.back().text, "ID error"); // blank inside
     find("488");
-    auto* w = qobject_cast<frmArrU*>(ArrWindowBase::findByPath(*main, songs + "/Bb"));
+    auto* w = qobject_cast<frmArrU*>(main->windows().byPath(songs + "/Bb"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->selectedIndex(), 63);
     EXPECT_EQ(sent(), (std::vector<std::string>{DumpMessage(0x64, Record(song, 63)), kArrPlay}));
@@ -98,7 +98,7 @@ TEST_F(FindID, DatabaseIDOpensTheFileWithTheArrangementSelectedAndSent)
     driver->sent.clear();
     find("412");
     settle();
-    auto* again = qobject_cast<frmArrU*>(ArrWindowBase::findByPath(*main, songs + "/Bb"));
+    auto* again = qobject_cast<frmArrU*>(main->windows().byPath(songs + "/Bb"));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->selectedIndex(), 1);
     EXPECT_EQ(app->registry.ArrWindowCount, 1);
@@ -107,14 +107,14 @@ TEST_F(FindID, DatabaseIDOpensTheFileWithTheArrangementSelectedAndSent)
 
 TEST_F(FindID, EnterInTheBoxRunsTheSearch)
 {
-    main->mnuWFindID_Click();
+    main->windows().show(KindFindID);
     frmFindID* f = findWindow();
     ASSERT_NE(f, nullptr);
     f->Text1->setText("111");
     QTest::keyClick(f->Text1, Qt::Key_Return);
     EXPECT_EQ(app->notices.LastStatus, "Opening ID =111");
     settle();
-    auto* bank = ArrWindowBase::findByKind(*main, KindArrA);
+    auto* bank = qobject_cast<ArrWindowBase*>(main->windows().byKind(KindArrA));
     ASSERT_NE(bank, nullptr);
     EXPECT_EQ(bank->selectedIndex(), 0);
     EXPECT_EQ(app->notices.LastStatus, "");
@@ -166,7 +166,7 @@ TEST_F(FindID, MissingEmptyOrSpoiltDatabaseGivesItsNoticeAndIsLeftAsItWas)
 
 TEST_F(FindID, OpenAtExitReopensAtStart)
 {
-    main->mnuWFindID_Click();
+    main->windows().show(KindFindID);
     ASSERT_NE(findWindow(), nullptr);
     EXPECT_FALSE(main->isEnabled("mnuWFindID"));
     restart(std::make_unique<MemoryMidiDriver>(std::vector<std::string>{"Out A"}, std::vector<std::string>{}));

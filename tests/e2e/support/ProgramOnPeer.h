@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "app/TempDir.h"
-#include "app/ui/App.h"
-#include "app/ui/Startup.h"
-#include "app/ui/frmMain.h"
+#include "support/TempDir.h"
+#include "session/App.h"
+#include "shell/Startup.h"
+#include "shell/frmMain.h"
 #include "midi/backends/SystemMidiDriver.h"
 #include "support/MidiPeer.h"
 

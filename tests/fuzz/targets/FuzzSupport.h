@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/Notices.h"
-#include "app/Prompts.h"
-#include "arrangements/ArrWindowImage.h"
-#include "arrangements/NameTables.h"
-#include "instrument/ArrFile.h"
-#include "instrument/Factory.h"
+#include "base/Notices.h"
+#include "base/Prompts.h"
+#include "formats/ArrWindowImage.h"
+#include "formats/NameTables.h"
+#include "formats/ArrFile.h"
+#include "formats/Factory.h"
 
 namespace kelvora::fuzz {
 

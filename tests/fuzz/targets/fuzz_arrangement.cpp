@@ -2,10 +2,10 @@
 // and both printouts.
 #include "FuzzSupport.h"
 
-#include "arrangements/ArrImage.h"
-#include "arrangements/ArrWindowImage.h"
-#include "instrument/ArrFile.h"
-#include "instrument/SysEx.h"
+#include "formats/ArrImage.h"
+#include "formats/ArrWindowImage.h"
+#include "formats/ArrFile.h"
+#include "midi/SysEx.h"
 #include "midi/MidiState.h"
 #include "printing/PrintLayout.h"
 

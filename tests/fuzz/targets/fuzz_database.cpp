@@ -2,7 +2,7 @@
 // a file ID, all on the image in memory.
 #include "FuzzSupport.h"
 
-#include "database/DBArr.h"
+#include "formats/DBArr.h"
 
 using namespace kelvora;
 using namespace kelvora::fuzz;

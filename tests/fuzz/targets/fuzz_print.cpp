@@ -2,7 +2,7 @@
 // length, and the input laid over the start of a full arrangement window image.
 #include "FuzzSupport.h"
 
-#include "arrangements/ArrImage.h"
+#include "formats/ArrImage.h"
 #include "printing/PrintLayout.h"
 
 using namespace kelvora;

@@ -2,12 +2,12 @@
 // (user program names of the editor) and a program window's printed table.
 #include "FuzzSupport.h"
 
-#include "arrangements/ArrImage.h"
-#include "arrangements/ArrWindowImage.h"
-#include "arrangements/EditRecord.h"
-#include "instrument/PcgFile.h"
+#include "formats/ArrImage.h"
+#include "formats/ArrWindowImage.h"
+#include "formats/EditRecord.h"
+#include "formats/PcgFile.h"
 #include "printing/PrintLayout.h"
-#include "programs/PcgImage.h"
+#include "formats/PcgImage.h"
 
 using namespace kelvora;
 using namespace kelvora::fuzz;

@@ -2,8 +2,8 @@
 // the window kind, then the record's 131 bytes and the user program names follow.
 #include "FuzzSupport.h"
 
-#include "arrangements/ArrImage.h"
-#include "arrangements/EditRecord.h"
+#include "formats/ArrImage.h"
+#include "formats/EditRecord.h"
 
 using namespace kelvora;
 using namespace kelvora::fuzz;

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/Bytes.h"
-#include "app/Settings.h"
-#include "arrangements/ArrImage.h"
-#include "arrangements/ArrWindowImage.h"
-#include "database/DBArr.h"
-#include "instrument/ArrFile.h"
-#include "instrument/Factory.h"
-#include "programs/PcgImage.h"
+#include "base/Bytes.h"
+#include "formats/Settings.h"
+#include "formats/ArrImage.h"
+#include "formats/ArrWindowImage.h"
+#include "formats/DBArr.h"
+#include "formats/ArrFile.h"
+#include "formats/Factory.h"
+#include "formats/PcgImage.h"
 
 using namespace kelvora;
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 // settles after one round (clamping) and then holds.
 #include "FuzzSupport.h"
 
-#include "app/Settings.h"
+#include "formats/Settings.h"
 
 using namespace kelvora;
 using namespace kelvora::fuzz;

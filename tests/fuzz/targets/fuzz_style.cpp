@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "arrangements/ArrImage.h"
-#include "instrument/StyFile.h"
-#include "instrument/SysEx.h"
+#include "formats/ArrImage.h"
+#include "formats/StyFile.h"
+#include "midi/SysEx.h"
 #include "midi/MidiState.h"
 
 using namespace kelvora;

@@ -13,9 +13,9 @@
 
 #include <memory>
 
-#include "app/Prompts.h"
-#include "app/ui/App.h"
-#include "app/ui/frmMain.h"
+#include "base/Prompts.h"
+#include "session/App.h"
+#include "shell/frmMain.h"
 #include "globalparams/ui/frmGlobalParam.h"
 #include "midi/DeviceLayer.h"
 #include "midi/MemoryMidiDriver.h"
@@ -51,7 +51,7 @@ protected:
 
     void open()
     {
-        main->mnuGlobalParam_Click();
+        main->windows().show(KindGlobalParam);
         gp = main->findChild<frmGlobalParam*>("frmGlobalParam");
         ASSERT_NE(gp, nullptr);
     }
@@ -289,7 +289,7 @@ TEST_F(GlobalParamWindow, MenuBringsTheOpenWindowToTheFront)
 {
     open();
     frmGlobalParam* first = gp;
-    main->mnuGlobalParam_Click();
+    main->windows().show(KindGlobalParam);
     EXPECT_EQ(main->findChildren<frmGlobalParam*>().size(), 1);
     EXPECT_EQ(main->findChild<frmGlobalParam*>("frmGlobalParam"), first);
     EXPECT_EQ(main->activeChild(), first);

@@ -13,9 +13,9 @@
 #include <initializer_list>
 #include <memory>
 
-#include "app/Prompts.h"
-#include "app/ui/App.h"
-#include "app/ui/frmMain.h"
+#include "base/Prompts.h"
+#include "session/App.h"
+#include "shell/frmMain.h"
 #include "keyboard/ui/KeyboardView.h"
 #include "keyboard/ui/frmTastiera.h"
 #include "midi/DeviceLayer.h"
@@ -65,7 +65,7 @@ protected:
 
     void open()
     {
-        main->mnuTastiera_Click();
+        main->windows().show(KindKeyboard);
         kb = main->findChild<frmTastiera*>("frmTastiera");
         ASSERT_NE(kb, nullptr);
         kb->subWindow()->resize(1000, 520);
@@ -368,7 +368,7 @@ TEST_F(KeyboardWindow, SplitControlsFollowTheModeAtLoad)
 TEST_F(KeyboardWindow, EditorSplitMovesTheMarkerWithoutSending)
 {
     open();
-    frmTastiera::EditorSplitChanged(*main, 72);
+    emit main->events().editorSplitChanged(72);
     EXPECT_TRUE(driver.sent.empty());
     EXPECT_EQ(w<QScrollBar>("VScroll1")->value(), 72);
     EXPECT_EQ(w<QLineEdit>("Text3")->text(), " C5");
@@ -384,7 +384,7 @@ TEST_F(KeyboardWindow, EditorSplitMovesTheMarkerWithoutSending)
 TEST_F(KeyboardWindow, LoadSendsTheStoredSlidersAndSplitAndCloseWritesTheBytes)
 {
     app->settings.Keyboard = {3, 1, 1, 1, 90, 64, 64, 64, 0, 0, 64, 0, 0, 0, 0, 50};
-    main->mnuTastiera_Click();
+    main->windows().show(KindKeyboard);
     kb = main->findChild<frmTastiera*>("frmTastiera");
     ASSERT_NE(kb, nullptr);
     EXPECT_FALSE(main->isEnabled("mnuTastiera"));
@@ -435,7 +435,7 @@ TEST_F(KeyboardWindow, BadSettingsBytesShowTheNearestValidValues)
         SCOPED_TRACE(c.what);
         app->settings.Keyboard = {0, 1, 0, 2, 100, 64, 64, 64, 0, 0, 64, 0, 0, 0, 0, 60};
         app->settings.Keyboard[c.byte] = c.value;
-        main->mnuTastiera_Click();
+        main->windows().show(KindKeyboard);
         kb = main->findChild<frmTastiera*>("frmTastiera");
         ASSERT_NE(kb, nullptr);
         EXPECT_EQ(w<QScrollBar>(c.widget)->value(), c.shown);
@@ -446,7 +446,7 @@ TEST_F(KeyboardWindow, BadSettingsBytesShowTheNearestValidValues)
     // A channel above 15 plays on channel 1; the sound value is what is written back.
     app->settings.Keyboard = {20, 1, 0, 2, 200, 64, 64, 64, 0, 0, 64, 0, 0, 0, 0, 60};
     driver.sent.clear();
-    main->mnuTastiera_Click();
+    main->windows().show(KindKeyboard);
     kb = main->findChild<frmTastiera*>("frmTastiera");
     ASSERT_NE(kb, nullptr);
     EXPECT_EQ(hex(driver.sent[0]), hex(bytes({0xB0, 7, 127})));

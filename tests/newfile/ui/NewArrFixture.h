@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 #include "arrangements/ui/ArrWindowFixture.h"
-#include "instrument/Factory.h"
-#include "instrument/StyFile.h"
+#include "formats/Factory.h"
+#include "formats/StyFile.h"
 #include "newfile/ui/frmArrNew.h"
 
 namespace kelvora::test {

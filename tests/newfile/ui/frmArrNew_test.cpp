@@ -3,7 +3,7 @@
 #include "newfile/NewArr.h"
 #include "newfile/ui/NewArrFixture.h"
 
-#include "instrument/ArrFile.h"
+#include "formats/ArrFile.h"
 
 namespace kelvora::test {
 namespace {
@@ -65,9 +65,9 @@ TEST_F(NewArr, TenSlotsThenTheMenuIsDisabledUntilOneCloses)
         windows.push_back(w);
     }
     EXPECT_FALSE(main->isEnabled("mnuNewArr"));
-    const int open = main->childWindows().size();
+    const int open = main->windows().all().size();
     main->mnuNewArr_Click();
-    EXPECT_EQ(main->childWindows().size(), open);
+    EXPECT_EQ(main->windows().all().size(), open);
 
     ASSERT_TRUE(windows[3]->closeWindow());
     QCoreApplication::processEvents();
@@ -83,9 +83,9 @@ TEST_F(NewArr, MissingTemplateKeepsTheWindowClosed)
         SCOPED_TRACE(name);
         std::filesystem::remove(dir.file(name));
         prompts.shown.clear();
-        const int open = main->childWindows().size();
+        const int open = main->windows().all().size();
         main->mnuNewArr_Click();
-        EXPECT_EQ(main->childWindows().size(), open);
+        EXPECT_EQ(main->windows().all().size(), open);
         ASSERT_FALSE(prompts.shown.empty());
         EXPECT_EQ(prompts.shown.back().text, "File " + dir.file(name) + " not found");
         EXPECT_EQ(prompts.shown.back().title, kNoticeTitle);
@@ -191,7 +191,7 @@ TEST_F(NewArr, StylesFromTwoFilesArePastedSavedAndReopened)
     trigger("mnuCaricaStiliArr");
     app->settings.LoadedStyleName = "OTHER";
     openThroughDialog("MIX.arr");
-    frmArrU* reopened = qobject_cast<frmArrU*>(ArrWindowBase::findByPath(*main, dir.file("MIX")));
+    frmArrU* reopened = qobject_cast<frmArrU*>(main->windows().byPath(dir.file("MIX")));
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(rtrim(reopened->List1->item(3)->text().toStdString()), "14 +TWO3");
     app->settings.LoadedStyleName = "OTHER";
@@ -248,7 +248,7 @@ TEST_F(NewArr, ClosingAChangedWindowAsksAndACancelledSaveAsKeepsIt)
     EXPECT_FALSE(w->closeWindow());
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown.back().title, "New File Arrangement - Untitled.arr (1)");
-    EXPECT_EQ(main->childOfKind(4), w);
+    EXPECT_EQ(main->windows().byKind(4), w);
 
     prompts.answers = {AnswerYes};
     prompts.saveNames = {dir.file("KEPT.arr")};
@@ -256,7 +256,7 @@ TEST_F(NewArr, ClosingAChangedWindowAsksAndACancelledSaveAsKeepsIt)
     QCoreApplication::processEvents();
     EXPECT_TRUE(dir.exists("KEPT.arr"));
     EXPECT_FALSE(dir.exists("KEPT.sty"));
-    EXPECT_EQ(main->childOfKind(4), nullptr);
+    EXPECT_EQ(main->windows().byKind(4), nullptr);
     // The new file's slot is not an arrangement file slot.
     EXPECT_NE(app->settings.ArrSlots[0].Path, dir.file("KEPT"));
 }

@@ -131,12 +131,12 @@ TEST_F(SyxFiles, ImportRefusesOtherFilesWithANotice)
     for (const auto& c : cases) {
         dir.write(c.name, c.bytes);
         prompts.shown.clear();
-        const int windows = main->childWindows().size();
+        const int windows = main->windows().all().size();
         prompts.files.push_back(FileDialogResult{dir.file(c.name), false});
         clickMenu("mnuFile", "mnuImportSyx");
         EXPECT_EQ(noticesShown(), std::vector<std::string>{"The file " + std::string(c.name)
                                                            + " does not hold Kelvora SysEx dumps (arrangements, styles, programs)"});
-        EXPECT_EQ(main->childWindows().size(), windows);
+        EXPECT_EQ(main->windows().all().size(), windows);
     }
 }
 
@@ -164,9 +164,9 @@ TEST_F(SyxFiles, CompareTwoRowsOfOneListAndOneRowInEachOfTwoWindows)
                                                             + rtrim(arr.substr(672, 10)));
 
     // Factory bank A's 11 beside the file's 12: the file changed only the tempo of its records.
-    main->mnuWArrA_Click();
+    main->windows().show(KindArrA);
     settle();
-    auto* bank = qobject_cast<frmArrAB*>(ArrWindowBase::findByKind(*main, KindArrA));
+    auto* bank = qobject_cast<frmArrAB*>(main->windows().byKind(KindArrA));
     ASSERT_TRUE(bank);
     clickRow(w->List1, 1);
     activate(bank);

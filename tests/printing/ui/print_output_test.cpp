@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "PdfText.h"
-#include "app/TempDir.h"
-#include "app/ui/ShellFixture.h"
-#include "arrangements/EditRecord.h"
-#include "arrangements/NameTables.h"
-#include "instrument/Fixtures.h"
+#include "support/TempDir.h"
+#include "shell/ui/ShellFixture.h"
+#include "formats/EditRecord.h"
+#include "formats/NameTables.h"
+#include "formats/Fixtures.h"
 #include "printing/ui/PrintCommands.h"
 #include "printing/ui/PrintOutput.h"
 

@@ -10,11 +10,11 @@
 #include <chrono>
 #include <functional>
 
-#include "app/Bytes.h"
-#include "app/ui/ShellFixture.h"
-#include "instrument/PcgFile.h"
-#include "instrument/SysEx.h"
-#include "programs/PcgImage.h"
+#include "base/Bytes.h"
+#include "shell/ui/ShellFixture.h"
+#include "formats/PcgFile.h"
+#include "midi/SysEx.h"
+#include "formats/PcgImage.h"
 #include "programs/ui/ProgramWindow.h"
 
 namespace kelvora::test {
@@ -73,7 +73,7 @@ protected:
         driver->sent.clear();
     }
 
-    ProgramWindow* window(int kind) const { return static_cast<ProgramWindow*>(main->childOfKind(kind)); }
+    ProgramWindow* window(int kind) const { return static_cast<ProgramWindow*>(main->windows().byKind(kind)); }
 
     static void click(QListWidget* list, int row, Qt::MouseButton button = Qt::LeftButton)
     {

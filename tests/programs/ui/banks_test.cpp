@@ -109,7 +109,7 @@ TEST_F(Programs, ActivatingABankWindowSetsTheEditMenu)
 TEST_F(Programs, EditorHookTakesTheClickInsteadOfTheInstrument)
 {
     std::vector<std::pair<int, int>> assigned; // (row, kind)
-    main->assignProgram = [&](int row, const std::string& image) { assigned.emplace_back(row, byteAt(image, 0)); };
+    main->events().assignProgram = [&](int row, const std::string& image) { assigned.emplace_back(row, byteAt(image, 0)); };
     trigger("mnuWProgB");
     trigger("mnuWPerc");
     click(window(6)->List1, 0);

@@ -3,8 +3,8 @@
 #include <QTimer>
 
 #include "ProgramFixture.h"
-#include "app/Documents.h"
-#include "app/Settings.h"
+#include "session/Documents.h"
+#include "formats/Settings.h"
 #include "programs/ui/frmPcgUN.h"
 #include "support/Unpack7in8.h"
 
@@ -34,7 +34,7 @@ protected:
     frmPcgUN* openFile(const std::string& name, const std::string& bytes, bool readOnly = false)
     {
         dir.write(name, bytes);
-        auto* w = static_cast<frmPcgUN*>(main->openPcgWindow(12, dir.file(name), readOnly));
+        auto* w = static_cast<frmPcgUN*>(main->windows().openPcgFile(12, dir.file(name), readOnly));
         driver->sent.clear();
         return w;
     }
@@ -104,7 +104,7 @@ TEST_F(UserPrograms, ChannelListChangesTheNextMessageAndIsKeptInTheSlot)
     ASSERT_TRUE(w->closeWindow());
     QApplication::processEvents();
     // Opened again into its slot, it keeps the channel.
-    w = static_cast<frmPcgUN*>(main->openPcgWindow(12, dir.file("A.pcg"), false));
+    w = static_cast<frmPcgUN*>(main->windows().openPcgFile(12, dir.file("A.pcg"), false));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->List2->currentRow(), 4);
 }
@@ -168,7 +168,7 @@ TEST_F(UserPrograms, ClosingAModifiedFileAsks)
 
     prompts.answers = {AnswerCancel, AnswerNo};
     EXPECT_FALSE(w->closeWindow());
-    EXPECT_EQ(main->childOfKind(12), w);
+    EXPECT_EQ(main->windows().byKind(12), w);
     ASSERT_TRUE(prompts.last());
     EXPECT_EQ(prompts.last()->title, "File Program A.pcg (1) - MIDI Channel 1");
     EXPECT_TRUE(w->closeWindow());
@@ -190,7 +190,7 @@ TEST_F(UserPrograms, NewFileIsBlankAndClosesThroughSaveAs)
     std::string factory = programFile("KORG", {0, 1, 2, 30});
     makeReference(factory, 4, 0, 3);
     dir.write("i5Pcg", factory);
-    auto* w = static_cast<frmPcgUN*>(main->openPcgWindow(13, "", false));
+    auto* w = static_cast<frmPcgUN*>(main->windows().openPcgFile(13, "", false));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), "New File Program Untitled.pcg (1) - MIDI Channel 1");
     EXPECT_EQ(w->List1->item(0)->text(), "11  ");
@@ -211,21 +211,21 @@ TEST_F(UserPrograms, NewFileIsBlankAndClosesThroughSaveAs)
     ASSERT_EQ(prompts.dialogs.size(), 1u);
     EXPECT_EQ(prompts.dialogs[0].initialName, "Untitled.pcg");
     EXPECT_EQ(dir.read("NEW1.pcg"), blank);
-    EXPECT_FALSE(main->childOfKind(13));
+    EXPECT_FALSE(main->windows().byKind(13));
 
     // Save As cancelled keeps the window open.
-    w = static_cast<frmPcgUN*>(main->openPcgWindow(13, "", false));
+    w = static_cast<frmPcgUN*>(main->windows().openPcgFile(13, "", false));
     setByte(w->image, pcgimage::kModified, 1);
     prompts.answers = {AnswerYes};
     prompts.saveNames = {std::nullopt};
     EXPECT_FALSE(w->closeWindow());
-    EXPECT_EQ(main->childOfKind(13), w);
+    EXPECT_EQ(main->windows().byKind(13), w);
 }
 
 TEST_F(UserPrograms, NamedNewFileSavesToItsFile)
 {
     dir.write("i5Pcg", programFile("KORG", {0}));
-    auto* w = static_cast<frmPcgUN*>(main->openPcgWindow(13, "", false));
+    auto* w = static_cast<frmPcgUN*>(main->windows().openPcgFile(13, "", false));
     prompts.saveNames = {dir.file("N.pcg")};
     ASSERT_EQ(w->saveAs(), 0);
     EXPECT_EQ(w->windowTitle(), "New File Program N.pcg (1) - MIDI Channel 1");
@@ -269,7 +269,7 @@ TEST_F(UserPrograms, AllSixteenSlotsUsedDisablesOpening)
     EXPECT_FALSE(main->isEnabled("mnuOpenPcgU"));
     EXPECT_FALSE(main->isEnabled("mnuNewPcg"));
     EXPECT_FALSE(openFile("G.pcg", programFile("KORG", {0})));
-    main->childOfKind(12)->closeWindow();
+    main->windows().byKind(12)->closeWindow();
     QApplication::processEvents();
     EXPECT_TRUE(main->isEnabled("mnuOpenPcgU"));
 }
@@ -278,7 +278,7 @@ TEST_F(UserPrograms, EditorHookTakesEvenAnEmptySlot)
 {
     frmPcgUN* w = openFile("A.pcg", programFile("KORG", {0}));
     std::vector<int> rows;
-    main->assignProgram = [&](int row, const std::string&) { rows.push_back(row); };
+    main->events().assignProgram = [&](int row, const std::string&) { rows.push_back(row); };
     click(w->List1, 7);
     EXPECT_EQ(rows, std::vector<int>{7});
     EXPECT_FALSE(w->findChild<QTimer*>("Timer_1")->isActive());
@@ -289,7 +289,7 @@ TEST_F(UserPrograms, AFileNamedInAnotherLetterCaseIsSavedUnderItsRealName)
 {
     const std::string file = programFile("KORG", {0});
     dir.write("SONG1.PCG", file);
-    auto* w = static_cast<frmPcgUN*>(main->openPcgWindow(12, dir.file("song1.pcg"), false));
+    auto* w = static_cast<frmPcgUN*>(main->windows().openPcgFile(12, dir.file("song1.pcg"), false));
     ASSERT_TRUE(w);
     putBytes(w->image, pcgimage::userNameOffset(0), "Renamed   ");
     ASSERT_EQ(w->save(), 0);

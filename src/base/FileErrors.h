@@ -1,0 +1,52 @@
+// Common handling of disk errors while reading or writing the instrument's files.
+#pragma once
+
+#include <string>
+
+namespace kelvora {
+
+class Notices;
+
+enum class FileOp { Read, Write };
+
+enum class FileFault {
+    NotReady,      // no medium / device not ready: Retry or Cancel
+    PathNotFound,  // a folder of the path is missing
+    DeviceIo,      // input/output error of the device
+    DiskFull,      // no space or quota left
+    ReadError,     // any other error while reading
+    WriteError,    // any other error while writing (read-only folder or file, no permission, ...)
+};
+
+// Notice codes shown for the faults.
+inline constexpr int kNoticeDiskFull = 19;
+inline constexpr int kNoticeDiskRead = 18;
+inline constexpr int kNoticeDiskWrite = 29;
+inline constexpr int kNoticePathNotFound = 30;
+inline constexpr int kNoticeDeviceIo = 31;
+inline constexpr int kCatalogueDiskNotReady = 26;   // "Disk not ready or not formatted"
+
+// Classifies an errno value of a failed read or write.
+FileFault ClassifyFileError(int err, FileOp op);
+
+// Reports a file error under title. Returns true when the user chose to retry (only
+// offered for a disk that is not ready); false means the operation has failed.
+bool FileErrorNotice(Notices& notices, int err, FileOp op, const std::string& title);
+
+} // namespace kelvora
+
+#include <string_view>
+
+#include "base/FileIo.h"
+
+namespace kelvora {
+
+// File operations with the common error handling under title (retry on request).
+// ReadReported sets failed when the read ended in a reported failure.
+fileio::ReadOutcome ReadReported(const std::string& path, std::size_t limit, Notices& notices,
+                                 const std::string& title, bool& failed);
+// 0 written (or removed), 1 failed (reported).
+int WriteReported(const std::string& path, std::string_view data, Notices& notices, const std::string& title);
+int RemoveReported(const std::string& path, Notices& notices, const std::string& title);
+
+} // namespace kelvora

@@ -1,0 +1,96 @@
+#include "base/Notices.h"
+
+#include "base/TextEscape.h"
+#include "base/Catalogue.h"
+
+#include <iterator>
+
+namespace kelvora {
+
+namespace {
+
+// Notice code -> catalogue id; code 11 has no entry.
+constexpr int kNoticeIds[] = {
+    76, 1, 100, 82, 14, 79, 40, 41, 42, 43,     // 0..9
+    16, 0, 49, 89, 77, 78, 93, 90, 27, 28,      // 10..19
+    18, 19, 20, 21, 66, 104, 105, 15, 26, 109,  // 20..29
+    110, 112, 116, 123, 117, 118,               // 30..35
+};
+
+// Status code -> catalogue id; code 0 clears the line, code 5 names an id the catalogue lacks.
+constexpr int kStatusIds[] = {0, 10, 11, 12, 13, 120, 96, 99, 101};
+
+constexpr const char* kLineBreak = "\r\n";
+
+} // namespace
+
+int noticeId(int code)
+{
+    if (code < 0 || code >= int(std::size(kNoticeIds)))
+        return 0;
+    return kNoticeIds[code];
+}
+
+int statusId(int code)
+{
+    if (code < 1 || code >= int(std::size(kStatusIds)))
+        return 0;
+    return kStatusIds[code];
+}
+
+std::string Notices::text(int italianId) const { return catalogueText(italianId + LangOffset); }
+
+void Notices::ShowNotice(int code, const std::string& title, const std::string& detail)
+{
+    int id = noticeId(code);
+    MessageText = id ? fillPlaceholder(text(id), EscapeControls(detail)) : std::string();
+    prompts->messageBox(MessageText, EscapeControls(title), Buttons::Ok);
+}
+
+void Notices::SetStatus(int code, const std::string& detail)
+{
+    if (code >= 1 && code <= 8) {
+        LastStatus = fillPlaceholder(text(statusId(code)), EscapeControls(detail));
+        if (status)
+            status->showStatus(LastStatus, true);
+        return;
+    }
+    LastStatus.clear();
+    if (status)
+        status->showStatus(LastStatus, false);
+}
+
+namespace {
+
+// Text of question codes 0..2 (shared by both boxes); other codes keep MessageText.
+bool questionText(const Notices& n, int code, std::string& out)
+{
+    switch (code) {
+    case 1: out = n.text(52) + kLineBreak + n.text(53); return true;
+    case 2: out = n.text(94) + kLineBreak + n.text(53); return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+int Notices::AskYesNo(int code, const std::string& title)
+{
+    if (!questionText(*this, code, MessageText) && code == 3)
+        MessageText = text(97);
+    return prompts->messageBox(MessageText, EscapeControls(title), Buttons::YesNo);
+}
+
+int Notices::AskYesNoCancel(int code, const std::string& title)
+{
+    questionText(*this, code, MessageText);
+    return prompts->messageBox(MessageText, EscapeControls(title), Buttons::YesNoCancel);
+}
+
+int Notices::AskRetryCancel(const std::string& message, const std::string& title)
+{
+    MessageText = message;
+    return prompts->messageBox(MessageText, EscapeControls(title), Buttons::RetryCancel);
+}
+
+} // namespace kelvora

@@ -1,0 +1,200 @@
+#include "session/Documents.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "base/Bytes.h"
+#include "base/Paths.h"
+#include "session/Registry.h"
+#include "formats/Settings.h"
+
+namespace kelvora {
+
+namespace {
+
+constexpr std::size_t kShortCaption = 35; // paths up to this many characters are shown whole
+constexpr std::size_t kTailChars = 28;    // characters kept after the folder mark
+constexpr std::size_t kHeadChars = 3;
+
+std::string lowerAscii(std::string s)
+{
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string upperAscii(std::string s)
+{
+    for (char& c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// UTF-8 text split into characters (a stray byte counts as one character).
+std::vector<std::string> characters(const std::string& s)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t n = 1;
+        auto b = static_cast<unsigned char>(s[i]);
+        if (b >= 0xF0) n = 4;
+        else if (b >= 0xE0) n = 3;
+        else if (b >= 0xC0) n = 2;
+        n = std::min(n, s.size() - i);
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+                n = k;
+                break;
+            }
+        out.push_back(s.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+std::string joinRange(const std::vector<std::string>& chars, std::size_t from, std::size_t count)
+{
+    std::string out;
+    for (std::size_t i = from; i < chars.size() && i < from + count; ++i)
+        out += chars[i];
+    return out;
+}
+
+bool isOpenIn(const std::array<FileSlot, kSlotCount>& slots, const std::string& path)
+{
+    return std::any_of(slots.begin(), slots.end(), [&](const FileSlot& s) { return s.Open == 1 && rtrim(s.Path) == path; });
+}
+
+} // namespace
+
+std::string DirOf(const std::string& path)
+{
+    auto pos = path.rfind(kPathSeparator);
+    return pos == std::string::npos ? std::string() : path.substr(0, pos);
+}
+
+std::string NameOf(const std::string& path)
+{
+    auto pos = path.rfind(kPathSeparator);
+    return rtrim(pos == std::string::npos ? path : path.substr(pos + 1));
+}
+
+std::string StripProgramExtension(const std::string& name)
+{
+    if (name.size() >= 4) {
+        std::string ext = lowerAscii(name.substr(name.size() - 4));
+        if (ext == ".pcg" || ext == ".pcc")
+            return name.substr(0, name.size() - 4);
+    }
+    return name;
+}
+
+int FreeSlot(const std::array<bool, 16>& inUse)
+{
+    for (std::size_t i = 0; i < inUse.size(); ++i)
+        if (!inUse[i])
+            return int(i) + 1;
+    return 0;
+}
+
+int FreeArrSlot(const Registry& reg) { return FreeSlot(reg.ArrSlotUsed); }
+int FreePcgSlot(const Registry& reg) { return FreeSlot(reg.PcgSlotUsed); }
+
+bool IsArrFileOpen(const SettingsData& data, const std::string& path) { return isOpenIn(data.ArrSlots, path); }
+bool IsPcgFileOpen(const SettingsData& data, const std::string& path) { return isOpenIn(data.PcgSlots, path); }
+
+int OpenedFileKind(const std::string& path)
+{
+    if (path.size() < 3)
+        return 0;
+    std::string ext = upperAscii(path.substr(path.size() - 3));
+    if (ext == "ARR")
+        return 1;
+    if (ext == "PCG" || ext == "PCC")
+        return 12;
+    return 0;
+}
+
+int RecentFileKind(const std::string& path)
+{
+    if (path.size() < 4)
+        return 0;
+    std::string ext = lowerAscii(path.substr(path.size() - 4));
+    if (ext == ".arr")
+        return 1;
+    if (ext == ".pcg" || ext == ".pcc")
+        return 12;
+    return 0;
+}
+
+std::string OpenDialogFolder(int kind, const SettingsData& data)
+{
+    bool arrangements = kind >= 1 && kind <= 3;
+    const std::string& first = arrangements ? data.ArrFolder : data.PcgFolder;
+    const std::string& second = arrangements ? data.PcgFolder : data.ArrFolder;
+    return !first.empty() ? first : second;
+}
+
+int AddRecentFile(RecentList& recent, const std::string& path)
+{
+    int used = -1;
+    for (int i = 0; i < int(recent.size()); ++i)
+        if (rtrim(recent[i]).empty()) {
+            used = i;
+            break;
+        }
+    if (used < 0) {
+        for (int i = int(recent.size()) - 1; i > 0; --i)
+            recent[i] = recent[i - 1];
+        used = 0;
+    }
+    recent[used] = rtrim(path.substr(0, std::size_t(settings::kRecentSize)));
+    return used;
+}
+
+std::string RecentCaption(const RecentList& recent, int i)
+{
+    if (i < 0 || i >= int(recent.size()))
+        return {};
+    std::string p = rtrim(recent[i]);
+    std::vector<std::string> chars = characters(p);
+    const std::size_t L = chars.size();
+    const std::string sep(1, kPathSeparator);
+    if (L > kShortCaption) {
+        bool hasSep = std::find(chars.begin() + 3, chars.end(), sep) != chars.end();
+        if (!hasSep) {
+            p = joinRange(chars, 0, kShortCaption) + "...";
+        } else {
+            std::size_t last = 0; // 1-based position of the last separator seen
+            bool done = false;
+            for (std::size_t k = 1; k <= L && !done; ++k) {
+                if (chars[k - 1] != sep)
+                    continue;
+                last = k;
+                if (L - k <= kTailChars) {
+                    p = joinRange(chars, 0, kHeadChars) + "..." + sep + joinRange(chars, k, L - k);
+                    done = true;
+                }
+            }
+            if (!done)
+                p = joinRange(chars, 0, kHeadChars) + "..." + sep + joinRange(chars, last, kTailChars) + "...";
+        }
+    }
+    return "&" + std::to_string(i + 1) + "  " + p;
+}
+
+void RebuildRecentMenu(MenuModel& menus, const RecentList& recent)
+{
+    if (!rtrim(recent[0]).empty())
+        menus.setVisible("mnuSep16", true);
+    for (int i = 0; i < int(recent.size()); ++i) {
+        if (rtrim(recent[i]).empty())
+            break;
+        std::string item = "mnuRecentFile_" + std::to_string(i);
+        menus.setVisible(item, true);
+        menus.setCaption(item, RecentCaption(recent, i));
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,51 @@
+// Opening documents: path helpers, window slots and the recent-files list.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "base/MenuModel.h"
+
+namespace kelvora {
+
+struct Registry;
+struct SettingsData;
+
+// Text before the last '/' ("" when there is none); NameOf: the text after it, right-trimmed.
+std::string DirOf(const std::string& path);
+std::string NameOf(const std::string& path);
+
+// name without a final ".pcg" / ".pcc" (any letter case).
+std::string StripProgramExtension(const std::string& name);
+
+// Lowest free slot 1..16 (inUse[0] is slot 1), 0 when all are used.
+int FreeSlot(const std::array<bool, 16>& inUse);
+int FreeArrSlot(const Registry& reg);
+int FreePcgSlot(const Registry& reg);
+
+// True when a slot record of that kind has its open flag = 1 and its path equals path
+// (arrangement slot paths carry no extension).
+bool IsArrFileOpen(const SettingsData& data, const std::string& path);
+bool IsPcgFileOpen(const SettingsData& data, const std::string& path);
+
+// Type of a chosen file by its last three characters in capitals: 1 "ARR", 12 "PCG"/"PCC", 0 other.
+int OpenedFileKind(const std::string& path);
+// Type of a recent entry by its last four characters in lower case: 1 ".arr", 12 ".pcg"/".pcc", 0 other.
+int RecentFileKind(const std::string& path);
+
+// Initial folder of the open dialog for a kind (1..3 arrangements, else programs/all files).
+std::string OpenDialogFolder(int kind, const SettingsData& data);
+
+using RecentList = std::array<std::string, 8>;
+
+// Enters path in the first empty entry; when the list is full, entries move down one
+// (entry 7 dropped) and path goes to entry 0. No duplicate check. Returns the entry used.
+int AddRecentFile(RecentList& recent, const std::string& path);
+
+// Menu caption of entry i: "&" + (i + 1) + two spaces + the path, long paths shortened.
+std::string RecentCaption(const RecentList& recent, int i);
+
+// Shows mnuSep16 and mnuRecentFile_0.. up to the first empty entry with their captions.
+void RebuildRecentMenu(MenuModel& menus, const RecentList& recent);
+
+} // namespace kelvora

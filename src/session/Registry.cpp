@@ -1,0 +1,247 @@
+#include "session/Registry.h"
+
+#include "base/Bytes.h"
+#include "formats/ArrImage.h"
+#include "formats/PcgImage.h"
+#include "session/Documents.h"
+#include "base/Notices.h"
+#include "formats/Settings.h"
+#include "base/Catalogue.h"
+
+namespace kelvora {
+
+namespace {
+
+// Header bytes shared by the arrangement and program window images.
+constexpr std::size_t kImageKind = arrimage::kKind;
+constexpr std::size_t kImageReadOnly = arrimage::kReadOnly;
+constexpr std::size_t kImageSlot = arrimage::kSlot;
+constexpr std::size_t kImagePath = arrimage::kPath;
+constexpr std::size_t kImagePathSize = arrimage::kPathSize;
+
+bool isFactoryBank(int kind) { return kind == KindArrA || kind == KindArrB || (kind >= KindPcgA && kind <= KindPcgE); }
+bool isArrangementKind(int kind) { return kind >= KindArrA && kind <= KindArrNew; }
+bool isProgramKind(int kind) { return (kind >= KindPcgA && kind <= KindPcgE) || kind == KindPcgUser || kind == KindPcgNew; }
+
+// Whether a clipboard item of clipKind may be pasted into a window of kind.
+bool canPaste(int clipKind, int kind)
+{
+    if (clipKind == 0)
+        return false;
+    if (isArrangementKind(clipKind))
+        return isArrangementKind(kind);
+    if (isProgramKind(clipKind))
+        return isProgramKind(kind);
+    return true;
+}
+
+void setAll(MenuModel& menus, std::initializer_list<const char*> items, bool on)
+{
+    for (const char* item : items)
+        menus.setEnabled(item, on);
+}
+
+} // namespace
+
+void MenusAfterClose(const Registry& reg, MenuModel& menus)
+{
+    if (reg.total() == 0) {
+        menus.setEnabled("mnuWindow", false);
+        if (!menus.isEnabled("mnuAggArr"))
+            menus.setEnabled("mnuModifica", false);
+        setAll(menus, {"mnuTaglia", "mnuCopia", "mnuIncolla", "mnuChiudi", "mnuSalva", "mnuSalvaAs"}, false);
+    } else {
+        setAll(menus, {"mnuWindow", "mnuChiudi"}, true);
+    }
+    if (reg.ArrWindowCount == 0 && reg.PcgWindowCount == 0)
+        menus.setEnabled("mnuStampa", false);
+}
+
+ActivateResult MenusOnActivate(const Registry& reg, MenuModel& menus, const ActiveWindowInfo& active)
+{
+    ActivateResult result;
+    if (!menus.isEnabled("mnuAggArr"))
+        menus.setEnabled("mnuModifica", false);
+    setAll(menus, {"mnuIncolla", "mnuCopia", "mnuTaglia"}, false);
+    if (reg.total() == 0) {
+        setAll(menus, {"mnuWindow", "mnuChiudi", "mnuStampa"}, false);
+        return result;
+    }
+    menus.setEnabled("mnuWindow", true);
+    int kind = byteAt(active.image, kImageKind);
+    if (kind == KindEditArr) {
+        setAll(menus, {"mnuSalva", "mnuSalvaAs"}, false);
+        return result;
+    }
+    if (kind == KindFindID || kind == KindEditDBArr || kind == KindGlobalParam || kind == KindKeyboard) {
+        menus.setEnabled("mnuChiudi", true);
+        setAll(menus, {"mnuSalva", "mnuSalvaAs", "mnuStampa"}, false);
+        return result;
+    }
+    setAll(menus, {"mnuChiudi", "mnuSalva", "mnuSalvaAs", "mnuStampa"}, true);
+    if (!active.listSelected)
+        return result;
+    if (rtrim(active.selectedText).size() > 2) {
+        setAll(menus, {"mnuModifica", "mnuCopia"}, true);
+        bool cut = !isFactoryBank(kind) && byteAt(active.image, kImageReadOnly) != 1;
+        menus.setEnabled("mnuTaglia", cut);
+        if (kind == KindArrA || kind == KindArrB || kind == KindArrUser)
+            result.enableCommEdit = true;
+        return result;
+    }
+    if (active.clipKind && canPaste(*active.clipKind, kind))
+        setAll(menus, {"mnuModifica", "mnuIncolla"}, true);
+    return result;
+}
+
+std::string MakeWindowCaption(const std::string& image, int langOffset)
+{
+    auto cat = [langOffset](int id) { return catalogueText(id + langOffset); };
+    int kind = byteAt(image, kImageKind);
+    std::string name = NameOf(bytesAt(image, kImagePath, kImagePathSize));
+    std::string number = " (" + std::to_string(byteAt(image, kImageSlot)) + ")";
+    std::string channel = " - MIDI Channel " + std::to_string(byteAt(image, pcgimage::kChannel) + 1);
+    std::string pcgExt = bytesAt(image, pcgimage::kPcgFile, 4) == "KORG" ? ".pcg" : ".pcc";
+
+    std::string caption;
+    switch (kind) {
+    case KindArrA:
+    case KindArrB: caption = name; break;
+    case KindArrUser: caption = "File Arrangement " + name + ".arr" + number; break;
+    case KindArrNew: caption = cat(80) + " " + name + ".arr" + number; break;
+    case KindPcgUser: caption = "File Program " + StripProgramExtension(name) + pcgExt + number + channel; break;
+    case KindPcgNew: caption = cat(88) + " " + StripProgramExtension(name) + pcgExt + number + channel; break;
+    default:
+        if (kind >= KindPcgA && kind <= KindPerc) {
+            caption = rtrim(bytesAt(image, pcgimage::kTitle, pcgimage::kTitleSize)) + channel;
+            break;
+        }
+        return {};
+    }
+    if (kind != KindArrNew && kind != KindPcgNew && byteAt(image, kImageReadOnly) == 1)
+        caption += " - " + cat(90);
+    return caption;
+}
+
+std::string MakeWindowCaption(const std::string& image, const Notices& notices)
+{
+    return MakeWindowCaption(image, notices.LangOffset);
+}
+
+bool ToggleOption(MenuModel& menus, SettingsData& data, const std::string& item)
+{
+    struct Simple {
+        const char* item;
+        bool SettingsData::*flag;
+    };
+    static const Simple simple[] = {
+        {"mnuCaricaStiliArr", &SettingsData::LoadStylesArr},
+        {"mnuCaricaStiliNuovoArr", &SettingsData::LoadStylesNewArr},
+        {"mnuChangeProgram", &SettingsData::ChangeProgram},
+        {"mnuRdOnly", &SettingsData::ReadOnly},
+        {"mnuCaricaArr", &SettingsData::LoadArr},
+        {"mnuVisBarraStato", &SettingsData::StatusBarShown},
+        {"mnuAddi5DBArr", &SettingsData::DBArrAutoUpdate},
+    };
+    for (const Simple& s : simple) {
+        if (item == s.item) {
+            bool on = !menus.isChecked(item);
+            menus.setChecked(item, on);
+            data.*s.flag = on;
+            return true;
+        }
+    }
+    if (item == "mnuCaricaPrograms") {
+        if (menus.isChecked("mnuCaricaPrograms")) {
+            menus.setChecked("mnuCaricaPrograms", false);
+            data.LoadPrograms = false;
+        } else {
+            menus.setChecked("mnuCaricaPrograms", true);
+            data.LoadPrograms = true;
+            menus.setChecked("mnuVisualizzaPrograms", true);
+            data.ShowPrograms = true;
+        }
+        return true;
+    }
+    if (item == "mnuVisualizzaPrograms") {
+        if (menus.isChecked("mnuVisualizzaPrograms")) {
+            if (menus.isChecked("mnuCaricaPrograms"))
+                return true; // programs cannot be loaded without being shown
+            menus.setChecked("mnuVisualizzaPrograms", false);
+            data.ShowPrograms = false;
+        } else {
+            menus.setChecked("mnuVisualizzaPrograms", true);
+            data.ShowPrograms = true;
+        }
+        return true;
+    }
+    return false;
+}
+
+void ApplyOptionChecks(MenuModel& menus, const SettingsData& data)
+{
+    menus.setChecked("mnuCaricaStiliArr", data.LoadStylesArr);
+    menus.setChecked("mnuCaricaStiliNuovoArr", data.LoadStylesNewArr);
+    menus.setChecked("mnuChangeProgram", data.ChangeProgram);
+    menus.setChecked("mnuRdOnly", data.ReadOnly);
+    menus.setChecked("mnuCaricaArr", data.LoadArr);
+    menus.setChecked("mnuVisBarraStato", data.StatusBarShown);
+    menus.setChecked("mnuAddi5DBArr", data.DBArrAutoUpdate);
+    menus.setChecked("mnuCaricaPrograms", data.LoadPrograms);
+    menus.setChecked("mnuVisualizzaPrograms", data.ShowPrograms);
+}
+
+std::vector<int> ScheduleRestore(Registry& reg, const SettingsData& data)
+{
+    std::vector<int> timers;
+    if (data.FindWindow.Flag >= 1)
+        timers.push_back(KindFindID);
+    for (int i = 0; i < 2; ++i)
+        if (data.BankWindows[i].Initialised == kWindowOpenAtExit)
+            timers.push_back(KindArrA + i);
+    for (int i = 0; i < 7; ++i)
+        if (data.ProgramWindows[i].Initialised == kWindowOpenAtExit)
+            timers.push_back(KindPcgA + i);
+    reg.RestoreCount = int(timers.size());
+    reg.RestoreDone = 0;
+    return timers;
+}
+
+bool RestoreStepDone(Registry& reg, int k)
+{
+    bool counted = k == KindArrA || k == KindArrB || (k >= KindPcgA && k <= KindPerc) || k == KindFindID;
+    if (!counted)
+        return false;
+    reg.RestoreDone += 1;
+    return reg.RestoreDone == reg.RestoreCount;
+}
+
+std::vector<int> ArrSlotsToReopen(const SettingsData& data)
+{
+    std::vector<int> slots;
+    for (int i = 0; i < kSlotCount; ++i)
+        if (data.ArrSlots[i].Open)
+            slots.push_back(i);
+    return slots;
+}
+
+void ClearWasOpenFlags(SettingsData& data)
+{
+    for (auto& s : data.ArrSlots)
+        s.Open = 0;
+    for (auto& s : data.PcgSlots)
+        s.Open = 0;
+}
+
+int WasOpenFlagOnUnload(const Registry& reg, int windowState)
+{
+    if (!reg.Closing)
+        return 0;
+    if (windowState == 0)
+        return 1;
+    if (windowState == 1)
+        return 2;
+    return 0;
+}
+
+} // namespace kelvora

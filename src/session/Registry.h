@@ -1,0 +1,83 @@
+// The child-window registry of the main window and the menu rules that follow it.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/MenuModel.h"
+
+namespace kelvora {
+
+struct SettingsData;
+class Notices;
+
+// Window kinds (byte 0 of a window image).
+enum WindowKind : int {
+    KindArrA = 1, KindArrB = 2, KindArrUser = 3, KindArrNew = 4,
+    KindPcgA = 5, KindPcgE = 9, KindDrum = 10, KindPerc = 11, KindPcgUser = 12, KindPcgNew = 13,
+    KindFindID = 14, KindEditDBArr = 15, KindEditArr = 16, KindGlobalParam = 17, KindKeyboard = 18,
+};
+
+struct Registry {
+    int ArrWindowCount = 0;   // windows of kinds 1..4
+    int PcgWindowCount = 0;   // windows of kinds 5..13
+    int OpenWindowCount = 0;  // tool windows (help, find, database editor, messages, global params, keyboard)
+    int RestoreCount = 0;     // windows scheduled for reopening at start
+    int RestoreDone = 0;      // of those, reopened so far
+    bool Closing = false;     // the main window is closing
+    std::array<bool, 16> ArrSlotUsed{}; // "in use" flags of arrangement window slots 1..16 (index 0 = slot 1)
+    std::array<bool, 16> PcgSlotUsed{}; // the same for program window slots
+    std::array<bool, 10> NewArrSlotUsed{}; // new arrangement file windows, slots 1..10
+
+    int total() const { return ArrWindowCount + PcgWindowCount + OpenWindowCount; }
+};
+
+// What MenusOnActivate reads of the active child window.
+struct ActiveWindowInfo {
+    std::string image;             // window image: byte 0 kind, byte 1 read-only
+    bool listSelected = false;     // an entry of List1 is selected
+    std::string selectedText;      // its text
+    std::optional<int> clipKind;   // byte 0 of the clipboard item, none when there is no item
+};
+
+struct ActivateResult {
+    bool enableCommEdit = false;   // enable the window's CommEdit button
+};
+
+// After a child window's unload (its counter already lowered).
+void MenusAfterClose(const Registry& reg, MenuModel& menus);
+
+// On a child window's activation.
+ActivateResult MenusOnActivate(const Registry& reg, MenuModel& menus, const ActiveWindowInfo& active);
+
+// Caption of a document window from its image (kinds 1..13); empty for other kinds.
+std::string MakeWindowCaption(const std::string& image, int langOffset);
+std::string MakeWindowCaption(const std::string& image, const Notices& notices);
+
+// Option items of the Preferences menu: toggles the item and the option of data.
+// Returns false when item is not an option item.
+bool ToggleOption(MenuModel& menus, SettingsData& data, const std::string& item);
+
+// Sets the option check marks from data (main window load).
+void ApplyOptionChecks(MenuModel& menus, const SettingsData& data);
+
+// Restore at start. Returns the TimerAuto elements to enable (14 find window, 1, 2 the
+// factory banks, 5..11 the program windows) and sets RestoreCount/RestoreDone.
+std::vector<int> ScheduleRestore(Registry& reg, const SettingsData& data);
+
+// A TimerAuto element k has opened its window; true when TimerArrU(1) must be enabled now.
+bool RestoreStepDone(Registry& reg, int k);
+
+// Arrangement slots (0-based) whose was-open flag is set, in slot order: the TimerArrU chain.
+std::vector<int> ArrSlotsToReopen(const SettingsData& data);
+
+// Closing the main window: clears the was-open flag of all 32 file slots.
+void ClearWasOpenFlags(SettingsData& data);
+
+// Was-open flag a document window leaves in its slot when it unloads (windowState:
+// 0 normal, 1 minimised, 2 maximised): 1 / 2 while Closing, otherwise 0.
+int WasOpenFlagOnUnload(const Registry& reg, int windowState);
+
+} // namespace kelvora

@@ -1,0 +1,21 @@
+// The start of the program: paths, settings (language window on the first run),
+// MIDI devices of the previous run, then the main window.
+#pragma once
+
+#include <memory>
+
+namespace kelvora {
+
+class KelvoraApp;
+class frmMain;
+
+// Runs the start-up steps. Returns the loaded and shown main window, or nullptr when
+// the program must end at once (language window closed without a choice). The MIDI
+// devices open from the event loop right after (frmMain::DevicesReady tells when).
+std::unique_ptr<frmMain> Startup(KelvoraApp& app);
+
+// The program: the start-up steps, then the event loop until the main window has unloaded.
+// Returns the exit code.
+int RunProgram(KelvoraApp& app);
+
+} // namespace kelvora

@@ -1,0 +1,230 @@
+#include "shell/WindowManager.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "arrangements/ui/ArrWindowBase.h"
+#include "arrangements/ui/frmArrU.h"
+#include "base/Bytes.h"
+#include "base/Paths.h"
+#include "formats/ArrFile.h"
+#include "formats/DBArr.h"
+#include "programs/ui/frmPcgUN.h"
+#include "session/App.h"
+#include "session/Documents.h"
+#include "session/Registry.h"
+#include "shell/WindowTypes.h"
+#include "shell/frmMain.h"
+
+namespace kelvora {
+
+namespace {
+
+constexpr int kNoticeNotFound = 5;   // "File _ not found"
+constexpr std::size_t kExtensionSize = 4;
+
+std::string withoutExtension(const std::string& path)
+{
+    return path.size() >= kExtensionSize ? path.substr(0, path.size() - kExtensionSize) : path;
+}
+
+// base with the letter case of the file on disk (base itself when there is no such file).
+std::string realBase(const std::string& base)
+{
+    const std::string resolved = ResolvePath(base + arrfile::kExtension);
+    return resolved.substr(0, resolved.size() - kExtensionSize);
+}
+
+bool isArrFileWindow(const ChildWindow* w) { return w->kind() == KindArrUser || w->kind() == KindArrNew; }
+
+} // namespace
+
+WindowManager::WindowManager(frmMain& main) : main_(main) {}
+
+QList<ChildWindow*> WindowManager::all() const
+{
+    QList<ChildWindow*> out;
+    for (QMdiSubWindow* sub : main_.mdiArea()->subWindowList())
+        if (auto* child = qobject_cast<ChildWindow*>(sub->widget()))
+            out << child;
+    return out;
+}
+
+ChildWindow* WindowManager::byKind(int kind) const
+{
+    for (ChildWindow* child : all())
+        if (child->kind() == kind)
+            return child;
+    return nullptr;
+}
+
+ChildWindow* WindowManager::byPath(const std::string& path) const
+{
+    const auto find = [this](const std::string& base) -> ChildWindow* {
+        for (ArrWindowBase* w : allOf<ArrWindowBase>())
+            if (isArrFileWindow(w) && w->documentPath() == rtrim(base))
+                return w;
+        return nullptr;
+    };
+    if (ChildWindow* w = find(path))
+        return w;
+    const std::string real = realBase(path);
+    return real != path ? find(real) : nullptr;
+}
+
+ChildWindow* WindowManager::byArrSlot(int slot) const
+{
+    for (ArrWindowBase* w : allOf<ArrWindowBase>())
+        if (isArrFileWindow(w) && w->slot() == slot)
+            return w;
+    return nullptr;
+}
+
+ChildWindow* WindowManager::show(int kind, int findIndex)
+{
+    const WindowType* type = WindowTypeOfKind(kind);
+    if (!type)
+        return nullptr;
+    if (ChildWindow* open = byKind(kind)) {
+        open->bringToFront(findIndex);
+        return open;
+    }
+    return type->create(main_, findIndex);
+}
+
+// ---------------------------------------------------------------- arrangement files
+
+bool WindowManager::arrFileOpen(const std::string& base) const
+{
+    return IsArrFileOpen(main_.app.settings, base) || byPath(base) != nullptr;
+}
+
+bool WindowManager::readArr(const std::string& path)
+{
+    KelvoraApp& app = main_.app;
+    app.db.ArrFileDir = DirOf(path);
+    app.db.ArrFileName = NameOf(withoutExtension(path));
+    // A missing or empty file, which the reader passes over silently, is reported here:
+    // opening it must not fail without a word.
+    const int r = ArrFileRead(ResolvePath(path), app.files, app.notices);
+    if (r == kReadMissing)
+        app.notices.ShowNotice(kNoticeNotFound, kNoticeTitle, NameOf(path));
+    return r == kReadOk;
+}
+
+void WindowManager::openReadArr(int slot, const std::string& base, bool readOnly, bool fromMenu, bool addRecent)
+{
+    KelvoraApp& app = main_.app;
+    ArrUOpen how;
+    how.slot = slot;
+    how.path = base;
+    how.readOnly = readOnly;
+    how.autoChain = true;
+    how.fromMenu = fromMenu;
+    frmArrU::openInSlot(main_, how);
+    if (app.settings.DBArrAutoUpdate) {
+        app.db.ArrFileDir = DirOf(base);
+        app.db.ArrFileName = NameOf(base);
+        DBArrAddFile(app.db, app.notices, &main_);
+    }
+    if (addRecent) {
+        AddRecentFile(app.settings.RecentFiles, base + arrfile::kExtension);
+        RebuildRecentMenu(main_, app.settings.RecentFiles);
+    }
+}
+
+ChildWindow* WindowManager::openArrFile(const std::string& base, int findIndex)
+{
+    KelvoraApp& app = main_.app;
+    const int slot = FreeArrSlot(app.registry);
+    if (slot == 0)
+        return nullptr;
+    const std::string real = realBase(base);
+    if (!readArr(real + arrfile::kExtension))
+        return nullptr;
+    ArrUOpen how;
+    how.slot = slot;
+    how.path = real;
+    how.readOnly = app.settings.ReadOnly;
+    how.findIndex = findIndex;
+    return frmArrU::openInSlot(main_, how);
+}
+
+ChildWindow* WindowManager::openPcgFile(int kind, const std::string& path, bool readOnly)
+{
+    return frmPcgUN::open(main_, kind, path, readOnly);
+}
+
+// ---------------------------------------------------------------- restore at start
+
+bool WindowManager::restoreTool(int k)
+{
+    const WindowType* type = WindowTypeOfTimer(k);
+    if (!type)
+        return false;
+    show(type->kind);
+    return RestoreStepDone(main_.app.registry, k);
+}
+
+bool WindowManager::restoreArrFile(int k)
+{
+    if (k == 1)
+        arrSlotsToReopen_ = ArrSlotsToReopen(main_.app.settings);
+    if (k < 1 || k > int(arrSlotsToReopen_.size()))
+        return false;
+    restoreArrSlot(arrSlotsToReopen_[std::size_t(k - 1)] + 1);
+    return k < kSlotCount && k < int(arrSlotsToReopen_.size());
+}
+
+// The file of slot record `slot` reopens in the lowest free window slot (its record moves
+// there), at its stored position, without the automatic loading chain.
+void WindowManager::restoreArrSlot(int slot)
+{
+    if (slot < 1 || slot > kSlotCount)
+        return;
+    KelvoraApp& app = main_.app;
+    auto& records = app.settings.ArrSlots;
+    const FileSlot stored = records[std::size_t(slot - 1)];
+    records[std::size_t(slot - 1)].Open = 0;
+    const int target = FreeArrSlot(app.registry);
+    if (target == 0 || stored.Path.empty())
+        return;
+    if (arrFileOpen(stored.Path))
+        return;
+    if (!readArr(stored.Path + arrfile::kExtension))
+        return;
+    FileSlot& record = records[std::size_t(target - 1)];
+    record = stored;
+    record.Open = stored.Open;
+    app.registry.ArrSlotUsed[std::size_t(target - 1)] = true;
+    for (const char* item : {"mnuWindow", "mnuChiudi", "mnuSalva", "mnuSalvaAs"})
+        main_.setEnabled(item, true);
+    ArrUOpen how;
+    how.slot = target;
+    how.path = stored.Path;
+    how.readOnly = app.settings.ReadOnly;
+    frmArrU* w = frmArrU::open(main_, how);
+    record.Open = 1;
+    if (QMdiSubWindow* sub = w->subWindow()) {
+        w->placeFrame(stored.Left, stored.Top);
+        if (stored.Open == 2)
+            sub->showMinimized();
+    }
+    if (FreeArrSlot(app.registry) == 0)
+        main_.setEnabled("mnuOpenArrU", false);
+}
+
+void WindowManager::restorePcgFiles()
+{
+    KelvoraApp& app = main_.app;
+    for (FileSlot& record : app.settings.PcgSlots) {
+        if (record.Open == 0 || record.Path.empty())
+            continue;
+        const std::string path = record.Path;
+        record.Open = 0;
+        if (!IsPcgFileOpen(app.settings, path))
+            openPcgFile(KindPcgUser, path, app.settings.ReadOnly);
+    }
+}
+
+} // namespace kelvora

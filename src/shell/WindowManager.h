@@ -1,0 +1,50 @@
+// The shell's windows: finds them one way (kind, file path, slot), shows the windows of the
+// window-type table, and opens arrangement and program files, also at start.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "uikit/MdiHost.h"
+
+namespace kelvora {
+
+class frmMain;
+
+class WindowManager : public WindowDirectory {
+public:
+    explicit WindowManager(frmMain& main);
+
+    QList<ChildWindow*> all() const override;
+    ChildWindow* byKind(int kind) const override;
+    ChildWindow* byPath(const std::string& path) const override;
+    ChildWindow* byArrSlot(int slot) const override;
+    ChildWindow* show(int kind, int findIndex = -1) override;
+    ChildWindow* openArrFile(const std::string& base, int findIndex) override;
+    ChildWindow* openPcgFile(int kind, const std::string& path, bool readOnly) override;
+
+    // An arrangement file is open when a slot record or a window holds it (base: no ".arr").
+    bool arrFileOpen(const std::string& base) const;
+    // Reads the arrangement file at path into the file buffers; a missing file is reported.
+    bool readArr(const std::string& path);
+    // Opens the arrangement file read last, base its path without ".arr", in slot: the
+    // loading chain of the menus, the database entry when it updates itself, and the recent
+    // files when asked.
+    void openReadArr(int slot, const std::string& base, bool readOnly, bool fromMenu, bool addRecent);
+
+    // Start-up: the TimerAuto element k reopens its window; true when the arrangement files
+    // are to follow (TimerArrU_1).
+    bool restoreTool(int k);
+    // TimerArrU_k: the k-th arrangement file open at exit; true when another follows.
+    bool restoreArrFile(int k);
+    // The program files open at exit, each into the lowest free program slot.
+    void restorePcgFiles();
+
+private:
+    void restoreArrSlot(int slot);
+
+    frmMain& main_;
+    std::vector<int> arrSlotsToReopen_;
+};
+
+} // namespace kelvora

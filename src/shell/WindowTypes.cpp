@@ -1,0 +1,62 @@
+#include "shell/WindowTypes.h"
+
+#include "arrangements/ui/frmArrAB.h"
+#include "arrangements/ui/frmEditArr.h"
+#include "database/ui/frmEditDBArr.h"
+#include "database/ui/frmFindID.h"
+#include "globalparams/ui/frmGlobalParam.h"
+#include "keyboard/ui/frmTastiera.h"
+#include "programs/ui/frmDrum.h"
+#include "programs/ui/frmPcgAE.h"
+#include "session/Registry.h"
+
+namespace kelvora {
+
+namespace {
+
+template <int Bank> ChildWindow* arrangementBank(MdiHost& host, int findIndex)
+{
+    return frmArrAB::openBank(host, Bank, findIndex);
+}
+template <int Kind> ChildWindow* programBank(MdiHost& host, int) { return BankWindow::openBank<frmPcgAE>(host, Kind); }
+template <int Kind> ChildWindow* drumBank(MdiHost& host, int) { return BankWindow::openBank<frmDrum>(host, Kind); }
+template <class W> ChildWindow* tool(MdiHost& host, int) { return W::open(host); }
+
+constexpr WindowType kTypes[] = {
+    {KindArrA, "mnuWArrA", 1, arrangementBank<KindArrA>},
+    {KindArrB, "mnuWArrB", 2, arrangementBank<KindArrB>},
+    {5, "mnuWProgA", 5, programBank<5>},
+    {6, "mnuWProgB", 6, programBank<6>},
+    {7, "mnuWProgC", 7, programBank<7>},
+    {8, "mnuWProgD", 8, programBank<8>},
+    {9, "mnuWProgE", 9, programBank<9>},
+    {KindDrum, "mnuWDrum", 10, drumBank<KindDrum>},
+    {KindPerc, "mnuWPerc", 11, drumBank<KindPerc>},
+    {KindFindID, "mnuWFindID", 14, tool<frmFindID>},
+    {KindEditDBArr, "mnuWEditDBArr", 0, tool<frmEditDBArr>},
+    {KindEditArr, "", 0, tool<frmEditArr>},
+    {KindGlobalParam, "mnuGlobalParam", 0, tool<frmGlobalParam>},
+    {KindKeyboard, "mnuTastiera", 0, tool<frmTastiera>},
+};
+
+} // namespace
+
+std::span<const WindowType> WindowTypes() { return kTypes; }
+
+const WindowType* WindowTypeOfKind(int kind)
+{
+    for (const WindowType& t : kTypes)
+        if (t.kind == kind)
+            return &t;
+    return nullptr;
+}
+
+const WindowType* WindowTypeOfTimer(int restoreTimer)
+{
+    for (const WindowType& t : kTypes)
+        if (restoreTimer != 0 && t.restoreTimer == restoreTimer)
+            return &t;
+    return nullptr;
+}
+
+} // namespace kelvora

@@ -1,0 +1,24 @@
+// The table of window types that have one window at most: adding such a window is its
+// class and one row here (plus its menu item's caption in the menu table).
+#pragma once
+
+#include <span>
+
+namespace kelvora {
+
+class ChildWindow;
+class MdiHost;
+
+struct WindowType {
+    int kind;                // window image byte 0
+    const char* menuItem;    // the menu item that shows it ("" when none)
+    int restoreTimer;        // the TimerAuto element that reopens it at start (0 none)
+    // Builds and shows the window; findIndex >= 0 is an arrangement to select and send.
+    ChildWindow* (*create)(MdiHost& host, int findIndex);
+};
+
+std::span<const WindowType> WindowTypes();
+const WindowType* WindowTypeOfKind(int kind);
+const WindowType* WindowTypeOfTimer(int restoreTimer);
+
+} // namespace kelvora

@@ -1,0 +1,183 @@
+// The main window: an MDI frame with the menus, the status bar Picture1, the
+// registry of child windows and the restore timers of the previous run's windows.
+// It is the MenuModel of the core menu rules (items by objectName) and the
+// StatusSink of SetStatus.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+#include <string>
+
+#include "base/MenuModel.h"
+#include "base/Notices.h"
+#include "uikit/ChildWindow.h"
+#include "uikit/MdiHost.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace kelvora {
+
+class DeferredRun;
+class KelvoraApp;
+class frmAbout;
+class frmHelp;
+class WindowManager;
+
+class frmMain : public QMainWindow, public MdiHost, public StatusSink {
+    Q_OBJECT
+public:
+    explicit frmMain(KelvoraApp& app);
+    ~frmMain() override;
+
+    // Loading steps: captions, disabled items, language and option marks, status bar,
+    // device menus, database check, restore scheduling, window state.
+    void load();
+    // Shows the window as the settings left it: minimised, maximised, or normal with
+    // the stored position and size.
+    void showAsStored();
+    // Start-up's device steps, run once the window is shown: enumerates the devices,
+    // reopens those of the previous run (notices of failures), fills the device menus.
+    void OpenStartupDevices();
+    bool DevicesReady() const { return devicesReady_; }
+    // Runs OpenStartupDevices from the event loop once the first frame is painted (or after
+    // a while, for a window that never paints, such as a minimised one).
+    void OpenDevicesAfterFirstFrame();
+
+    // --- MenuModel (items by objectName; submenus by the name of their QMenu) ---
+    void setEnabled(const std::string& item, bool on) override;
+    bool isEnabled(const std::string& item) const override;
+    void setChecked(const std::string& item, bool on) override;
+    bool isChecked(const std::string& item) const override;
+    void setVisible(const std::string& item, bool on) override;
+    void setCaption(const std::string& item, const std::string& caption) override;
+    using QMainWindow::setEnabled;
+    using QMainWindow::setVisible;
+
+    QAction* action(const std::string& item) const;
+    QMenu* menu(const std::string& item) const override;
+
+    // --- StatusSink: Label1 and the hourglass pointer ---
+    void showStatus(const std::string& text, bool busy) override;
+
+    // --- MdiHost ---
+    QWidget* widget() override { return this; }
+    QMdiArea* mdiArea() const override { return mdi_; }
+    QLabel* statusLabel(int n) const override; // Label1..Label6
+    QWidget* statusBarPicture() const { return picture_; }
+    void showStyleName(const std::string& name) override;
+    void raiseCounter(WindowFamily family) override;
+    void lowerCounter(WindowFamily family) override;
+    void MenusAfterClose() override;
+    void MenusOnActivate() override;
+    ChildWindow* activeChild() const override;
+    void cutActive() override { mnuTaglia_Click(); }
+    WindowDirectory& windows() override;
+    WindowEvents& events() override { return events_; }
+    WindowManager& windowManager() { return *windows_; }
+
+    QTimer* TimerAuto(int k) const { return timerAuto_[k]; }   // k 0..14
+    QTimer* TimerArrU(int k) const { return timerArrU_[k]; }   // k 1..16
+    QTimer* Timer0() const;
+
+    // --- Open functions: one per menu command whose window belongs to a later
+    // subsystem. They live in frmMainOpen.cpp; an empty body does nothing yet. ---
+    void mnuNewArr_Click();
+    void mnuNewPcg_Click();
+    void mnuOpenArrU_Click();
+    void mnuOpenPcgU_Click();
+    void mnuSalva_Click();
+    void mnuSalvaAs_Click();
+    void mnuStampaLista_Click();
+    void mnuStampaTabella_Click();
+    void mnuRecentFile_Click(int index);
+    void mnuTaglia_Click();
+    void mnuCopia_Click();
+    void mnuIncolla_Click();
+    // Compare (frmMainSyx.cpp): two selected arrangements in the comparison window.
+    void mnuCompare_Click();
+    // Export SysEx: what the active arrangement or program window sends, into a .syx file.
+    void mnuExportSyx_Click();
+    // Import SysEx: a .syx of Kelvora's dumps opens as new untitled file windows.
+    void mnuImportSyx_Click();
+    void mnuAggArr_Click();        // arms Timer_0
+    void AggArrRun();              // Timer_0: the database update
+    // The View menu's windows and the find window: one per kind (the window-type table).
+    void OpenProgramBank(int kind) { windows().show(kind); }
+    void mnuMsgEx_Click();
+    // Byte 0 of the clipboard item (the kind it was copied from); none when empty.
+    std::optional<int> ClipboardKind() const;
+
+    // --- Commands of the shell itself ---
+    void mnuChiudi_Click();
+    void mnuWCascade_Click();
+    void mnuGuida_Click();
+    void mnuInfo_Click();
+    void mnuItaliano_Click();
+    void mnuInglese_Click();
+    void mnuDevMIDIOut_Click(int k);
+    void mnuDevMIDIIn_Click(int k);
+    void mnuMIDIThru_Click();
+
+    // Polls the driver: a streaming error shows its notice and stops sending;
+    // the progress bar shows a transfer still streaming.
+    void pollMidiQueue();
+    // CommCancelTransfer: ends the message streaming with F7, drops the queued ones and
+    // says so in the monitor.
+    void CommCancelTransfer_Click();
+
+signals:
+    // The main window has unloaded: devices closed, settings written.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildStatusBar();
+    void buildTimers();
+    void applyCaptions();
+    void optionTriggered(const std::string& item);
+    void rebuildWindowMenu();
+    void subWindowActivated(QMdiSubWindow* sub);
+    void timerAutoTick(int k);
+    void timerArrUTick(int k);
+    bool queryClose();
+    void unloadMain();
+    void waitForMidiQueue();
+
+    QMdiArea* mdi_ = nullptr;
+    QWidget* picture_ = nullptr;
+    std::array<QLabel*, 7> labels_{};
+    QProgressBar* progress_ = nullptr;
+    QPushButton* cancelTransfer_ = nullptr;
+    QTimer* midiPoll_ = nullptr;
+    std::array<QTimer*, 15> timerAuto_{};
+    std::array<QTimer*, 17> timerArrU_{};
+    DeferredRun* aggArr_ = nullptr; // Timer_0
+    std::map<std::string, QAction*> actions_;
+    std::map<std::string, QMenu*> menus_;
+    std::map<std::string, int> captionIds_;
+    std::unique_ptr<WindowManager> windows_;
+    WindowEvents events_;
+    QPointer<frmAbout> about_;
+    bool busy_ = false;
+    bool devicesReady_ = false;
+    bool unloadedMain_ = false;
+};
+
+} // namespace kelvora

@@ -1,0 +1,236 @@
+// The File and Edit commands of the main window that open, save and print documents.
+#include "shell/frmMain.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "base/Bytes.h"
+#include "session/Documents.h"
+#include "base/Paths.h"
+#include "session/Registry.h"
+#include "session/App.h"
+#include "shell/ClipboardCommands.h"
+#include "uikit/DeferredRun.h"
+#include "formats/ArrImage.h"
+#include "formats/DBArr.h"
+#include "formats/ArrFile.h"
+#include "shell/WindowManager.h"
+#include "shell/frmMsgEx.h"
+#include "newfile/ui/frmArrNew.h"
+#include "formats/PcgImage.h"
+#include "printing/ui/PrintCommands.h"
+
+namespace kelvora {
+
+// ---------------------------------------------------------------- opening documents
+
+namespace {
+
+constexpr const char* kOpenFilter =
+    "Arrangements (*.arr)|*.arr|Programs (*.pcg;*.pcc)|*.pcg;*.pcc| All files (*.*)|*.*|";
+constexpr int kOpenFileTextId = 67;   // "Open File"
+constexpr int kOpeningTextId = 111;   // "Opening "
+constexpr int kNoticeBadData = 4;     // "Error reading _"
+constexpr int kNoticeAlreadyOpen = 16;
+constexpr std::size_t kExtensionSize = 4;
+constexpr int kDialogArr = 1, kDialogPcg = 12;
+
+// OpenFileDialog results.
+enum { OpenedOk = 0, OpenCancelled = 1, OpenAlreadyOpen = 2, OpenFailed = 3 };
+
+std::string withoutExtension(const std::string& path)
+{
+    return path.size() >= kExtensionSize ? path.substr(0, path.size() - kExtensionSize) : path;
+}
+
+// The open dialog of kind 1..3 (arrangements) or 12 (programs); path receives the chosen
+// file. An arrangement file is read here; a program file is read by its window.
+int OpenFileDialog(frmMain& main, int kind, std::string& path)
+{
+    KelvoraApp& app = main.app;
+    const bool arrangements = kind >= 1 && kind <= 3;
+    const int filterIndex = arrangements ? 1 : kind == kDialogPcg ? 2 : 3;
+    const int readOnlyIndex = filterIndex - 1;
+
+    FileDialogRequest req;
+    req.filter = kOpenFilter;
+    req.filterIndex = filterIndex;
+    req.initialDir = OpenDialogFolder(kind, app.settings);
+    req.title = std::string(kNoticeTitle) + "- " + app.notices.text(kOpenFileTextId);
+    req.showReadOnly = true;
+    req.readOnly = app.settings.ReadOnly;
+    const auto chosen = app.prompts.openFile(req);
+    if (!chosen || chosen->path.empty())
+        return OpenCancelled;
+    path = chosen->path;
+
+    const int type = OpenedFileKind(path);
+    if (type == kDialogArr)
+        app.settings.ArrFolder = DirOf(path);
+    else if (type == kDialogPcg)
+        app.settings.PcgFolder = DirOf(path);
+    app.OpenReadOnly[std::size_t(readOnlyIndex)] = chosen->readOnly;
+    app.LastOpenReadOnly = chosen->readOnly;
+
+    // A window of one kind shows only files of its kind.
+    if (type != (arrangements ? kDialogArr : kDialogPcg)) {
+        app.notices.ShowNotice(kNoticeBadData, kNoticeTitle, NameOf(path));
+        return OpenFailed;
+    }
+    if (arrangements ? main.windowManager().arrFileOpen(withoutExtension(path)) : IsPcgFileOpen(app.settings, path))
+        return OpenAlreadyOpen;
+    if (arrangements && !main.windowManager().readArr(path))
+        return OpenFailed;
+    return OpenedOk;
+}
+
+// The open dialog with its "File already open" notice: true when a file was chosen (and,
+// for arrangements, read).
+bool ChooseFile(frmMain& main, int kind, std::string& path)
+{
+    switch (OpenFileDialog(main, kind, path)) {
+    case OpenedOk: return true;
+    case OpenAlreadyOpen: main.app.notices.ShowNotice(kNoticeAlreadyOpen, kNoticeTitle, NameOf(path)); return false;
+    default: return false;
+    }
+}
+
+} // namespace
+
+// --- File ---
+// New arrangement file: the window reads its templates and claims a new-file slot.
+void frmMain::mnuNewArr_Click() { frmArrNew::open(*this); }
+
+void frmMain::mnuNewPcg_Click()
+{
+    // The window blanks the factory program file i5Pcg; it disables mnuNewPcg with the
+    // last free slot.
+    if (FreePcgSlot(app.registry) != 0)
+        windows_->openPcgFile(KindPcgNew, std::string(), false);
+}
+
+void frmMain::mnuOpenArrU_Click()
+{
+    const int slot = FreeArrSlot(app.registry);
+    if (slot == 0)
+        return;
+    std::string path;
+    if (!ChooseFile(*this, kDialogArr, path))
+        return;
+    windows_->openReadArr(slot, withoutExtension(path), app.LastOpenReadOnly, true, true);
+}
+
+void frmMain::mnuOpenPcgU_Click()
+{
+    if (FreePcgSlot(app.registry) == 0)
+        return;
+    std::string path;
+    if (!ChooseFile(*this, kDialogPcg, path))
+        return;
+    if (!windows_->openPcgFile(KindPcgUser, path, app.LastOpenReadOnly))
+        return;
+    AddRecentFile(app.settings.RecentFiles, path);
+    RebuildRecentMenu(*this, app.settings.RecentFiles);
+}
+
+void frmMain::mnuSalva_Click()
+{
+    ChildWindow* child = activeChild();
+    if (!child || child->kind() < KindArrA || child->kind() > KindPcgNew)
+        return;
+    if (byteAt(child->image, arrimage::kUntitled) == 1) {
+        mnuSalvaAs_Click();
+        return;
+    }
+    DocContext ctx = DocContextFor(*child);
+    Bytes w = child->image;
+    DocSave(w, ctx);
+}
+
+void frmMain::mnuSalvaAs_Click()
+{
+    ChildWindow* child = activeChild();
+    if (!child || child->kind() < KindArrA || child->kind() > KindPcgNew)
+        return;
+    DocContext ctx = DocContextFor(*child);
+    Bytes w = child->image;
+    if (DocSaveAs(w, ctx) != 0)
+        return;
+    app.settings.PcgFolder = ctx.pcgDir;
+    app.db.ArrFileName = ctx.ArrFileName;
+}
+void frmMain::mnuStampaLista_Click()          // print list
+{
+    if (ChildWindow* child = activeChild())
+        PrintWindowImage(Printout::List, child->image, app.names, app.notices, this);
+}
+void frmMain::mnuStampaTabella_Click()        // print table
+{
+    if (ChildWindow* child = activeChild())
+        PrintWindowImage(Printout::Table, child->image, app.names, app.notices, this);
+}
+
+void frmMain::mnuRecentFile_Click(int index)
+{
+    if (index < 0 || index >= kRecentCount)
+        return;
+    const std::string path = rtrim(app.settings.RecentFiles[std::size_t(index)]);
+    app.notices.StatusText = app.notices.text(kOpeningTextId) + NameOf(path);
+    switch (RecentFileKind(path)) {
+    case kDialogArr: {
+        const int slot = FreeArrSlot(app.registry);
+        if (slot == 0)
+            return;
+        const std::string base = withoutExtension(path);
+        if (windows_->arrFileOpen(base)) {
+            app.notices.ShowNotice(kNoticeAlreadyOpen, kNoticeTitle, NameOf(path));
+            return;
+        }
+        app.settings.ArrFolder = DirOf(path);
+        if (!windows_->readArr(path))
+            return;
+        windows_->openReadArr(slot, base, app.settings.ReadOnly, false, false);
+        return;
+    }
+    case kDialogPcg:
+        if (FreePcgSlot(app.registry) == 0)
+            return;
+        if (IsPcgFileOpen(app.settings, path)) {
+            app.notices.ShowNotice(kNoticeAlreadyOpen, kNoticeTitle, NameOf(path));
+            return;
+        }
+        app.settings.PcgFolder = DirOf(path);
+        windows_->openPcgFile(KindPcgUser, path, app.settings.ReadOnly);
+        return;
+    default:
+        return;
+    }
+}
+
+// --- Edit ---
+// Cut: the database editor deletes its selected entry; the document windows cut to the
+// clipboard.
+void frmMain::mnuTaglia_Click()
+{
+    ChildWindow* child = activeChild();
+    if (!child)
+        return;
+    if (!child->cutOwn())
+        ClipboardCut(*this, *child);
+}
+// Database clean-up, run deferred through Timer_0.
+void frmMain::mnuAggArr_Click() { aggArr_->start(app.notices, 8, "i5DBArr"); }
+void frmMain::AggArrRun() { DBArrUpdate(app.db, app.notices); }
+
+void frmMain::mnuMsgEx_Click() { frmMsgEx::open(*this); }
+
+// Clipboard item of the arrangement and program windows.
+std::optional<int> frmMain::ClipboardKind() const
+{
+    if (app.clipboard.ClipImage.empty())
+        return std::nullopt;
+    return app.clipboard.ClipKind;
+}
+
+
+} // namespace kelvora

@@ -1,0 +1,164 @@
+// The main window's SysEx file commands (Export SysEx, Import SysEx) and Compare.
+#include <QListWidget>
+
+#include "base/Bytes.h"
+#include "session/Documents.h"
+#include "base/Paths.h"
+#include "session/Registry.h"
+#include "session/App.h"
+#include "shell/frmMain.h"
+#include "shell/WindowManager.h"
+#include "formats/ArrImage.h"
+#include "arrangements/Compare.h"
+#include "formats/NameTables.h"
+#include "arrangements/ui/ArrWindowBase.h"
+#include "arrangements/ui/frmCompare.h"
+#include "base/Catalogue.h"
+#include "base/FileErrors.h"
+#include "midi/SyxDumps.h"
+#include "midi/SyxExport.h"
+#include "newfile/NewArr.h"
+#include "newfile/ui/frmArrNew.h"
+#include "formats/PcgImage.h"
+#include "programs/ui/frmPcgUN.h"
+
+namespace kelvora {
+
+namespace {
+
+constexpr const char* kSyxFilter = "SysEx (*.syx)|*.syx| All files (*.*)|*.*|";
+constexpr const char* kSyxExtension = ".syx";
+constexpr int kExportId = 160;        // "Export SysEx…"
+constexpr int kImportId = 161;        // "Import SysEx…"
+constexpr int kNotKelvoraId = 163;    // "The file _ does not hold Kelvora SysEx dumps ..."
+constexpr int kPickTwoId = 165;       // "Select two arrangements: ..."
+constexpr int kNoWindowId = 167;      // "No arrangement or program window is active"
+constexpr int kSavingId = 115;        // "Saving "
+constexpr int kOpeningId = 111;       // "Opening "
+constexpr int kNoticeBare = 1;
+constexpr int kNoticeNotFound = 5;    // "File _ not found"
+// A .syx of Kelvora's dumps is at most 64 record dumps, a style dump and a program dump.
+constexpr std::size_t kImportLimit = 1 << 20;
+
+std::vector<int> selectedRows(const ArrWindowBase& w)
+{
+    std::vector<int> rows;
+    for (int k = 0; k < w.List1->count(); ++k)
+        if (w.List1->item(k)->isSelected())
+            rows.push_back(k);
+    return rows;
+}
+
+// "SONG1 12 Ballad": the window's file name, the place and the arrangement's name.
+std::string sideTitle(const ArrWindowBase& w, int row)
+{
+    const std::string file = NameOf(w.documentPath());
+    const std::string name = rtrim(bytesAt(w.image, arrimage::nameOffset(row), arrimage::kNameSize));
+    return file + " " + TwoDigits(row) + " " + name;
+}
+
+void showBare(KelvoraApp& app, int id, const std::string& detail = {})
+{
+    app.notices.ShowNotice(kNoticeBare, kNoticeTitle, fillPlaceholder(app.notices.text(id), detail));
+}
+
+std::string stripEllipsis(std::string text)
+{
+    const std::string ellipsis = "…";
+    if (text.size() >= ellipsis.size() && text.compare(text.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0)
+        text.resize(text.size() - ellipsis.size());
+    return text;
+}
+
+} // namespace
+
+void frmMain::mnuCompare_Click()
+{
+    QList<ArrWindowBase*> windows = windows_->allOf<ArrWindowBase>();
+    std::vector<std::vector<int>> selections;
+    int active = -1;
+    for (ArrWindowBase* w : windows) {
+        if (w == activeChild())
+            active = int(selections.size());
+        selections.push_back(selectedRows(*w));
+    }
+    const std::optional<ComparePick> pick = PickComparison(selections, active);
+    if (!pick) {
+        showBare(app, kPickTwoId);
+        return;
+    }
+    auto side = [this, &windows](int window, int row) {
+        const ArrWindowBase& w = *windows[window];
+        return frmCompare::Side{sideTitle(w, row), BuildEditRecord(app.names, w.image, row)};
+    };
+    frmCompare::open(*this, side(pick->firstWindow, pick->firstRow), side(pick->secondWindow, pick->secondRow));
+}
+
+void frmMain::mnuExportSyx_Click()
+{
+    ChildWindow* child = activeChild();
+    const int kind = child ? child->kind() : 0;
+    auto* arr = qobject_cast<ArrWindowBase*>(child);
+    const bool programs = kind == KindPcgUser || kind == KindPcgNew;
+    if (!arr && !programs) {
+        showBare(app, kNoWindowId);
+        return;
+    }
+    const int channel = app.midi.MidiChannel;
+    Bytes out;
+    if (arr) {
+        std::vector<bool> selected, empty;
+        for (int k = 0; k < arr->List1->count(); ++k) {
+            selected.push_back(arr->List1->item(k)->isSelected());
+            empty.push_back(arr->isEmptySlot(k));
+        }
+        const bool styles = byteAt(arr->image, arrimage::kStyleState) == 2;
+        out = ExportArrangements(arr->image, ExportPlaces(selected, empty), styles, channel, app.notices);
+    } else {
+        out = ExportPrograms(child->image, channel, app.notices);
+    }
+    if (out.empty())
+        return;
+
+    FileDialogRequest req;
+    req.title = stripEllipsis(app.notices.text(kExportId));
+    req.filter = kSyxFilter;
+    req.initialDir = programs ? app.settings.PcgFolder : app.settings.ArrFolder;
+    req.initialName = NameOf(rtrim(bytesAt(child->image, arrimage::kPath, arrimage::kPathSize))) + kSyxExtension;
+    const auto path = app.prompts.saveFile(req);
+    if (!path || path->empty())
+        return;
+    WriteReported(*path, out, app.notices, app.notices.text(kSavingId) + NameOf(*path));
+}
+
+void frmMain::mnuImportSyx_Click()
+{
+    FileDialogRequest req;
+    req.title = stripEllipsis(app.notices.text(kImportId));
+    req.filter = kSyxFilter;
+    req.initialDir = app.settings.ArrFolder;
+    const auto chosen = app.prompts.openFile(req);
+    if (!chosen || chosen->path.empty())
+        return;
+    const std::string path = chosen->path;
+    bool failed = false;
+    const fileio::ReadOutcome read =
+        ReadReported(path, kImportLimit + 1, app.notices, app.notices.text(kOpeningId) + NameOf(path), failed);
+    if (failed)
+        return;
+    if (read.missing) {
+        app.notices.ShowNotice(kNoticeNotFound, kNoticeTitle, NameOf(path));
+        return;
+    }
+    const std::optional<SyxDumps> dumps = read.size > kImportLimit ? std::nullopt : ReadSyxDumps(read.data);
+    if (!dumps) {
+        showBare(app, kNotKelvoraId, NameOf(path));
+        return;
+    }
+    if (!dumps->arrangements.empty() || !dumps->styles.empty())
+        frmArrNew::openImported(*this, *dumps);
+    if (!dumps->programs.empty() && FreePcgSlot(app.registry) != 0)
+        frmPcgUN::open(*this, KindPcgNew, std::string(), false, &dumps->programs);
+}
+
+} // namespace kelvora

@@ -1,0 +1,211 @@
+#include "uikit/ChildWindow.h"
+
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
+
+#include "base/Bytes.h"
+#include "session/Registry.h"
+#include "session/App.h"
+#include "uikit/ListClicks.h"
+#include "uikit/MdiHost.h"
+
+namespace kelvora {
+
+namespace {
+// Width of a title bar that must show for a window to be within reach (logical pixels).
+constexpr int kReachableWidth = 40;
+} // namespace
+
+ChildWindow::ChildWindow(MdiHost& main, Family family, const QString& objectName)
+    : QWidget(nullptr), main_(main), family_(family)
+{
+    setObjectName(objectName);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+ChildWindow::~ChildWindow()
+{
+    // Destroyed with the frame while still counted (program end without close events).
+    if (counted_)
+        main_.lowerCounter(family_);
+}
+
+KelvoraApp& ChildWindow::app() const { return main_.app; }
+
+int ChildWindow::kind() const { return byteAt(image, 0); }
+
+QMdiSubWindow* ChildWindow::showInFrame()
+{
+    if (!sub_) {
+        sub_ = main_.mdiArea()->addSubWindow(this);
+        sub_->setAttribute(Qt::WA_DeleteOnClose, true);
+        sub_->setObjectName(objectName() + "_frame");
+    }
+    if (!counted_) {
+        counted_ = true;
+        main_.raiseCounter(family_);
+    }
+    sub_->show();
+    show();
+    main_.mdiArea()->setActiveSubWindow(sub_);
+    return sub_;
+}
+
+QMdiSubWindow* ChildWindow::showInFrameAt(int left, int top, int width, int height)
+{
+    QMdiSubWindow* sub = showInFrame();
+    sub->resize(width, height);
+    placeFrame(left, top);
+    main_.setEnabled("mnuWindow", true);
+    return sub;
+}
+
+void ChildWindow::placeFrame(int left, int top)
+{
+    if (!sub_)
+        return;
+    sub_->move(left, top);
+    keepReachable();
+}
+
+void ChildWindow::keepReachable()
+{
+    QWidget* view = main_.mdiArea()->viewport();
+    if (!sub_ || !view->isVisible() || view->width() <= 0 || view->height() <= 0)
+        return;
+    const QRect area = view->rect();
+    const QRect frame = sub_->isMaximized() || sub_->isMinimized() ? QRect() : sub_->geometry();
+    if (frame.isNull())
+        return;
+    const int titleHeight = sub_->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub_);
+    const bool reachable = frame.top() >= area.top() && frame.top() + titleHeight <= area.bottom()
+        && frame.right() >= area.left() + kReachableWidth && frame.left() <= area.right() - kReachableWidth;
+    if (reachable)
+        return;
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    sub_->move(x, y);
+}
+
+bool ChildWindow::closeWindow()
+{
+    return sub_ ? sub_->close() : close();
+}
+
+void ChildWindow::unloadNow()
+{
+    skipQuery_ = true;
+    if (sub_)
+        sub_->close();
+    else
+        close();
+}
+
+int ChildWindow::windowState() const
+{
+    const QWidget* w = sub_ ? static_cast<const QWidget*>(sub_) : this;
+    return w->isMinimized() ? 1 : w->isMaximized() ? 2 : 0;
+}
+
+void ChildWindow::refreshCaption()
+{
+    const std::string caption = MakeWindowCaption(image, app().notices);
+    if (!caption.empty())
+        setWindowTitle(QString::fromStdString(caption));
+}
+
+void ChildWindow::activate() { main_.MenusOnActivate(); }
+
+void ChildWindow::bringToFront(int)
+{
+    if (sub_)
+        main_.mdiArea()->setActiveSubWindow(sub_);
+}
+
+QListWidget* ChildWindow::list1() const { return findChild<QListWidget*>("List1"); }
+
+void ChildWindow::setEditButtonEnabled(bool on)
+{
+    if (auto* button = findChild<QPushButton*>("CommEdit"))
+        button->setEnabled(on);
+}
+
+bool ChildWindow::isActiveChild() const { return main_.activeChild() == this; }
+
+void ChildWindow::onListClick(QListWidget* list, std::function<void()> click)
+{
+    ListClicks::watch(list, [this, list, click = std::move(click)] {
+        if (filling())
+            return;
+        if (list == list1() && isActiveChild() && !app().registry.Closing)
+            activate();
+        click();
+    });
+}
+
+ClipWindow ChildWindow::clipDocument() const
+{
+    ClipWindow w;
+    w.image = image;
+    w.rows.assign(kClipRows, std::string());
+    w.selected.assign(kClipRows, false);
+    if (QListWidget* list = list1()) {
+        for (int i = 0; i < kClipRows && i < list->count(); ++i) {
+            w.rows[std::size_t(i)] = list->item(i)->text().toLatin1().toStdString();
+            w.selected[std::size_t(i)] = list->item(i)->isSelected();
+        }
+    }
+    return w;
+}
+
+void ChildWindow::showClipDocument(const ClipWindow& w)
+{
+    image = w.image;
+    restoreClipSelection(w);
+}
+
+void ChildWindow::restoreClipSelection(const ClipWindow& w)
+{
+    QListWidget* list = list1();
+    if (!list)
+        return;
+    const QSignalBlocker block(list);
+    for (int i = 0; i < kClipRows && i < list->count() && std::size_t(i) < w.selected.size(); ++i)
+        list->item(i)->setSelected(w.selected[std::size_t(i)]);
+}
+
+void ChildWindow::closeEvent(QCloseEvent* event)
+{
+    if (unloaded_) {
+        event->accept();
+        return;
+    }
+    if (!skipQuery_ && !queryUnload()) {
+        event->ignore();
+        return;
+    }
+    skipQuery_ = false;
+    finishUnload();
+    event->accept();
+}
+
+void ChildWindow::finishUnload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    unload();
+    if (counted_) {
+        counted_ = false;
+        main_.lowerCounter(family_);
+    }
+    main_.MenusAfterClose();
+}
+
+} // namespace kelvora

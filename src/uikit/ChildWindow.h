@@ -1,0 +1,117 @@
+// Base of every document and tool window: a widget shown in a QMdiSubWindow of the
+// main window, holding its window image. The base raises and lowers the registry
+// counter of its family, runs the menu rules on activation and after unloading, and
+// splits closing into queryUnload() (may refuse) and unload() (cannot).
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "session/Clipboard.h"
+#include "uikit/MdiHost.h"
+
+class QListWidget;
+class QMdiSubWindow;
+
+namespace kelvora {
+
+class KelvoraApp;
+
+class ChildWindow : public QWidget {
+    Q_OBJECT
+public:
+    using Family = WindowFamily;
+
+    ChildWindow(MdiHost& main, Family family, const QString& objectName);
+    ~ChildWindow() override;
+
+    // Puts the window into the main window's frame (once), raises its counter and shows it.
+    QMdiSubWindow* showInFrame();
+    // showInFrame, then the frame at (left, top) with the given size, and the Window menu on.
+    QMdiSubWindow* showInFrameAt(int left, int top, int width, int height);
+    // Moves the frame to a stored position (left, top); a frame that would be out of reach
+    // there is placed inside the main window's visible area instead (keepReachable).
+    void placeFrame(int left, int top);
+    // A frame whose title bar cannot be reached in the visible area of the frame is moved the
+    // least distance that shows it whole (from the top left when it is larger than the area).
+    // Nothing happens while the main window is not shown.
+    void keepReachable();
+    // Closes through the frame, asking queryUnload() first (as the user's close does).
+    bool closeWindow();
+    // Closes without asking (queryUnload is skipped); used by the program itself.
+    void unloadNow();
+
+    KelvoraApp& app() const;
+    MdiHost& host() const { return main_; }
+    QMdiSubWindow* subWindow() const { return sub_; }
+    Family family() const { return family_; }
+
+    // The window image; byte 0 is the window kind (0 for windows without a kind).
+    std::string image;
+    int kind() const;
+
+    // State of the window in the frame: 0 normal, 1 minimised, 2 maximised.
+    int windowState() const;
+    // Caption from the image (MakeWindowCaption); kinds without one keep their title.
+    void refreshCaption();
+
+    // Brings the open window to the front when it is asked for again (WindowDirectory::show);
+    // findIndex >= 0 is an arrangement to select and send. The default activates the frame.
+    virtual void bringToFront(int findIndex);
+
+    // Called when the frame activates the window. The default runs MenusOnActivate.
+    virtual void activate();
+    // Asked before the window closes (user close, or program exit with host().Closing
+    // set). Returning false keeps the window open.
+    virtual bool queryUnload() { return true; }
+    // Last step before the window goes: store positions, mark slots, release the slot.
+    // The counter is lowered and MenusAfterClose runs after it.
+    virtual void unload() {}
+
+    // --- What the Edit menu and the options do with the window ---
+    // A cut of the window's own (the database editor deletes its entry): true when done,
+    // false when the window leaves Cut to the clipboard.
+    virtual bool cutOwn() { return false; }
+    // The window's document as the clipboard reads it: the image, List1's rows and selection.
+    virtual ClipWindow clipDocument() const;
+    // Shows the result of a clipboard command: the image, the selection kept.
+    virtual void showClipDocument(const ClipWindow& w);
+    // The menu options changed.
+    virtual void optionsChanged() {}
+
+    // The list that decides the Edit items on activation (child "List1" by default).
+    virtual QListWidget* list1() const;
+    // Enables the window's own edit button (child "CommEdit" by default).
+    virtual void setEditButtonEnabled(bool on);
+    // The window is the one the main window's commands act on.
+    bool isActiveChild() const;
+
+protected:
+    // Runs click for every selection the user makes in list, by mouse or keyboard (ListClicks).
+    // A selection in list1() first brings the main menus up to date when the window is the
+    // active one, so that the Edit items follow every selection.
+    void onListClick(QListWidget* list, std::function<void()> click);
+    // Rows of a clipboard document (List1 of the arrangement and program windows).
+    static constexpr int kClipRows = 64;
+    // Selects List1's rows as w.selected says, without selection events.
+    void restoreClipSelection(const ClipWindow& w);
+
+    // True while the window fills or restores its lists: their selection events are ignored.
+    virtual bool filling() const { return false; }
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class frmMain;
+    void finishUnload();
+
+    MdiHost& main_;
+    Family family_;
+    QMdiSubWindow* sub_ = nullptr;
+    bool counted_ = false;
+    bool skipQuery_ = false;
+    bool unloaded_ = false;
+};
+
+} // namespace kelvora

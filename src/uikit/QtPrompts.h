@@ -1,0 +1,38 @@
+// Prompts of the desktop program: message boxes with the exclamation icon and the
+// file dialogs (the open dialog carries a read-only check box).
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "base/Prompts.h"
+
+class QFileDialog;
+
+namespace kelvora {
+
+class QtPrompts : public Prompts {
+public:
+    explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+
+    void setParent(QWidget* parent) { parent_ = parent; }
+    // Language of the check box caption (0 Italian, 200 English).
+    void setLangOffset(int langOffset) { langOffset_ = langOffset; }
+
+    int messageBox(const std::string& text, const std::string& title, Buttons buttons) override;
+    std::optional<FileDialogResult> openFile(const FileDialogRequest& request) override;
+    std::optional<std::string> saveFile(const FileDialogRequest& request) override;
+    int chooseLanguage() override;
+
+    // Filters in Qt form from either "desc|pattern|desc|pattern|" or "a;;b".
+    static QStringList qtFilters(const std::string& filter);
+
+private:
+    void prepare(QFileDialog& dialog, const FileDialogRequest& request) const;
+
+    QPointer<QWidget> parent_;
+    int langOffset_ = 0;
+};
+
+} // namespace kelvora

@@ -1,0 +1,89 @@
+// Shared fixtures of the instrument tests: a recording MIDI driver, notices bound to
+// scripted prompts, and a temporary folder.
+#pragma once
+
+#include <sys/fsuid.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/Notices.h"
+#include "base/Catalogue.h"
+#include "base/Prompts.h"
+#include "midi/MidiDriver.h"
+
+namespace kelvora::test {
+
+// While it lives, file access is checked as the unprivileged user "nobody", so that file
+// permissions stop this process even when it runs as root. Only the file-system user ID
+// changes (a process that is not root keeps its own, which permissions already stop).
+struct Unprivileged {
+    uid_t old;
+    Unprivileged() : old(uid_t(::setfsuid(65534))) {}
+    ~Unprivileged() { ::setfsuid(old); }
+    Unprivileged(const Unprivileged&) = delete;
+    Unprivileged& operator=(const Unprivileged&) = delete;
+};
+
+inline std::string bytes(std::initializer_list<int> list)
+{
+    std::string s;
+    for (int b : list)
+        s.push_back(static_cast<char>(b));
+    return s;
+}
+
+class RecordingDriver : public MidiDriver {
+public:
+    std::vector<std::string> longs;
+    std::vector<uint32_t> shorts;
+    int longResult = 0;
+    int streamError = 0;
+
+    std::vector<std::string> outputNames() override { return {}; }
+    std::vector<std::string> inputNames() override { return {}; }
+    int openOutput(int) override { return 0; }
+    int closeOutput(int) override { return 0; }
+    int openInput(int) override { return 0; }
+    int closeInput() override { return 0; }
+    int startInput() override { return 0; }
+    int stopInput() override { return 0; }
+    int thruConnect() override { return 0; }
+    int thruDisconnect() override { return 0; }
+    int sendShort(uint32_t packed) override { shorts.push_back(packed); return 0; }
+    int sendLong(const std::string& message) override
+    {
+        if (longResult == 0)
+            longs.push_back(message);
+        return longResult;
+    }
+    std::size_t pendingBytes() override { return 0; }
+    int takeStreamError() override { int e = streamError; streamError = 0; return e; }
+    bool waitIdle(int) override { return true; }
+};
+
+// A folder under the system temporary directory, removed with its content.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir();
+    ~TempDir();
+    std::string file(const std::string& name) const { return (path / name).string(); }
+};
+
+std::string readAll(const std::string& path);
+void writeAll(const std::string& path, const std::string& data);
+std::vector<std::string> listNames(const std::filesystem::path& dir);
+
+} // namespace kelvora::test
+
+namespace kelvora::test {
+
+// Text that ShowNotice shows for a notice code in English.
+inline std::string noticeText(int code, const std::string& detail = {})
+{
+    return fillPlaceholder(catalogueText(noticeId(code) + 200), detail);
+}
+
+} // namespace kelvora::test

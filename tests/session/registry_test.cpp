@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include "base/Bytes.h"
+#include "session/Registry.h"
+#include "formats/Settings.h"
+
+using namespace kelvora;
+
+namespace {
+
+// A window image: kind, read-only byte, slot, channel, the text at 20 (path or title)
+// and, for program files, the 4-byte magic at 270.
+std::string image(int kind, int readOnly = 0, int slot = 0, int channel = 0, const std::string& text = {},
+                  const std::string& magic = {})
+{
+    std::string img(300, '\0');
+    setByte(img, 0, uint8_t(kind));
+    setByte(img, 1, uint8_t(readOnly));
+    setByte(img, 14, uint8_t(slot));
+    setByte(img, 15, uint8_t(channel));
+    putBytes(img, 20, padded(text, 250));
+    putBytes(img, 270, magic);
+    return img;
+}
+
+MapMenuModel allEnabled()
+{
+    MapMenuModel m;
+    for (const char* item : {"mnuWindow", "mnuChiudi", "mnuSalva", "mnuSalvaAs", "mnuStampa", "mnuTaglia", "mnuCopia",
+                             "mnuIncolla", "mnuModifica", "mnuAggArr"})
+        m.setEnabled(item, true);
+    return m;
+}
+
+} // namespace
+
+TEST(Registry, NoChildWindowDisablesTheDocumentItems)
+{
+    for (bool dbPresent : {true, false}) {
+        Registry reg;
+        MapMenuModel m = allEnabled();
+        m.setEnabled("mnuAggArr", dbPresent);
+        MenusAfterClose(reg, m);
+        for (const char* item : {"mnuWindow", "mnuChiudi", "mnuSalva", "mnuSalvaAs", "mnuTaglia", "mnuCopia", "mnuIncolla",
+                                 "mnuStampa"})
+            EXPECT_FALSE(m.isEnabled(item)) << item;
+        EXPECT_EQ(m.isEnabled("mnuModifica"), dbPresent);
+    }
+
+    // A tool window left open: Window and Close stay, Print goes without documents.
+    Registry reg;
+    reg.OpenWindowCount = 1;
+    MapMenuModel m = allEnabled();
+    m.setEnabled("mnuWindow", false);
+    MenusAfterClose(reg, m);
+    EXPECT_TRUE(m.isEnabled("mnuWindow"));
+    EXPECT_TRUE(m.isEnabled("mnuChiudi"));
+    EXPECT_FALSE(m.isEnabled("mnuStampa"));
+    reg.PcgWindowCount = 1;
+    m.setEnabled("mnuStampa", true);
+    MenusAfterClose(reg, m);
+    EXPECT_TRUE(m.isEnabled("mnuStampa"));
+}
+
+TEST(Registry, ActivatingToolWindows)
+{
+    Registry reg;
+    reg.OpenWindowCount = 1;
+    for (bool closeBefore : {true, false}) {
+        MapMenuModel m = allEnabled();
+        m.setEnabled("mnuChiudi", closeBefore);
+        MenusOnActivate(reg, m, {image(16), false, {}, std::nullopt});
+        EXPECT_EQ(m.isEnabled("mnuChiudi"), closeBefore); // the editor leaves Close as it was
+        EXPECT_FALSE(m.isEnabled("mnuSalva"));
+        EXPECT_FALSE(m.isEnabled("mnuSalvaAs"));
+        EXPECT_TRUE(m.isEnabled("mnuStampa"));
+    }
+    for (int kind : {14, 15, 17, 18}) {
+        MapMenuModel m = allEnabled();
+        m.setEnabled("mnuChiudi", false);
+        m.setEnabled("mnuAggArr", false);
+        MenusOnActivate(reg, m, {image(kind), true, "11  Piano", 1});
+        EXPECT_TRUE(m.isEnabled("mnuChiudi")) << kind;
+        for (const char* item : {"mnuSalva", "mnuSalvaAs", "mnuStampa", "mnuTaglia", "mnuCopia", "mnuIncolla", "mnuModifica"})
+            EXPECT_FALSE(m.isEnabled(item)) << kind << item;
+    }
+    // Nothing counted: Window, Close and Print off.
+    MapMenuModel m = allEnabled();
+    MenusOnActivate(Registry{}, m, {image(3), false, {}, std::nullopt});
+    for (const char* item : {"mnuWindow", "mnuChiudi", "mnuStampa"})
+        EXPECT_FALSE(m.isEnabled(item));
+}
+
+TEST(Registry, EditItemsOnActivation)
+{
+    struct Case {
+        int kind;
+        int readOnly;
+        bool selected;
+        const char* text;
+        std::optional<int> clip;
+        bool copy, cut, paste, edit;
+    };
+    const Case cases[] = {
+        // occupied entries: copy, cut unless factory bank or read-only, CommEdit for arrangement banks/files
+        {3, 0, true, "11  Ballad    ", std::nullopt, true, true, false, true},
+        {3, 1, true, "11  Ballad", 3, true, false, false, true},
+        {1, 0, true, "11  8Beat", 3, true, false, false, true},
+        {2, 0, true, "88  Swing", 3, true, false, false, true},
+        {5, 1, true, "11  Piano", 5, true, false, false, false},
+        {9, 1, true, "88  Drums", 5, true, false, false, false},
+        {4, 0, true, "12  Copied", std::nullopt, true, true, false, false},
+        {12, 0, true, "11 +Ref", std::nullopt, true, true, false, false},
+        {12, 1, true, "11  Mine", std::nullopt, true, false, false, false},
+        {10, 1, true, "11  Std", std::nullopt, true, false, false, false},
+        // empty slots ("11", padded): paste by clipboard kind
+        {3, 0, true, "11        ", 3, false, false, true, false},
+        {4, 0, true, "23", 1, false, false, true, false},
+        {3, 0, true, "23", 12, false, false, false, false},
+        {12, 0, true, "23", 5, false, false, true, false},
+        {13, 0, true, "23", 13, false, false, true, false},
+        {12, 0, true, "23", 4, false, false, false, false},
+        {3, 0, true, "23", 0, false, false, false, false},
+        {3, 0, true, "23", 10, false, false, true, false},  // other kinds paste anywhere
+        {3, 0, true, "23", std::nullopt, false, false, false, false},
+        // no selection: nothing decided
+        {3, 0, false, "11  Ballad", 3, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        Registry reg;
+        reg.ArrWindowCount = 1;
+        MapMenuModel m = allEnabled();
+        m.setEnabled("mnuAggArr", false);
+        ActivateResult r = MenusOnActivate(reg, m, {image(c.kind, c.readOnly), c.selected, c.text, c.clip});
+        SCOPED_TRACE(std::to_string(c.kind) + " '" + c.text + "'");
+        EXPECT_EQ(m.isEnabled("mnuCopia"), c.copy);
+        EXPECT_EQ(m.isEnabled("mnuTaglia"), c.cut);
+        EXPECT_EQ(m.isEnabled("mnuIncolla"), c.paste);
+        EXPECT_EQ(m.isEnabled("mnuModifica"), c.copy || c.paste);
+        EXPECT_EQ(r.enableCommEdit, c.edit);
+        for (const char* item : {"mnuChiudi", "mnuSalva", "mnuSalvaAs", "mnuStampa", "mnuWindow"})
+            EXPECT_TRUE(m.isEnabled(item)) << item;
+    }
+}
+
+TEST(Registry, CaptionsByKind)
+{
+    struct Case {
+        std::string img;
+        int lang;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {image(1, 0, 0, 0, "Arrangement A"), 2, "Arrangement A"},
+        {image(3, 0, 2, 0, "/home/u/SONG1"), 2, "File Arrangement SONG1.arr (2)"},
+        {image(3, 1, 16, 0, "/home/u/SONG1"), 2, "File Arrangement SONG1.arr (16) - Read Only File"},
+        {image(3, 1, 1, 0, "/home/u/SONG1"), 1, "File Arrangement SONG1.arr (1) - File di Sola Lettura"},
+        {image(4, 1, 3, 0, "Untitled"), 2, "New File Arrangement Untitled.arr (3)"},
+        {image(4, 0, 3, 0, "SenzaNome"), 1, "Nuovo File Arrangement SenzaNome.arr (3)"},
+        {image(5, 1, 0, 1, "Program A"), 2, "Program A - MIDI Channel 2 - Read Only File"},
+        {image(11, 1, 0, 15, "Percussion"), 2, "Percussion - MIDI Channel 16 - Read Only File"},
+        {image(12, 0, 4, 0, "/d/BANK.PCG", "KORG"), 2, "File Program BANK.pcg (4) - MIDI Channel 1"},
+        {image(12, 1, 4, 9, "/d/refs.pcc", "KPCC"), 2, "File Program refs.pcc (4) - MIDI Channel 10 - Read Only File"},
+        {image(12, 0, 5, 0, "/d/x.pcg", "KPCC"), 2, "File Program x.pcc (5) - MIDI Channel 1"},
+        {image(13, 1, 6, 0, "Untitled", "KORG"), 2, "New File Program Untitled.pcg (6) - MIDI Channel 1"},
+        {image(16), 2, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MakeWindowCaption(c.img, (c.lang - 1) * 200), c.caption);
+}
+
+TEST(Registry, ProgramOptionsKeepLoadingImpliesShowing)
+{
+    MapMenuModel m;
+    SettingsData d;
+    ApplyOptionChecks(m, d);
+    EXPECT_TRUE(ToggleOption(m, d, "mnuCaricaPrograms"));
+    EXPECT_TRUE(m.isChecked("mnuCaricaPrograms") && m.isChecked("mnuVisualizzaPrograms"));
+    EXPECT_TRUE(d.LoadPrograms && d.ShowPrograms);
+
+    ToggleOption(m, d, "mnuVisualizzaPrograms"); // cannot be unchecked while loading
+    EXPECT_TRUE(m.isChecked("mnuVisualizzaPrograms"));
+    EXPECT_TRUE(d.ShowPrograms);
+
+    ToggleOption(m, d, "mnuCaricaPrograms");
+    EXPECT_FALSE(m.isChecked("mnuCaricaPrograms"));
+    EXPECT_FALSE(d.LoadPrograms);
+    EXPECT_TRUE(d.ShowPrograms);
+
+    ToggleOption(m, d, "mnuVisualizzaPrograms");
+    EXPECT_FALSE(m.isChecked("mnuVisualizzaPrograms"));
+    EXPECT_FALSE(d.ShowPrograms);
+    ToggleOption(m, d, "mnuVisualizzaPrograms");
+    EXPECT_TRUE(d.ShowPrograms);
+
+    EXPECT_TRUE(ToggleOption(m, d, "mnuRdOnly"));
+    EXPECT_TRUE(d.ReadOnly && m.isChecked("mnuRdOnly"));
+    ToggleOption(m, d, "mnuVisBarraStato");
+    EXPECT_FALSE(d.StatusBarShown); // checked from the settings, so the first click hides
+    EXPECT_FALSE(ToggleOption(m, d, "mnuSalva"));
+}
+
+TEST(Registry, RestoreOfThePreviousRun)
+{
+    Registry reg;
+    SettingsData d;
+    EXPECT_TRUE(ScheduleRestore(reg, d).empty());
+    EXPECT_EQ(reg.RestoreCount, 0); // the arrangement files are reopened at once
+
+    d.FindWindow.Flag = 1;
+    d.BankWindows[1].Initialised = 1;
+    d.ProgramWindows[6].Initialised = 1;
+    EXPECT_EQ(ScheduleRestore(reg, d), (std::vector<int>{14, 2, 11}));
+    EXPECT_FALSE(RestoreStepDone(reg, 14));
+    EXPECT_FALSE(RestoreStepDone(reg, 2));
+    EXPECT_FALSE(RestoreStepDone(reg, 0)); // not a restore timer
+    EXPECT_TRUE(RestoreStepDone(reg, 11));
+
+    // Closing: normal and minimised windows are marked, maximised ones are not reopened.
+    d.ArrSlots[0].Open = d.ArrSlots[5].Open = d.PcgSlots[3].Open = 1;
+    ClearWasOpenFlags(d);
+    EXPECT_TRUE(ArrSlotsToReopen(d).empty());
+    EXPECT_EQ(d.PcgSlots[3].Open, 0);
+    reg.Closing = true;
+    d.ArrSlots[4].Open = uint8_t(WasOpenFlagOnUnload(reg, 0));
+    d.ArrSlots[1].Open = uint8_t(WasOpenFlagOnUnload(reg, 1));
+    d.ArrSlots[2].Open = uint8_t(WasOpenFlagOnUnload(reg, 2));
+    EXPECT_EQ(d.ArrSlots[1].Open, 2);
+    EXPECT_EQ(ArrSlotsToReopen(d), (std::vector<int>{1, 4}));
+    reg.Closing = false;
+    EXPECT_EQ(WasOpenFlagOnUnload(reg, 0), 0);
+}
