@@ -36,11 +36,11 @@ bool FileErrorNotice(Notices& notices, int err, FileOp op, const std::string& ti
     switch (ClassifyFileError(err, op)) {
     case FileFault::NotReady:
         return notices.AskRetryCancel(notices.text(kCatalogueDiskNotReady), title) == AnswerRetry;
-    case FileFault::PathNotFound: notices.ShowNotice(kNoticePathNotFound, title); break;
-    case FileFault::DeviceIo: notices.ShowNotice(kNoticeDeviceIo, title); break;
-    case FileFault::DiskFull: notices.ShowNotice(kNoticeDiskFull, title); break;
-    case FileFault::ReadError: notices.ShowNotice(kNoticeDiskRead, title); break;
-    case FileFault::WriteError: notices.ShowNotice(kNoticeDiskWrite, title); break;
+    case FileFault::PathNotFound: notices.ShowNotice(Notice::PathNotFound, title); break;
+    case FileFault::DeviceIo: notices.ShowNotice(Notice::DeviceIo, title); break;
+    case FileFault::DiskFull: notices.ShowNotice(Notice::DiskFull, title); break;
+    case FileFault::ReadError: notices.ShowNotice(Notice::DiskRead, title); break;
+    case FileFault::WriteError: notices.ShowNotice(Notice::DiskWrite, title); break;
     }
     return false;
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "base/NoticeIds.h"
+
 namespace kelvora {
 
 class Notices;
@@ -19,11 +21,6 @@ enum class FileFault {
 };
 
 // Notice codes shown for the faults.
-inline constexpr int kNoticeDiskFull = 19;
-inline constexpr int kNoticeDiskRead = 18;
-inline constexpr int kNoticeDiskWrite = 29;
-inline constexpr int kNoticePathNotFound = 30;
-inline constexpr int kNoticeDeviceIo = 31;
 inline constexpr int kCatalogueDiskNotReady = 26;   // "Disk not ready or not formatted"
 
 // Classifies an errno value of a failed read or write.

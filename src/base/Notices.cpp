@@ -24,15 +24,17 @@ constexpr const char* kLineBreak = "\r\n";
 
 } // namespace
 
-int noticeId(int code)
+int noticeId(Notice notice)
 {
+    const int code = int(notice);
     if (code < 0 || code >= int(std::size(kNoticeIds)))
         return 0;
     return kNoticeIds[code];
 }
 
-int statusId(int code)
+int statusId(Status status)
 {
+    const int code = int(status);
     if (code < 1 || code >= int(std::size(kStatusIds)))
         return 0;
     return kStatusIds[code];
@@ -40,16 +42,16 @@ int statusId(int code)
 
 std::string Notices::text(int italianId) const { return catalogueText(italianId + LangOffset); }
 
-void Notices::ShowNotice(int code, const std::string& title, const std::string& detail)
+void Notices::ShowNotice(Notice code, const std::string& title, const std::string& detail)
 {
     int id = noticeId(code);
     MessageText = id ? fillPlaceholder(text(id), EscapeControls(detail)) : std::string();
     prompts->messageBox(MessageText, EscapeControls(title), Buttons::Ok);
 }
 
-void Notices::SetStatus(int code, const std::string& detail)
+void Notices::SetStatus(Status code, const std::string& detail)
 {
-    if (code >= 1 && code <= 8) {
+    if (code != Status::Clear) {
         LastStatus = fillPlaceholder(text(statusId(code)), EscapeControls(detail));
         if (status)
             status->showStatus(LastStatus, true);

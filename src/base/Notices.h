@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/NoticeIds.h"
 #include "base/Prompts.h"
 
 namespace kelvora {
@@ -30,8 +31,8 @@ public:
     // Catalogue text of the Italian id in the run's language.
     std::string text(int italianId) const;
 
-    void ShowNotice(int code, const std::string& title, const std::string& detail = {});
-    void SetStatus(int code, const std::string& detail = {});
+    void ShowNotice(Notice code, const std::string& title, const std::string& detail = {});
+    void SetStatus(Status code, const std::string& detail = {});
     int AskYesNo(int code, const std::string& title);
     int AskYesNoCancel(int code, const std::string& title);
     // Retry/Cancel box (disk not ready); returns AnswerRetry or AnswerCancel.
@@ -46,8 +47,8 @@ public:
 };
 
 // Catalogue id of a notice code, or 0 when the code has no entry.
-int noticeId(int code);
+int noticeId(Notice code);
 // Catalogue id of a status code (codes 1..8), or 0.
-int statusId(int code);
+int statusId(Status code);
 
 } // namespace kelvora

@@ -17,10 +17,6 @@ constexpr int kSavingId = 115;           // "Saving "
 constexpr int kSaveAsTitleId = 75;       // "Save file as"
 constexpr int kUntitledId = 81;          // "Untitled"
 constexpr int kFileNameNotValidId = 48;  // "File name not valid"
-constexpr int kNoticeBadData = 4;        // "Error reading _"
-constexpr int kNoticeBare = 1;
-constexpr int kNoticeReadOnly = 17;      // "Read Only File"
-constexpr int kNoticeDataFormat = 32;    // "Data format error"
 
 constexpr uint8_t kStylesPresent = 2;
 constexpr uint8_t kStylesRemoved = 1;
@@ -133,7 +129,7 @@ bool pathFits(const std::string& path, DocContext& ctx)
 {
     if (path.size() <= arrimage::kPathSize)
         return true;
-    ctx.notices.ShowNotice(kNoticeBare, kNoticeTitle, ctx.notices.text(kFileNameNotValidId));
+    ctx.notices.ShowNotice(Notice::Bare, kNoticeTitle, ctx.notices.text(kFileNameNotValidId));
     return false;
 }
 
@@ -234,7 +230,7 @@ int arrFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers, Notices& notices
     if (r.missing || r.size == 0)
         return kReadMissing;
     if (r.size != arrfile::kSize || !ArrFileValid(r.data)) {
-        notices.ShowNotice(kNoticeBadData, notices.StatusText);
+        notices.ShowNotice(Notice::ErrorReading, notices.StatusText);
         return kReadInvalid;
     }
     buffers.ArrFileImage = std::move(r.data);
@@ -264,7 +260,7 @@ int ArrFileReadBytes(std::string_view bytes, const std::string& path, FileBuffer
 int ArrSaveOnClose(Bytes& w, DocContext& ctx)
 {
     if (!holdsImage(w, dockind::kUserArr)) {
-        ctx.notices.ShowNotice(kNoticeDataFormat, kNoticeTitle);
+        ctx.notices.ShowNotice(Notice::DataFormat, kNoticeTitle);
         return 1;
     }
     const std::string target = WindowFilePath(w, arrfile::kExtension);
@@ -284,7 +280,7 @@ int DocSave(Bytes& w, DocContext& ctx)
     if (!isArrKind(kind) && kind != dockind::kUserPcg)
         return 0;   // banks, drum kits and untitled program files: nothing to write
     if (!holdsImage(w, kind)) {
-        ctx.notices.ShowNotice(kNoticeDataFormat, kNoticeTitle);
+        ctx.notices.ShowNotice(Notice::DataFormat, kNoticeTitle);
         return 1;
     }
     int r = 0;
@@ -309,7 +305,7 @@ int DocSave(Bytes& w, DocContext& ctx)
 int DocSaveAs(Bytes& w, DocContext& ctx)
 {
     if (byteAt(w, arrimage::kReadOnly) == 1) {
-        ctx.notices.ShowNotice(kNoticeReadOnly, kNoticeTitle);
+        ctx.notices.ShowNotice(Notice::ReadOnly, kNoticeTitle);
         return 1;
     }
     const int kind = byteAt(w, arrimage::kKind);

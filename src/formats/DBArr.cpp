@@ -23,11 +23,6 @@ constexpr const char* kCheckTitle = "Edit i5DBArr";
 constexpr int kReadingTitleId = 105;
 
 // Notice codes.
-constexpr int kNoticeErrorReading = 4;  // "Error reading _"
-constexpr int kNoticeDBNotFound = 6;    // "File i5DBArr not found"
-constexpr int kNoticeDBDataError = 7;   // "File i5DBArr data error"
-constexpr int kNoticeReadingError = 25; // "Reading Error"
-constexpr int kNoticeFileNotFound = 27; // "File not found"
 
 std::string readingTitle(Notices& notices)
 {
@@ -186,7 +181,7 @@ void refreshEditor(DBArrState& state)
 bool storeImage(DBArrState& state, std::string& image, Notices& notices)
 {
     if (!WriteFileAtomically(state.DBArrPath, image)) {
-        notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
+        notices.ShowNotice(Notice::ReadingError, readingTitle(notices));
         return false;
     }
     state.DBArrImage = std::move(image);
@@ -251,7 +246,7 @@ int DBArrCheckFile(DBArrState& state, Notices& notices, bool startingUp)
         return DBArrOk;
     }
     if (!startingUp) {
-        const int code = r == DBArrMissing ? kNoticeDBNotFound : r == DBArrInvalid ? kNoticeDBDataError : kNoticeReadingError;
+        const Notice code = r == DBArrMissing ? Notice::DBNotFound : r == DBArrInvalid ? Notice::DBDataError : Notice::ReadingError;
         notices.ShowNotice(code, kCheckTitle);
     }
     return r == DBArrInvalid ? DBArrInvalid : DBArrMissing;
@@ -288,11 +283,11 @@ int DBArrAddFile(DBArrState& state, Notices& notices, MenuModel* menus)
         return DBArrCreated;
     }
     if (r == DBArrIoError) {
-        notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
+        notices.ShowNotice(Notice::ReadingError, readingTitle(notices));
         return DBArrIoError;
     }
     if (r == DBArrInvalid) {
-        notices.ShowNotice(kNoticeErrorReading, readingTitle(notices), "");
+        notices.ShowNotice(Notice::ErrorReading, readingTitle(notices), "");
         state.DBArrCurrentID = 0;
         return DBArrInvalid;
     }
@@ -350,15 +345,15 @@ int DBArrUpdate(DBArrState& state, Notices& notices)
     std::string image;
     const int r = DBArrReadImage(state.DBArrPath, image);
     if (r == DBArrMissing) {
-        notices.ShowNotice(kNoticeFileNotFound, readingTitle(notices));
+        notices.ShowNotice(Notice::FileNotFound, readingTitle(notices));
         return DBArrMissing;
     }
     if (r == DBArrInvalid) {
-        notices.ShowNotice(kNoticeErrorReading, readingTitle(notices), "");
+        notices.ShowNotice(Notice::ErrorReading, readingTitle(notices), "");
         return DBArrInvalid;
     }
     if (r == DBArrIoError) {
-        notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
+        notices.ShowNotice(Notice::ReadingError, readingTitle(notices));
         return DBArrIoError;
     }
     // An unreachable working directory (unmounted disk, renamed folder) is a read error, not
@@ -366,7 +361,7 @@ int DBArrUpdate(DBArrState& state, Notices& notices)
     const std::string dir = DBArrWorkingDir(image);
     std::error_code ec;
     if (!slotEmpty(image, kFirstSlot) && !fs::is_directory(dir, ec)) {
-        notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
+        notices.ShowNotice(Notice::ReadingError, readingTitle(notices));
         return DBArrIoError;
     }
     int n = kFirstSlot;
@@ -375,7 +370,7 @@ int DBArrUpdate(DBArrState& state, Notices& notices)
         std::string data;
         const ReadResult rr = readFile(file, data, kArrFileSize);
         if (rr == ReadResult::Error) {
-            notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
+            notices.ShowNotice(Notice::ReadingError, readingTitle(notices));
             return DBArrIoError;
         }
         data.resize(kArrFileSize, '\0'); // a short file is compared as far as it goes
@@ -433,7 +428,7 @@ int DBArrAddAll(DBArrState& state, const std::string& dir, Notices& notices)
     std::string image;
     const int r = DBArrReadImage(state.DBArrPath, image);
     if (r == DBArrIoError)
-        notices.ShowNotice(kNoticeReadingError, readingTitle(notices));
+        notices.ShowNotice(Notice::ReadingError, readingTitle(notices));
     if (r != DBArrOk)
         return r;
 

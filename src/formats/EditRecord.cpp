@@ -12,7 +12,6 @@ namespace kelvora {
 
 namespace {
 
-constexpr int kReadOnlyNotice = 17;
 constexpr uint8_t kUserPcgLoaded = 1;
 constexpr int kKindBankA = 1;
 constexpr int kKindUser = 3;
@@ -104,7 +103,7 @@ CommitResult CommitEditRecord(const EditRecord& edit, EditorFlags& flags, std::s
     const int kind = edit.kind();
     const int index = edit.index();
     if (kind == kKindUser && sourceImage && byteAt(*sourceImage, arrimage::kReadOnly) == 1) {
-        notices.ShowNotice(kReadOnlyNotice, kNoticeTitle);
+        notices.ShowNotice(Notice::ReadOnly, kNoticeTitle);
         out.result = CommitResult::ReadOnly;
         return out;
     }

@@ -11,9 +11,6 @@ using namespace pcgfile;
 namespace {
 
 constexpr int kOpeningId = 111;        // "Opening "
-constexpr int kNoticeBadData = 4;      // "Error reading _"
-constexpr int kNoticeNotFound = 27;    // "File not found"
-constexpr int kNoticeDataFormat = 32;  // "Data format error"
 constexpr std::size_t kExtensionLetters = 3;
 
 std::string magicOf(std::string_view image)
@@ -64,7 +61,7 @@ int pcgFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers, Notices& notices
     // A file of another length is not a program file, whatever its magic.
     if (r.size != kSize || !(IsPcgMagic(magicOf(r.data)) || IsPccMagic(magicOf(r.data)))) {
         buffers.PcgFileName.clear();
-        notices.ShowNotice(kNoticeDataFormat, notices.StatusText);
+        notices.ShowNotice(Notice::DataFormat, notices.StatusText);
         return 2;
     }
     buffers.PcgFileImage = std::move(r.data);
@@ -99,7 +96,7 @@ int PcgCompanionRead(std::string& p, FileBuffers& buffers, Notices& notices)
     if (!findCompanion(p, path)) {
         const std::string pcg = fileio::NameOf(p + kExtensionPcg);
         notices.StatusText = notices.text(kOpeningId) + pcg.substr(0, pcg.size() - kExtensionLetters) + "Pcg/c";
-        notices.ShowNotice(kNoticeNotFound, notices.StatusText);
+        notices.ShowNotice(Notice::FileNotFound, notices.StatusText);
         return 1;
     }
     notices.StatusText = notices.text(kOpeningId) + fileio::NameOf(path);
@@ -109,7 +106,7 @@ int PcgCompanionRead(std::string& p, FileBuffers& buffers, Notices& notices)
         return 1;
     // The file may have changed since its length was taken.
     if (r.data.size() != kSize || !companionValid(path, r.data)) {
-        notices.ShowNotice(kNoticeBadData, notices.StatusText);
+        notices.ShowNotice(Notice::ErrorReading, notices.StatusText);
         return 2;
     }
     buffers.PcgFileImage = std::move(r.data);

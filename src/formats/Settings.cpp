@@ -306,7 +306,7 @@ int WriteSettings(const std::string& path, const SettingsData& data, Notices* no
     if (WriteFileAtomically(path, BuildSettingsImage(data, base, true)))
         return 0;
     if (notices)
-        notices->ShowNotice(29, kNoticeTitle);
+        notices->ShowNotice(Notice::DiskWrite, kNoticeTitle);
     return 1;
 }
 

@@ -11,7 +11,6 @@ using namespace styfile;
 
 namespace {
 constexpr int kOpeningId = 111;     // "Opening "
-constexpr int kNoticeBadData = 4;   // "Error reading _"
 constexpr int kResultInvalid = 1;
 constexpr int kResultMissing = 2;
 
@@ -81,7 +80,7 @@ int StyFileWrite(const Bytes& w, Notices& notices)
     const std::size_t length = kData + roundUp(StyleDataLength(w, arrimage::kStyleTable), kRecord);
     // A table that claims more data than the window holds is not written.
     if (arrimage::kStyFile + length > w.size()) {
-        notices.ShowNotice(kNoticeBadData, kNoticeTitle, fileio::NameOf(path));
+        notices.ShowNotice(Notice::ErrorReading, kNoticeTitle, fileio::NameOf(path));
         return 1;
     }
     return WriteReported(path, std::string_view(w).substr(arrimage::kStyFile, length), notices, notices.StatusText);

@@ -48,7 +48,7 @@ std::string DeviceErrorText(const Notices& notices, int textId, int location, in
 
 void ShowDeviceError(Notices& notices, int textId, int location, int result)
 {
-    notices.ShowNotice(kNoticeBare, kNoticeTitle, DeviceErrorText(notices, textId, location, result));
+    notices.ShowNotice(Notice::Bare, kNoticeTitle, DeviceErrorText(notices, textId, location, result));
 }
 
 void EnumerateMidiDevices(MidiState& st, MidiDriver& driver)
@@ -85,7 +85,7 @@ int OpenMidiOut(MidiState& st, MidiDriver& driver, Notices& notices)
     }
     st.MidiOutOpen = false;
     if (r == MidiAllocated)
-        notices.ShowNotice(kNoticeInUse, kNoticeTitle);
+        notices.ShowNotice(Notice::OutputInUse, kNoticeTitle);
     else
         ShowDeviceError(notices, kTextDeviceOpen, kLocOpenOut, r);
     return r;
@@ -97,7 +97,7 @@ int OpenMidiIn(MidiState& st, MidiDriver& driver, Notices& notices)
     st.MidiResult = r;
     st.MidiInOpen = r == MidiOk;
     if (r == MidiAllocated)
-        notices.ShowNotice(kNoticeInUse, kNoticeTitle);
+        notices.ShowNotice(Notice::OutputInUse, kNoticeTitle);
     else if (r != MidiOk)
         ShowDeviceError(notices, kTextDeviceOpen, kLocOpenIn, r);
     return r;
@@ -299,13 +299,13 @@ void StartupOpenMidi(MidiState& st, MidiDriver& driver, Notices& notices, MenuMo
 
     EnumerateMidiDevices(st, driver);
     if (st.outputCount == 0) {
-        notices.ShowNotice(kNoticeNoOutput, kNoticeTitle);
+        notices.ShowNotice(Notice::NoOutput, kNoticeTitle);
         menu.setEnabled(kMnuMIDIOut, false);
         menu.setEnabled(kMnuMIDIThru, false);
         return;
     }
     if (st.inputCount == 0) {
-        notices.ShowNotice(kNoticeNoInput, kNoticeTitle);
+        notices.ShowNotice(Notice::NoInput, kNoticeTitle);
         st.MidiInOpen = false;
         menu.setEnabled(kMnuMIDIThru, false);
         return;

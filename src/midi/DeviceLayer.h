@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/NoticeIds.h"
+
 #include "base/MenuModel.h"
 #include "base/Notices.h"
 #include "midi/MidiDriver.h"
@@ -26,10 +28,6 @@ inline constexpr int kTextDeviceOpen = 19;     // "Errore apertura Dispositivo M
 inline constexpr int kTextOpeningDevice = 113; // "Apertura dispositivo MIDI"
 
 // Notice codes used here.
-inline constexpr int kNoticeBare = 1;
-inline constexpr int kNoticeInUse = 20;
-inline constexpr int kNoticeNoOutput = 22;
-inline constexpr int kNoticeNoInput = 33;
 
 // Menu item names.
 inline constexpr const char* kMnuMIDIOut = "mnuMIDIOut";

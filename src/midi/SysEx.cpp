@@ -19,7 +19,6 @@ constexpr std::size_t kGroup = 7;
 constexpr uint8_t kHighBit = 0x80;
 constexpr uint8_t kDataMask = 0x7F;
 constexpr int kErrorTextId = 89;   // "Error accessing MIDI output device"
-constexpr int kNoticeBare = 1;     // the bare placeholder
 
 constexpr std::array<uint8_t, kDrumTableSize> kDrumTable = {0, 16, 25, 32, 40, 64, 26, 48,
                                                             120, 121, 122, 123, 124, 125, 126, 127};
@@ -67,7 +66,7 @@ void reportFailure(SysExLink& link, int point, int result)
 {
     std::string text = link.notices.text(kErrorTextId) + " (Cod Err:" + " " + std::to_string(point)
         + twoDigits(result) + ")";
-    link.notices.ShowNotice(kNoticeBare, kNoticeTitle, text);
+    link.notices.ShowNotice(Notice::Bare, kNoticeTitle, text);
     link.midi.SysExEnabled = false;
 }
 
@@ -302,10 +301,10 @@ int PcgDump(SysExLink& link, std::string_view w, int f, int k)
 
 int StyTransmit(SysExLink& link, std::string_view w)
 {
-    link.notices.SetStatus(1);
+    link.notices.SetStatus(Status::ProcessingStyles);
     if (StyDump(link.midi, w) != 0)
         return kSysExRefused;
-    link.notices.SetStatus(2);
+    link.notices.SetStatus(Status::LoadingStyles);
     const int r = SysExSend(link);
     const int mode = ModeArrPlay(link);
     return r != 0 ? r : mode;

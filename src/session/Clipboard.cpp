@@ -168,7 +168,7 @@ void pasteArrangements(const Clipboard& clip, ClipWindow& w, Notices& notices, c
         }
         int s = byteAt(src, ai::recordOffset(j) + arrrecord::kStyle);
         if (byteAt(src, ai::kStyleState) == 0) {
-            notices.ShowNotice(0, "File .sty assente", "");
+            notices.ShowNotice(Notice::GenericError, "File .sty assente", "");
             break;
         }
         if (s < ai::kFirstUserStyle || s >= ai::kFirstUserStyle + kStyles)
@@ -201,7 +201,7 @@ void pasteArrangements(const Clipboard& clip, ClipWindow& w, Notices& notices, c
             continue;
         }
         if (freeSlot < 0) {
-            notices.ShowNotice(3, notices.text(83), "");
+            notices.ShowNotice(Notice::TooManyStyles, notices.text(83), "");
             continue;
         }
         int k = freeSlot;
@@ -210,7 +210,7 @@ void pasteArrangements(const Clipboard& clip, ClipWindow& w, Notices& notices, c
         for (int q = 0; q < kStyles; ++q)
             total += styleSlotLength(w.image, q);
         if (total - styleSlotLength(w.image, k) + long(data.size()) > kMaxStyleData || !putStyleSlot(w.image, k, data)) {
-            notices.ShowNotice(4, "File Style", "");
+            notices.ShowNotice(Notice::ErrorReading, "File Style", "");
             continue;
         }
         putBytes(w.image, styleNameOffset(k), name);
@@ -308,7 +308,7 @@ int cutArrangements(ClipWindow& w, Notices& notices, const NameTables& tables, c
         if (stays)
             continue;
         if (!takeOutStyle(w, S - ai::kFirstUserStyle, readFactoryStyle)) {
-            notices.ShowNotice(27, notices.text(105) + factoryStylePath, "");
+            notices.ShowNotice(Notice::FileNotFound, notices.text(105) + factoryStylePath, "");
             return 1;
         }
     }

@@ -20,7 +20,6 @@ namespace kelvora {
 
 namespace {
 
-constexpr int kNoticeNotFound = 5;   // "File _ not found"
 constexpr std::size_t kExtensionSize = 4;
 
 std::string withoutExtension(const std::string& path)
@@ -108,7 +107,7 @@ bool WindowManager::readArr(const std::string& path)
     // opening it must not fail without a word.
     const int r = ArrFileRead(ResolvePath(path), app.files, app.notices);
     if (r == kReadMissing)
-        app.notices.ShowNotice(kNoticeNotFound, kNoticeTitle, NameOf(path));
+        app.notices.ShowNotice(Notice::NamedFileNotFound, kNoticeTitle, NameOf(path));
     return r == kReadOk;
 }
 

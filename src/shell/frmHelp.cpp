@@ -63,7 +63,7 @@ frmHelp* frmHelp::Open(MdiHost& main)
     app.notices.StatusText = app.notices.text(111) + fileNameOf(path);
     std::string text;
     if (!ReadGuide(path, tag, text)) {
-        app.notices.ShowNotice(27, app.notices.StatusText, "");
+        app.notices.ShowNotice(Notice::FileNotFound, app.notices.StatusText, "");
         return nullptr;
     }
     frmHelp* help = main.windows().first<frmHelp>();

@@ -509,7 +509,7 @@ void frmMain::mnuItaliano_Click()
     app.settings.LanguageCode = 1;
     setChecked("mnuInglese", false);
     setChecked("mnuItaliano", true);
-    app.notices.ShowNotice(24, std::string(kNoticeTitle) + " - " + app.notices.text(84));
+    app.notices.ShowNotice(Notice::NextRun, std::string(kNoticeTitle) + " - " + app.notices.text(84));
 }
 
 void frmMain::mnuInglese_Click()
@@ -519,7 +519,7 @@ void frmMain::mnuInglese_Click()
     app.settings.LanguageCode = 2;
     setChecked("mnuItaliano", false);
     setChecked("mnuInglese", true);
-    app.notices.ShowNotice(24, std::string(kNoticeTitle) + " - " + app.notices.text(84));
+    app.notices.ShowNotice(Notice::NextRun, std::string(kNoticeTitle) + " - " + app.notices.text(84));
 }
 
 // ---------------------------------------------------------------- help and about

@@ -30,8 +30,6 @@ constexpr const char* kOpenFilter =
     "Arrangements (*.arr)|*.arr|Programs (*.pcg;*.pcc)|*.pcg;*.pcc| All files (*.*)|*.*|";
 constexpr int kOpenFileTextId = 67;   // "Open File"
 constexpr int kOpeningTextId = 111;   // "Opening "
-constexpr int kNoticeBadData = 4;     // "Error reading _"
-constexpr int kNoticeAlreadyOpen = 16;
 constexpr std::size_t kExtensionSize = 4;
 constexpr int kDialogArr = 1, kDialogPcg = 12;
 
@@ -74,7 +72,7 @@ int OpenFileDialog(frmMain& main, int kind, std::string& path)
 
     // A window of one kind shows only files of its kind.
     if (type != (arrangements ? kDialogArr : kDialogPcg)) {
-        app.notices.ShowNotice(kNoticeBadData, kNoticeTitle, NameOf(path));
+        app.notices.ShowNotice(Notice::ErrorReading, kNoticeTitle, NameOf(path));
         return OpenFailed;
     }
     if (arrangements ? main.windowManager().arrFileOpen(withoutExtension(path)) : IsPcgFileOpen(app.settings, path))
@@ -90,7 +88,7 @@ bool ChooseFile(frmMain& main, int kind, std::string& path)
 {
     switch (OpenFileDialog(main, kind, path)) {
     case OpenedOk: return true;
-    case OpenAlreadyOpen: main.app.notices.ShowNotice(kNoticeAlreadyOpen, kNoticeTitle, NameOf(path)); return false;
+    case OpenAlreadyOpen: main.app.notices.ShowNotice(Notice::AlreadyOpen, kNoticeTitle, NameOf(path)); return false;
     default: return false;
     }
 }
@@ -183,7 +181,7 @@ void frmMain::mnuRecentFile_Click(int index)
             return;
         const std::string base = withoutExtension(path);
         if (windows_->arrFileOpen(base)) {
-            app.notices.ShowNotice(kNoticeAlreadyOpen, kNoticeTitle, NameOf(path));
+            app.notices.ShowNotice(Notice::AlreadyOpen, kNoticeTitle, NameOf(path));
             return;
         }
         app.settings.ArrFolder = DirOf(path);
@@ -196,7 +194,7 @@ void frmMain::mnuRecentFile_Click(int index)
         if (FreePcgSlot(app.registry) == 0)
             return;
         if (IsPcgFileOpen(app.settings, path)) {
-            app.notices.ShowNotice(kNoticeAlreadyOpen, kNoticeTitle, NameOf(path));
+            app.notices.ShowNotice(Notice::AlreadyOpen, kNoticeTitle, NameOf(path));
             return;
         }
         app.settings.PcgFolder = DirOf(path);
@@ -219,7 +217,7 @@ void frmMain::mnuTaglia_Click()
         ClipboardCut(*this, *child);
 }
 // Database clean-up, run deferred through Timer_0.
-void frmMain::mnuAggArr_Click() { aggArr_->start(app.notices, 8, "i5DBArr"); }
+void frmMain::mnuAggArr_Click() { aggArr_->start(app.notices, Status::Update, "i5DBArr"); }
 void frmMain::AggArrRun() { DBArrUpdate(app.db, app.notices); }
 
 void frmMain::mnuMsgEx_Click() { frmMsgEx::open(*this); }

@@ -35,8 +35,6 @@ constexpr int kPickTwoId = 165;       // "Select two arrangements: ..."
 constexpr int kNoWindowId = 167;      // "No arrangement or program window is active"
 constexpr int kSavingId = 115;        // "Saving "
 constexpr int kOpeningId = 111;       // "Opening "
-constexpr int kNoticeBare = 1;
-constexpr int kNoticeNotFound = 5;    // "File _ not found"
 // A .syx of Kelvora's dumps is at most 64 record dumps, a style dump and a program dump.
 constexpr std::size_t kImportLimit = 1 << 20;
 
@@ -59,7 +57,7 @@ std::string sideTitle(const ArrWindowBase& w, int row)
 
 void showBare(KelvoraApp& app, int id, const std::string& detail = {})
 {
-    app.notices.ShowNotice(kNoticeBare, kNoticeTitle, fillPlaceholder(app.notices.text(id), detail));
+    app.notices.ShowNotice(Notice::Bare, kNoticeTitle, fillPlaceholder(app.notices.text(id), detail));
 }
 
 std::string stripEllipsis(std::string text)
@@ -147,7 +145,7 @@ void frmMain::mnuImportSyx_Click()
     if (failed)
         return;
     if (read.missing) {
-        app.notices.ShowNotice(kNoticeNotFound, kNoticeTitle, NameOf(path));
+        app.notices.ShowNotice(Notice::NamedFileNotFound, kNoticeTitle, NameOf(path));
         return;
     }
     const std::optional<SyxDumps> dumps = read.size > kImportLimit ? std::nullopt : ReadSyxDumps(read.data);

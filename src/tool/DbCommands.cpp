@@ -13,10 +13,6 @@ namespace kelvora::tool {
 
 namespace {
 
-constexpr int kNoticeDBNotFound = 6;    // "File i5DBArr not found"
-constexpr int kNoticeDBDataError = 7;   // "File i5DBArr data error"
-constexpr int kNoticeReadingError = 25; // "Reading Error"
-constexpr int kNoticePathNotFound = 30; // "Path not found"
 constexpr int kDbRowsMax = 1 + DBArrMaxID; // the two factory rows and 997 entries, 0-based
 
 // A database the program would accept: its image in state.DBArrImage, or false (reported).
@@ -24,9 +20,9 @@ bool loadDatabase(Tool& tool, DBArrState& state)
 {
     switch (DBArrReadImage(state.DBArrPath, state.DBArrImage)) {
     case DBArrOk: return true;
-    case DBArrMissing: tool.fail(tool.noticeText(kNoticeDBNotFound)); return false;
-    case DBArrInvalid: tool.fail(tool.noticeText(kNoticeDBDataError)); return false;
-    default: tool.fail(tool.noticeText(kNoticeReadingError)); return false;
+    case DBArrMissing: tool.fail(tool.noticeText(Notice::DBNotFound)); return false;
+    case DBArrInvalid: tool.fail(tool.noticeText(Notice::DBDataError)); return false;
+    default: tool.fail(tool.noticeText(Notice::ReadingError)); return false;
     }
 }
 
@@ -48,7 +44,7 @@ int add(Tool& tool, DBArrState& state, const Args& a)
     case DBArrOk:
     case DBArrCreated:
     case DBArrNotEntered: std::cout << state.DBArrCurrentID << '\n'; return kExitOk;
-    default: return tool.fail(tool.noticeText(kNoticeReadingError));
+    default: return tool.fail(tool.noticeText(Notice::ReadingError));
     }
 }
 
@@ -66,7 +62,7 @@ int update(Tool& tool, DBArrState& state, const Args& a)
 {
     if (!a.empty())
         return tool.usage();
-    return DBArrUpdate(state, tool.notices) == DBArrOk ? kExitOk : tool.fail(tool.noticeText(kNoticeReadingError));
+    return DBArrUpdate(state, tool.notices) == DBArrOk ? kExitOk : tool.fail(tool.noticeText(Notice::ReadingError));
 }
 
 int remove(Tool& tool, DBArrState& state, const Args& a)
@@ -94,11 +90,11 @@ int addAll(Tool& tool, DBArrState& state, const Args& a)
     const std::string dir = DBArrWorkingDir(state.DBArrImage);
     std::error_code ec;
     if (dir.empty() || !std::filesystem::is_directory(dir, ec))
-        return tool.fail(tool.noticeText(kNoticePathNotFound) + ": " + dir);
+        return tool.fail(tool.noticeText(Notice::PathNotFound) + ": " + dir);
     switch (DBArrAddAll(state, dir, tool.notices)) {
     case DBArrOk: return kExitOk;
     case DBArrNotEntered: return tool.fail("i5DBArr is full: nothing was entered");
-    default: return tool.fail(tool.noticeText(kNoticeReadingError));
+    default: return tool.fail(tool.noticeText(Notice::ReadingError));
     }
 }
 

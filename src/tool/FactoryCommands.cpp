@@ -10,7 +10,6 @@
 namespace kelvora::tool {
 
 namespace {
-constexpr int kNoticePathNotFound = 30; // "Path not found"
 }
 
 int RunMkFactory(Tool& tool, const Args& args)
@@ -29,7 +28,7 @@ int RunMkFactory(Tool& tool, const Args& args)
         return tool.usage();
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
-        return tool.fail(tool.noticeText(kNoticePathNotFound) + ": " + dir);
+        return tool.fail(tool.noticeText(Notice::PathNotFound) + ": " + dir);
 
     const std::vector<factory::FactoryFile> files = factory::MakeFactoryFiles(tool.tables);
     // A user's own factory files are never replaced unless asked for.

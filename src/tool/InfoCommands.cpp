@@ -19,8 +19,6 @@ namespace kelvora::tool {
 
 namespace {
 
-constexpr int kNoticeErrorReading = 4; // "Error reading _"
-constexpr int kNoticeFileNotFound = 5; // "File _ not found"
 constexpr int kOpeningId = 111;        // "Opening "
 constexpr std::size_t kSniff = 16;
 constexpr int kPlaces = 64;
@@ -101,7 +99,7 @@ int PrintDatabase(Tool& tool, const std::string& path)
     DBArrState state;
     state.DBArrPath = path;
     if (DBArrCheckFile(state, tool.notices, false) != DBArrOk)
-        return tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(path)));
+        return tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(path)));
     std::cout << "type: db\n";
     std::cout << "workdir: " << EscapeControls(DBArrWorkingDir(state.DBArrImage)) << '\n';
     // Rows are "ID\tNAME.arr": the tab is the separator, the name comes from the file.
@@ -121,11 +119,11 @@ int RunInfo(Tool& tool, const Args& args)
     bool failed = false;
     const fileio::ReadOutcome head = ReadReported(path, kSniff, tool.notices, title, failed);
     if (failed)
-        return tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(path)));
+        return tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(path)));
     if (head.missing)
-        return tool.fail(tool.noticeText(kNoticeFileNotFound, FileNameOf(path)));
+        return tool.fail(tool.noticeText(Notice::NamedFileNotFound, FileNameOf(path)));
     if (head.size == 0)
-        return tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(path)));
+        return tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(path)));
     switch (kindOf(path, head.data, head.size)) {
     case Kind::Arr: return infoArr(tool, path);
     case Kind::Sty: return infoSty(tool, path);
@@ -133,7 +131,7 @@ int RunInfo(Tool& tool, const Args& args)
     case Kind::Db: return PrintDatabase(tool, path);
     case Kind::Unknown: break;
     }
-    return tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(path)));
+    return tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(path)));
 }
 
 namespace {

@@ -19,8 +19,6 @@ namespace {
 
 constexpr const char* kClientName = "kelvora-tool";
 constexpr int kOpeningId = 111;                    // "Opening "
-constexpr int kNoticeErrorReading = 4;             // "Error reading _"
-constexpr int kNoticeFileNotFound = 5;             // "File _ not found"
 constexpr std::size_t kSyxLimit = 64u << 20;       // larger files are not message files
 constexpr int kIdleMarginMs = 10000;               // beyond the time the wire needs
 
@@ -74,21 +72,21 @@ int RunSend(Tool& tool, const Args& args)
     const fileio::ReadOutcome in =
         ReadReported(file, kSyxLimit + 1, tool.notices, tool.notices.text(kOpeningId) + FileNameOf(file), failed);
     if (failed)
-        return tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(file)));
+        return tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(file)));
     if (in.missing)
-        return tool.fail(tool.noticeText(kNoticeFileNotFound, FileNameOf(file)));
+        return tool.fail(tool.noticeText(Notice::NamedFileNotFound, FileNameOf(file)));
     if (in.size == 0 || in.size > kSyxLimit)
-        return tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(file)));
+        return tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(file)));
     const SyxContent syx = SplitSyx(in.data);
     if (syx.messages.empty() || syx.report.strayBytes || syx.report.incomplete || syx.report.unterminated)
-        return tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(file)));
+        return tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(file)));
 
     auto driver = makeSystemMidiDriver(kClientName);
     MidiState midi;
     const std::vector<std::string> outputs = driver->outputNames();
     const int index = findOutput(outputs, port);
     if (index < 0)
-        return tool.fail(tool.noticeText(kNoticeNoOutput));
+        return tool.fail(tool.noticeText(Notice::NoOutput));
     const std::string portName = outputs[std::size_t(index)];
     midi.MidiOutDevice = index;
     if (OpenMidiOut(midi, *driver, tool.notices) != MidiOk)

@@ -42,7 +42,7 @@ struct Tool {
     // Ends a command that failed: prints reason unless a notice has already said why.
     int fail(const std::string& reason);
     // English catalogue text of a notice code with its placeholder filled.
-    std::string noticeText(int code, const std::string& detail = {}) const;
+    std::string noticeText(Notice code, const std::string& detail = {}) const;
     // "usage: kelvora-tool <usage>" of the running command.
     int usage();
 

@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kNoticeErrorReading = 4;   // "Error reading _"
-constexpr int kNoticeFileNotFound = 5;   // "File _ not found"
 constexpr int kSavingId = 115;           // "Saving "
 constexpr uint8_t kContentPresent = 2;
 constexpr uint8_t kUserProgramFlag = 2;  // byte 5 of a user program window
@@ -67,7 +65,7 @@ int Tool::fail(const std::string& reason)
     return kExitFail;
 }
 
-std::string Tool::noticeText(int code, const std::string& detail) const
+std::string Tool::noticeText(Notice code, const std::string& detail) const
 {
     return fillPlaceholder(notices.text(noticeId(code)), detail);
 }
@@ -132,8 +130,8 @@ bool ReadArrangementFile(Tool& tool, const std::string& path)
 {
     switch (ArrFileRead(path, tool.buffers, tool.notices)) {
     case kReadOk: return true;
-    case kReadMissing: tool.fail(tool.noticeText(kNoticeFileNotFound, FileNameOf(path))); return false;
-    default: tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(path))); return false;
+    case kReadMissing: tool.fail(tool.noticeText(Notice::NamedFileNotFound, FileNameOf(path))); return false;
+    default: tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(path))); return false;
     }
 }
 
@@ -141,8 +139,8 @@ bool ReadStyleFile(Tool& tool, const std::string& path)
 {
     switch (StyFileRead(path, tool.buffers, tool.notices)) {
     case 0: return true;
-    case 2: tool.fail(tool.noticeText(kNoticeFileNotFound, FileNameOf(path))); return false;
-    default: tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(path))); return false;
+    case 2: tool.fail(tool.noticeText(Notice::NamedFileNotFound, FileNameOf(path))); return false;
+    default: tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(path))); return false;
     }
 }
 
@@ -150,8 +148,8 @@ bool ReadProgramFile(Tool& tool, const std::string& path)
 {
     switch (PcgFileRead(path, tool.buffers, tool.notices)) {
     case 0: return true;
-    case 3: tool.fail(tool.noticeText(kNoticeFileNotFound, FileNameOf(path))); return false;
-    default: tool.fail(tool.noticeText(kNoticeErrorReading, FileNameOf(path))); return false;
+    case 3: tool.fail(tool.noticeText(Notice::NamedFileNotFound, FileNameOf(path))); return false;
+    default: tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(path))); return false;
     }
 }
 
@@ -164,9 +162,9 @@ Bytes LoadUserArrangementWindow(Tool& tool, const std::string& arrPath)
     const std::string sty = fileio::ResolveExisting(base + styfile::kExtension);
     const int styRead = StyFileRead(sty, tool.buffers, tool.notices);
     if (styRead == 1)
-        tool.notices.ShowNotice(kNoticeErrorReading, caption, FileNameOf(sty));
+        tool.notices.ShowNotice(Notice::ErrorReading, caption, FileNameOf(sty));
     else if (styRead != 0)
-        tool.notices.ShowNotice(kNoticeFileNotFound, caption, FileNameOf(sty));
+        tool.notices.ShowNotice(Notice::NamedFileNotFound, caption, FileNameOf(sty));
 
     const std::string pcg = fileio::ResolveExisting(base + pcgfile::kExtensionPcg);
     const bool pcgRead = PcgFileRead(pcg, tool.buffers, tool.notices) == 0;

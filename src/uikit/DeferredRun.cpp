@@ -15,10 +15,10 @@ DeferredRun::DeferredRun(QObject* parent, const QString& timerName, std::functio
     connect(&timer_, &QTimer::timeout, this, &DeferredRun::tick);
 }
 
-void DeferredRun::start(Notices& notices, int statusCode, const std::string& detail)
+void DeferredRun::start(Notices& notices, Status statusCode, const std::string& detail)
 {
     notices_ = &notices;
-    if (statusCode != 0)
+    if (statusCode != Status::Clear)
         notices.SetStatus(statusCode, detail);
     timer_.start();
 }
@@ -34,7 +34,7 @@ void DeferredRun::tick()
     if (work_)
         work_();
     if (notices_)
-        notices_->SetStatus(0);
+        notices_->SetStatus(Status::Clear);
     notices_ = nullptr;
     if (after_)
         after_();

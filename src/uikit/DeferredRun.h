@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "base/NoticeIds.h"
+
 namespace kelvora {
 
 class Notices;
@@ -32,8 +34,8 @@ public:
     DeferredRun(QObject* parent, const QString& timerName, std::function<void()> work,
                 std::function<void()> after = {});
 
-    // First pass. statusCode 0 arms the timer without a status text.
-    void start(Notices& notices, int statusCode = 0, const std::string& detail = {});
+    // First pass. Status::Clear arms the timer without a status text.
+    void start(Notices& notices, Status statusCode = Status::Clear, const std::string& detail = {});
     // Arms the timer without touching the status line.
     void arm();
     bool pending() const { return timer_.isActive(); }

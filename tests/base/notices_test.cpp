@@ -42,7 +42,7 @@ TEST(Notices, NoticeTextsFollowTheCodeTable)
     for (const Case& c : cases) {
         ScriptedPrompts prompts;
         Notices n(prompts, (c.lang - 1) * 200);
-        n.ShowNotice(c.code, "Title", c.detail);
+        n.ShowNotice(Notice(c.code), "Title", c.detail);
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(prompts.shown[0].text, c.shown) << c.code;
         EXPECT_EQ(prompts.shown[0].title, "Title");
@@ -54,15 +54,15 @@ TEST(Notices, NoticeTextsFollowTheCodeTable)
 TEST(Notices, EveryNoticeCodeButElevenHasAnEntryInBothLanguages)
 {
     for (int code = 0; code <= 35; ++code) {
-        int id = noticeId(code);
+        int id = noticeId(Notice(code));
         if (code == 11) {
             EXPECT_EQ(id, 0);
             continue;
         }
         EXPECT_TRUE(catalogueEntry(id) && catalogueEntry(id + 200)) << code;
     }
-    EXPECT_EQ(noticeId(36), 0);
-    EXPECT_EQ(noticeId(-1), 0);
+    EXPECT_EQ(noticeId(Notice(36)), 0);
+    EXPECT_EQ(noticeId(Notice(-1)), 0);
 }
 
 TEST(Notices, StatusLineAndPointer)
@@ -71,25 +71,25 @@ TEST(Notices, StatusLineAndPointer)
     RecordingStatus sink;
     Notices n(prompts, 200, &sink);
 
-    n.SetStatus(6, "SONG1.arr");
+    n.SetStatus(Status::Opening, "SONG1.arr");
     EXPECT_EQ(sink.text, "Opening SONG1.arr");
     EXPECT_TRUE(sink.busy);
     EXPECT_EQ(n.LastStatus, "Opening SONG1.arr");
 
-    n.SetStatus(2);
+    n.SetStatus(Status::LoadingStyles);
     EXPECT_EQ(sink.text, "Loading Styles");
-    n.SetStatus(8, "i5DBArr");
+    n.SetStatus(Status::Update, "i5DBArr");
     EXPECT_EQ(sink.text, "Update i5DBArr");
 
-    n.SetStatus(0);
+    n.SetStatus(Status::Clear);
     EXPECT_EQ(sink.text, "");
     EXPECT_FALSE(sink.busy);
     EXPECT_EQ(n.LastStatus, "");
 
     Notices it(prompts, 0, &sink);
-    it.SetStatus(7, "x");
+    it.SetStatus(Status::Processing, "x");
     EXPECT_EQ(sink.text, "Elaborazione di x");
-    it.SetStatus(5); // id 120 is not in the catalogue
+    it.SetStatus(Status::Uncatalogued); // id 120 is not in the catalogue
     EXPECT_EQ(sink.text, "");
     EXPECT_TRUE(sink.busy);
     EXPECT_TRUE(prompts.shown.empty());

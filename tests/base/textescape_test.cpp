@@ -32,7 +32,7 @@ TEST(TextEscape, NoticesShowNamesEscapedAndKeepTheirOwnLineBreaks)
 {
     ScriptedPrompts prompts;
     Notices notices(prompts, 200);
-    notices.ShowNotice(5, "Opening SONG\x1b]0;x\x07.arr", "SONG\x1b[2J\n.sty");
+    notices.ShowNotice(Notice::NamedFileNotFound, "Opening SONG\x1b]0;x\x07.arr", "SONG\x1b[2J\n.sty");
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].text, "File SONG\\x1b[2J\\x0a.sty not found");
     EXPECT_EQ(prompts.shown[0].title, "Opening SONG\\x1b]0;x\\x07.arr");

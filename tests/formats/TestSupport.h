@@ -83,7 +83,8 @@ namespace kelvora::test {
 // Text that ShowNotice shows for a notice code in English.
 inline std::string noticeText(int code, const std::string& detail = {})
 {
-    return fillPlaceholder(catalogueText(noticeId(code) + 200), detail);
+    return fillPlaceholder(catalogueText(noticeId(Notice(code)) + 200), detail);
 }
+inline std::string noticeText(Notice code, const std::string& detail = {}) { return noticeText(int(code), detail); }
 
 } // namespace kelvora::test

@@ -67,9 +67,9 @@ TEST(ArrFileRead, FoldersAndMissingFoldersAreFileErrors)
 {
     ReaderRig rig;
     fs::create_directory(rig.dir.path / "folder.arr");
-    const struct { std::string path; int notice; } cases[] = {
-        {rig.dir.file("folder.arr"), kNoticeDiskRead},
-        {rig.dir.file("no-such-folder/SONG1.arr"), kNoticePathNotFound},
+    const struct { std::string path; Notice notice; } cases[] = {
+        {rig.dir.file("folder.arr"), Notice::DiskRead},
+        {rig.dir.file("no-such-folder/SONG1.arr"), Notice::PathNotFound},
     };
     for (const auto& c : cases) {
         rig.prompts.shown.clear();
@@ -91,7 +91,7 @@ TEST(ArrFileRead, UnreadableFileIsAReadError)
         Unprivileged user;
         EXPECT_EQ(ArrFileRead(locked, rig.buffers, rig.notices), kReadFileError);
     }
-    EXPECT_EQ(rig.prompts.shown.at(0).text, noticeText(kNoticeDiskRead));
+    EXPECT_EQ(rig.prompts.shown.at(0).text, noticeText(Notice::DiskRead));
 }
 
 TEST(StyFileRead, AcceptAndRejectRules)
@@ -250,12 +250,12 @@ TEST(PcgCompanionOpen, OpensTheWindowOnTheFileFound)
 
 TEST(FileErrorNotice, ErrnoToNotice)
 {
-    const struct { int err; FileOp op; int notice; } cases[] = {
-        {ENOENT, FileOp::Read, kNoticePathNotFound}, {ENOTDIR, FileOp::Write, kNoticePathNotFound},
-        {EIO, FileOp::Read, kNoticeDeviceIo},        {ENOSPC, FileOp::Write, kNoticeDiskFull},
-        {EDQUOT, FileOp::Write, kNoticeDiskFull},    {EROFS, FileOp::Write, kNoticeDiskWrite},
-        {EACCES, FileOp::Write, kNoticeDiskWrite},   {EACCES, FileOp::Read, kNoticeDiskRead},
-        {EISDIR, FileOp::Read, kNoticeDiskRead},
+    const struct { int err; FileOp op; Notice notice; } cases[] = {
+        {ENOENT, FileOp::Read, Notice::PathNotFound}, {ENOTDIR, FileOp::Write, Notice::PathNotFound},
+        {EIO, FileOp::Read, Notice::DeviceIo},        {ENOSPC, FileOp::Write, Notice::DiskFull},
+        {EDQUOT, FileOp::Write, Notice::DiskFull},    {EROFS, FileOp::Write, Notice::DiskWrite},
+        {EACCES, FileOp::Write, Notice::DiskWrite},   {EACCES, FileOp::Read, Notice::DiskRead},
+        {EISDIR, FileOp::Read, Notice::DiskRead},
     };
     for (auto c : cases) {
         ScriptedPrompts prompts;

@@ -293,7 +293,7 @@ TEST(AtomicSave, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(listNames(rig.dir.path), (std::vector<std::string>{"SONG1.arr"}));
     EXPECT_EQ(byteAt(w, arrimage::kModified), 1);
     ASSERT_EQ(rig.prompts.shown.size(), 1u);
-    EXPECT_EQ(rig.prompts.shown[0].text, noticeText(kNoticeDiskFull));
+    EXPECT_EQ(rig.prompts.shown[0].text, noticeText(Notice::DiskFull));
     EXPECT_TRUE(rig.stored.empty());
 }
 
@@ -311,7 +311,7 @@ TEST(AtomicSave, ReadOnlyFolderKeepsTheOldFile)
     }
     fs::permissions(rig.dir.path, open);
     EXPECT_EQ(readAll(rig.base("SONG1.arr")), "old");
-    EXPECT_EQ(rig.prompts.shown.at(0).text, noticeText(kNoticeDiskWrite));
+    EXPECT_EQ(rig.prompts.shown.at(0).text, noticeText(Notice::DiskWrite));
 }
 
 TEST(AtomicSave, MissingFolderIsPathNotFound)
@@ -320,5 +320,5 @@ TEST(AtomicSave, MissingFolderIsPathNotFound)
     Bytes w = arrWindow(3, rig.base("gone/SONG1"), arrFile());
     EXPECT_EQ(DocSave(w, rig.ctx), 1);
     EXPECT_FALSE(fs::exists(rig.base("gone")));
-    EXPECT_EQ(rig.prompts.shown.at(0).text, noticeText(kNoticePathNotFound));
+    EXPECT_EQ(rig.prompts.shown.at(0).text, noticeText(Notice::PathNotFound));
 }

@@ -340,7 +340,7 @@ void ArrWindowBase::List1_Click()
     const std::string line = lineText(k);
     // First pass: status text and the arrangement's name, then the timer.
     if (line.size() > kNumberWidth) {
-        app().notices.SetStatus(3);
+        app().notices.SetStatus(Status::LoadingArrangement);
         if (QLabel* label5 = host().statusLabel(5))
             label5->setText(Latin1(line.size() > kLinePrefix ? line.substr(kLinePrefix) : std::string()));
     }
@@ -364,7 +364,7 @@ void ArrWindowBase::clickEmpty()
     CommEdit->setEnabled(false);
     Combo1->setEditText(QString());
     Text1->clear();
-    app().notices.SetStatus(0);
+    app().notices.SetStatus(Status::Clear);
     if (editorOpen()) {
         editorCommitOrDiscard();
         editorClose();

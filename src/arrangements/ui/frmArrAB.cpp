@@ -23,8 +23,6 @@ namespace kelvora {
 namespace {
 constexpr int kCloseCaptionId = 8;  // "&Close"
 constexpr std::size_t kNumberWidth = 2;
-constexpr int kNoticeBankAMissing = 14;
-constexpr int kNoticeBankBMissing = 15;
 
 const char* bankTitle(int bank) { return bank == 1 ? "Arrangement A" : "Arrangement B"; }
 } // namespace
@@ -41,7 +39,7 @@ frmArrAB* frmArrAB::openBank(MdiHost& main, int bank, int findIndex)
     KelvoraApp& app = main.app;
     const std::string& path = bank == 1 ? app.paths.ArrA : app.paths.ArrB;
     if (ArrFileRead(ResolvePath(path), app.files, app.notices) != 0) {
-        app.notices.ShowNotice(bank == 1 ? kNoticeBankAMissing : kNoticeBankBMissing, "");
+        app.notices.ShowNotice(bank == 1 ? Notice::BankAMissing : Notice::BankBMissing, "");
         return nullptr;
     }
     main.setEnabled("mnuWindow", true);
@@ -135,7 +133,7 @@ void frmArrAB::clickSend(int k, const std::string& line)
     // 7.
     editorFollow(k);
     // 8.
-    a.notices.SetStatus(0);
+    a.notices.SetStatus(Status::Clear);
 }
 
 void frmArrAB::unload()

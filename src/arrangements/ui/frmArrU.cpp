@@ -125,13 +125,13 @@ void frmArrU::buildButtons()
         dumpLast_ = sysex::kArrDumpLast;
         SysExLink l = link();
         ArrDump(l, image, dumpFirst_, dumpLast_);
-        app().notices.SetStatus(0);
+        app().notices.SetStatus(Status::Clear);
     }, [this] { TimerCaricaSty[0]->start(); });
     timer_[2] = new DeferredRun(this, "Timer_2", [this] {
         SysExLink l = link();
         StyTransmit(l, image);
         StyleSent();
-        app().notices.SetStatus(0);
+        app().notices.SetStatus(Status::Clear);
         if (autoChain_)
             TimerCaricaPcg->start();
     }, [this] {
@@ -142,7 +142,7 @@ void frmArrU::buildButtons()
         app().TraceMessage({});
         if (ChildWindow* programs = companionWindow()) {
             dumpUsedPrograms(*programs);
-            app().notices.SetStatus(0);
+            app().notices.SetStatus(Status::Clear);
             return;
         }
         std::string p = documentPath();
@@ -150,7 +150,7 @@ void frmArrU::buildButtons()
         ProgramWindowOpener opener{[&main] { return FreePcgSlot(main.app.registry) != 0; },
                                    [&main](const std::string& path) { main.windows().openPcgFile(KindPcgUser, path, false); }};
         if (PcgCompanionOpen(p, app().files, app().notices, opener) != 0)
-            app().notices.SetStatus(0);
+            app().notices.SetStatus(Status::Clear);
         else
             Timer5->start();
     });
@@ -160,7 +160,7 @@ void frmArrU::buildButtons()
         db.ArrFileName = NameOf(documentPath());
         DBArrAddFile(db, app().notices, &host());
         fileID_ = DBArrFindFileID(db, documentPath());
-        app().notices.SetStatus(0);
+        app().notices.SetStatus(Status::Clear);
     });
 
     TimerCaricaSty[0] = makeTimer("TimerCaricaSty_0", &frmArrU::TimerCaricaSty_Timer);
@@ -206,7 +206,7 @@ void frmArrU::Form_Load(const ArrUOpen& how)
     if (sty == 0) {
         PutArrWindowStyles(image, a.files.StyleImage, a.files.StyFileLength);
     } else {
-        notices.ShowNotice(sty == 1 ? 4 : 5, caption, NameOf(styPath));
+        notices.ShowNotice(sty == 1 ? Notice::ErrorReading : Notice::NamedFileNotFound, caption, NameOf(styPath));
         setByte(image, arrimage::kStyleState, 0);
     }
 
@@ -291,7 +291,7 @@ void frmArrU::clickSend(int k, const std::string& line)
     showRecordStyle(k);
     // 7. The record.
     sendRecord(k);
-    a.notices.SetStatus(0);
+    a.notices.SetStatus(Status::Clear);
     // 8. The styles it needs.
     if (isUserStyle(recordStyle(k), recordStyleBank(k)) && main.isChecked("mnuCaricaStiliArr") && styleNotSent())
         CommLS_Click();
@@ -316,7 +316,7 @@ void frmArrU::listKeyDown(int key)
     if (key != Qt::Key_Delete)
         return;
     if (app().LastOpenReadOnly)
-        app().notices.ShowNotice(17, kNoticeTitle);
+        app().notices.ShowNotice(Notice::ReadOnly, kNoticeTitle);
     else
         host().cutActive();
 }
@@ -327,7 +327,7 @@ void frmArrU::CommLoad_Click()
 {
     if (timer_[1]->pending())
         return;
-    app().notices.SetStatus(3);
+    app().notices.SetStatus(Status::LoadingArrangement);
     timer_[1]->arm();
 }
 
@@ -338,18 +338,18 @@ void frmArrU::CommLoadAll_Click()
     SysExLink l = link();
     switch (TimerLoadAll->interval()) {
     case 10:
-        notices.SetStatus(3);
+        notices.SetStatus(Status::LoadingArrangement);
         TimerLoadAll->start();
         break;
     case 11:
         dumpFirst_ = sysex::kArrDumpFirst;
         dumpLast_ = sysex::kArrDumpLast;
         ArrDump(l, image, dumpFirst_, dumpLast_);
-        notices.SetStatus(0);
+        notices.SetStatus(Status::Clear);
         TimerLoadAll->start();
         break;
     case 12:
-        notices.SetStatus(2);
+        notices.SetStatus(Status::LoadingStyles);
         TimerLoadAll->start();
         break;
     default:
@@ -361,7 +361,7 @@ void frmArrU::CommLoadAll_Click()
         } else {
             ModeArrPlay(l);
         }
-        notices.SetStatus(0);
+        notices.SetStatus(Status::Clear);
         CommLoadPcg_Click();
         break;
     }
@@ -379,7 +379,7 @@ void frmArrU::CommLS_Click()
     // Enabled only with a style file: without one there is nothing to send.
     if (!hasStyles() || timer_[2]->pending())
         return;
-    app().notices.SetStatus(2);
+    app().notices.SetStatus(Status::LoadingStyles);
     timer_[2]->arm();
 }
 
@@ -390,7 +390,7 @@ void frmArrU::CommLoadPcg_Click()
     std::string p = documentPath();
     if (PcgCompanionRead(p, app().files, app().notices) != 0)
         return;
-    app().notices.SetStatus(4);
+    app().notices.SetStatus(Status::LoadingProgram);
     timer_[3]->arm();
 }
 
@@ -398,7 +398,7 @@ void frmArrU::Timer5_Timer()
 {
     if (ChildWindow* programs = companionWindow())
         dumpUsedPrograms(*programs);
-    app().notices.SetStatus(0);
+    app().notices.SetStatus(Status::Clear);
 }
 
 ChildWindow* frmArrU::companionWindow() const
@@ -429,7 +429,7 @@ void frmArrU::CommAdd_Click()
 {
     if (timer_[4]->pending())
         return;
-    app().notices.SetStatus(8, "i5DBArr");
+    app().notices.SetStatus(Status::Update, "i5DBArr");
     timer_[4]->arm();
 }
 

@@ -25,8 +25,6 @@ namespace {
 constexpr const char* kCaption = "Edit i5DBArr";
 constexpr const char* kDBName = "i5DBArr";
 constexpr const char* kListFont = "Arial";
-constexpr int kStatusOpening = 6;  // "Opening _"
-constexpr int kStatusUpdate = 8;   // "Update _"
 constexpr std::size_t kExtensionSize = 4;
 constexpr std::size_t kHeadSize = 3;
 constexpr const char* kEllipsis = "...";
@@ -58,7 +56,7 @@ frmEditDBArr* frmEditDBArr::open(MdiHost& main)
     }
     auto* w = new frmEditDBArr(main);
     // First pass: the window stays hidden until the second pass has filled it.
-    w->Timer[1]->start(main.app.notices, kStatusOpening, kDBName);
+    w->Timer[1]->start(main.app.notices, Status::Opening, kDBName);
     return w;
 }
 
@@ -296,7 +294,7 @@ void frmEditDBArr::CommDelete_Click()
 void frmEditDBArr::CommAddAll_Click()
 {
     if (!Timer[0]->pending())
-        Timer[0]->start(app().notices, kStatusUpdate, kDBName);
+        Timer[0]->start(app().notices, Status::Update, kDBName);
 }
 
 void frmEditDBArr::AddAllRun()
@@ -319,7 +317,7 @@ void frmEditDBArr::CommApri_Click()
     const std::string text = bytes(List1->item(row)->text());
     const std::string name = text.substr(text.find('\t') + 1);
     // Factory rows show the bank file's name, file rows end in ".arr" already.
-    Timer[2]->start(app().notices, kStatusOpening, name);
+    Timer[2]->start(app().notices, Status::Opening, name);
 }
 
 void frmEditDBArr::OpenRun()

@@ -18,12 +18,6 @@ namespace kelvora {
 
 namespace {
 constexpr int kCaptionId = 92;      // "Find Arrangement (ID)"
-constexpr int kStatusOpening = 6;   // "Opening _"
-constexpr int kNoticeError = 2;     // "_ error"
-constexpr int kNoticeFileNotFound = 5; // "File _ not found"
-constexpr int kNoticeDBNotFound = 6;   // "File i5DBArr not found"
-constexpr int kNoticeDBDataError = 7;  // "File i5DBArr data error"
-constexpr int kNoticeReadingError = 25; // "Reading Error"
 constexpr std::size_t kMinLength = 3;
 constexpr std::size_t kPlaceDigits = 2;
 constexpr int kPerRow = 8;
@@ -118,7 +112,7 @@ void frmFindID::CommOK_Click()
 {
     if (Timer->pending())
         return;
-    Timer->start(app().notices, kStatusOpening, "ID =" + trim(Text1->text().toLatin1().toStdString()));
+    Timer->start(app().notices, Status::Opening, "ID =" + trim(Text1->text().toLatin1().toStdString()));
 }
 
 void frmFindID::Search()
@@ -129,7 +123,7 @@ void frmFindID::Search()
     int fileID = 0;
     int index = 0;
     if (!ParseArrangementID(s, fileID, index)) {
-        a.notices.ShowNotice(kNoticeError, caption(), "ID");
+        a.notices.ShowNotice(Notice::Wrong, caption(), "ID");
         return;
     }
     a.db.FindInProgress = true;
@@ -158,9 +152,9 @@ void frmFindID::findInDatabase(int fileID, int index, const std::string& id)
     std::string db;
     switch (DBArrReadImage(a.db.DBArrPath, db)) {
     case DBArrOk: break;
-    case DBArrMissing: a.notices.ShowNotice(kNoticeDBNotFound, title); return;
-    case DBArrInvalid: a.notices.ShowNotice(kNoticeDBDataError, title); return;
-    default: a.notices.ShowNotice(kNoticeReadingError, title); return;
+    case DBArrMissing: a.notices.ShowNotice(Notice::DBNotFound, title); return;
+    case DBArrInvalid: a.notices.ShowNotice(Notice::DBDataError, title); return;
+    default: a.notices.ShowNotice(Notice::ReadingError, title); return;
     }
     // IDs 0 and above 999 name no entry (0 would match the empty slot that ends the list).
     std::string name;
@@ -179,7 +173,7 @@ void frmFindID::findInDatabase(int fileID, int index, const std::string& id)
         }
     }
     if (!found || name.empty()) {
-        a.notices.ShowNotice(kNoticeFileNotFound, title, "ID = " + id);
+        a.notices.ShowNotice(Notice::NamedFileNotFound, title, "ID = " + id);
         return;
     }
     const std::string dir = DBArrWorkingDir(db);

@@ -23,13 +23,9 @@
 namespace kelvora {
 
 namespace {
-constexpr int kNoticeNotFound = 5;        // "File _ not found"
-constexpr int kNoticeReadOnly = 17;
 constexpr int kCaptionId = 80;            // "New File Arrangement"
 constexpr int kUntitledId = 81;           // "Untitled"
 constexpr int kCloseId = 8;               // "&Close"
-constexpr int kStatusLoadingArr = 3;      // "Loading Arrangement"
-constexpr int kStatusLoadingStyles = 2;   // "Loading Styles"
 constexpr uint8_t kStylesPresent = 2;
 constexpr std::size_t kLoadedStyleNameSize = 24;
 
@@ -59,13 +55,13 @@ frmArrNew* frmArrNew::openWith(MdiHost& main, const SyxDumps* dumps)
     if (arr != kReadOk) {
         // A damaged file has been reported by the reader; a missing one is reported here.
         if (arr == kReadMissing)
-            app.notices.ShowNotice(kNoticeNotFound, kNoticeTitle, arrPath);
+            app.notices.ShowNotice(Notice::NamedFileNotFound, kNoticeTitle, arrPath);
         return nullptr;
     }
     // 3, 4. The style template: the factory style file without its names.
     const std::string styPath = ResolvePath(app.paths.Sty);
     if (StyFileRead(styPath, buffers, app.notices) != kReadOk) {
-        app.notices.ShowNotice(kNoticeNotFound, kNoticeTitle, styPath);
+        app.notices.ShowNotice(Notice::NamedFileNotFound, kNoticeTitle, styPath);
         return nullptr;
     }
     const std::string styTemplate = buffers.StyleImage.substr(0, std::size_t(buffers.StyFileLength));
@@ -213,7 +209,7 @@ void frmArrNew::clickSend(int k, const std::string&)
     showRecordStyle(k);
     // The record.
     sendRecord(k);
-    a.notices.SetStatus(0);
+    a.notices.SetStatus(Status::Clear);
     // The styles it needs: when they changed since they were sent, or another file's are loaded.
     const bool changed = byteAt(image, arrimage::kStylesChanged) == 1;
     if (isUserStyle(recordStyle(k), recordStyleBank(k)) && main.isChecked("mnuCaricaStiliNuovoArr")
@@ -228,7 +224,7 @@ void frmArrNew::listKeyDown(int key)
     if (key != Qt::Key_Delete)
         return;
     if (byteAt(image, arrimage::kReadOnly) == 1)
-        app().notices.ShowNotice(kNoticeReadOnly, kNoticeTitle);
+        app().notices.ShowNotice(Notice::ReadOnly, kNoticeTitle);
     else
         host().cutActive();
 }
@@ -238,14 +234,14 @@ void frmArrNew::listKeyDown(int key)
 void frmArrNew::CommLoad_Click()
 {
     if (!timer1_->pending())
-        timer1_->start(app().notices, kStatusLoadingArr);
+        timer1_->start(app().notices, Status::LoadingArrangement);
 }
 
 void frmArrNew::CommLS_Click()
 {
     if (byteAt(image, arrimage::kStyleState) != kStylesPresent || timer2_->pending())
         return;
-    timer2_->start(app().notices, kStatusLoadingStyles);
+    timer2_->start(app().notices, Status::LoadingStyles);
 }
 
 // ---------------------------------------------------------------- activation and closing

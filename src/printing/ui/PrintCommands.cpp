@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kPrintId = 122;        // "Stampa" / "Print"
 constexpr int kSavingId = 115;       // "Salva " / "Saving "
-constexpr int kNoticeWrong = 2;      // "_ error"
 constexpr const char* kPdfFilter = "PDF (*.pdf)";
 
 PrinterLookup printerLookup = &QPrinterInfo::defaultPrinter;
@@ -83,7 +82,7 @@ int printOnPrinter(const QPrinterInfo& info, const PageLayoutFn& layout, Notices
         result = output.print(layout) == 0 ? kPrinted : kPrintFailed;
     }
     if (result == kPrintFailed)
-        notices.ShowNotice(kNoticeWrong, kNoticeTitle, notices.text(kPrintId));
+        notices.ShowNotice(Notice::Wrong, kNoticeTitle, notices.text(kPrintId));
     return result;
 }
 

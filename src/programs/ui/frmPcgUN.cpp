@@ -29,11 +29,7 @@ constexpr std::size_t kTrailingZeros = 960;
 constexpr uint8_t kUserContent = 2;          // byte 5
 constexpr int kUntitledId = 81;              // "SenzaNome" / "Untitled"
 constexpr int kFileNameNotValidId = 48;
-constexpr int kNoticeBare = 1;
-constexpr int kNoticeFileNotFound = 27;
-constexpr int kNoticeReadOnly = 17;          // "Read Only File"
 constexpr int kQuestionModified = 1;         // "Il file è stato modificato" / "Salvare le modifiche ?"
-constexpr int kStatusLoadingProgram = 4;     // "Trasmissione Program" / "Loading Program"
 constexpr std::size_t kNumberLength = 2;     // an empty slot shows only its number
 constexpr std::size_t kRowPrefix = 4;
 constexpr const char* kSeparator = "  ";
@@ -106,7 +102,7 @@ frmPcgUN* frmPcgUN::open(MdiHost& main, int kind, const std::string& path, bool 
     const std::string source = ResolvePath(isNew ? app.paths.Pcg : path);
     const int r = PcgFileRead(source, buffers, app.notices);
     if (r == kReadMissing)
-        app.notices.ShowNotice(kNoticeFileNotFound, app.notices.StatusText, NameOf(source));
+        app.notices.ShowNotice(Notice::FileNotFound, app.notices.StatusText, NameOf(source));
     if (r != kReadOk)
         return nullptr;
 
@@ -117,7 +113,7 @@ frmPcgUN* frmPcgUN::open(MdiHost& main, int kind, const std::string& path, bool 
         pathField = StripProgramExtension(path);
         // The path field holds 240 characters: a longer path could not be saved back.
         if (pathField.size() > pcgimage::kPathSize) {
-            app.notices.ShowNotice(kNoticeBare, kNoticeTitle, app.notices.text(kFileNameNotValidId));
+            app.notices.ShowNotice(Notice::Bare, kNoticeTitle, app.notices.text(kFileNameNotValidId));
             return nullptr;
         }
     }
@@ -221,7 +217,7 @@ void frmPcgUN::selectionPass(int row, bool secondPass)
     if (text.size() <= kNumberLength)
         return;
     if (!secondPass) {
-        timer1_->start(app().notices, kStatusLoadingProgram);
+        timer1_->start(app().notices, Status::LoadingProgram);
         m.statusLabel(6)->setText(QString::fromLatin1(text.size() > kRowPrefix ? text.substr(kRowPrefix) : ""));
         return;
     }
@@ -238,7 +234,7 @@ void frmPcgUN::CommLoad_Click() { loadPass(false); }
 void frmPcgUN::loadPass(bool secondPass)
 {
     if (!secondPass) {
-        timer0_->start(app().notices, kStatusLoadingProgram);
+        timer0_->start(app().notices, Status::LoadingProgram);
         return;
     }
     int last = -1;
@@ -261,7 +257,7 @@ void frmPcgUN::CommSongPlay_Click()
 void frmPcgUN::List1_Delete()
 {
     if (byteAt(image, pcgimage::kReadOnly) == 1)
-        app().notices.ShowNotice(kNoticeReadOnly, kNoticeTitle);
+        app().notices.ShowNotice(Notice::ReadOnly, kNoticeTitle);
     else
         host().cutActive();
 }

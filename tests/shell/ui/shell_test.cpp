@@ -209,10 +209,10 @@ TEST_F(Shell, DeviceThatFailsToOpenShowsItsNoticeAndTheProgramRuns)
 TEST_F(Shell, StatusLineShowsTheTextAndTheHourglass)
 {
     start();
-    app->notices.SetStatus(6, "SONG1.ARR");
+    app->notices.SetStatus(Status::Opening, "SONG1.ARR");
     EXPECT_EQ(main->statusLabel(1)->text(), "Opening SONG1.ARR");
     EXPECT_EQ(main->cursor().shape(), Qt::WaitCursor);
-    app->notices.SetStatus(0);
+    app->notices.SetStatus(Status::Clear);
     EXPECT_EQ(main->statusLabel(1)->text(), "");
     EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
 }
