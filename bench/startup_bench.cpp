@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "formats/Settings.h"
 
 extern char** environ;

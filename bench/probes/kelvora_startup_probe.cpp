@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "session/App.h"
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
 #include "midi/backends/SystemMidiDriver.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QDir>
 
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "session/App.h"
 #include "uikit/QtPrompts.h"
 #include "shell/Startup.h"

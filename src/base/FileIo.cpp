@@ -1,9 +1,11 @@
 #include "base/FileIo.h"
 
-#include "base/Paths.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
+#include <fstream>
+#include <vector>
 #include <filesystem>
 #include <system_error>
 
@@ -238,3 +240,91 @@ std::string ResolveExisting(const std::string& path)
 }
 
 } // namespace kelvora::fileio
+
+namespace kelvora {
+
+
+
+namespace {
+
+bool sameIgnoringCase(const std::string& a, const std::string& b)
+{
+    auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : char(c); };
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+} // namespace
+
+ProgramPaths MakeProgramPaths(const std::string& dir)
+{
+    ProgramPaths p;
+    p.Dir = dir;
+    p.Settings = fileio::JoinPath(dir, "Kelvora.ini");
+    p.ArrA = fileio::JoinPath(dir, "i5ArrA");
+    p.ArrB = fileio::JoinPath(dir, "i5ArrB");
+    p.Pcg = fileio::JoinPath(dir, "i5Pcg");
+    p.Sty = fileio::JoinPath(dir, "i5Sty");
+    p.DBArr = fileio::JoinPath(dir, "i5DBArr");
+    p.GuideIt = fileio::JoinPath(dir, "KelvoraGuidaUtente.txt");
+    p.GuideEn = fileio::JoinPath(dir, "KelvoraUserGuide.txt");
+    return p;
+}
+
+std::string CurrentDirectory()
+{
+    std::error_code ec;
+    auto dir = fs::current_path(ec);
+    return ec ? std::string(".") : dir.string();
+}
+
+std::string ResolveCaseInsensitive(const std::string& dir, const std::string& name)
+{
+    std::string exact = fileio::JoinPath(dir, name);
+    std::error_code ec;
+    if (name.empty() || fs::exists(exact, ec))
+        return exact;
+    std::vector<std::string> matches;
+    for (fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (sameIgnoringCase(entry, name))
+            matches.push_back(entry);
+    }
+    if (matches.empty())
+        return exact;
+    std::sort(matches.begin(), matches.end());
+    return fileio::JoinPath(dir, matches.front());
+}
+
+std::string ResolvePath(const std::string& path)
+{
+    auto pos = path.rfind(kPathSeparator);
+    if (pos == std::string::npos)
+        return ResolveCaseInsensitive(std::string(), path);
+    return ResolveCaseInsensitive(path.substr(0, pos + (pos == 0 ? 1 : 0)), path.substr(pos + 1));
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes)
+{
+    return fileio::WriteFileAtomic(path, bytes) == 0;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return false;
+    bytes = std::move(content);
+    return true;
+}
+
+
+std::string DirOf(const std::string& path) { return fileio::DirOf(path); }
+
+std::string NameOf(const std::string& path) { return rtrim(fileio::NameOf(path)); }
+
+} // namespace kelvora

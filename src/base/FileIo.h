@@ -1,5 +1,6 @@
-// Whole-file reads and safe whole-file writes of the instrument's files, with the
-// errno of a failure kept for the common error handling.
+// Files and paths: the files beside the program, names found without regard to letter case,
+// whole-file reads, and writes that never leave a half-written file (the errno of a failure
+// is kept for the common error handling).
 #pragma once
 
 #include <cstdint>
@@ -38,7 +39,7 @@ int WriteNewFile(const std::string& path, std::string_view data);
 int RemoveFile(const std::string& path);
 
 // The existing file that path names: path itself, or the name in its folder that matches
-// it without regard to letter case (ResolvePath of app/Paths.h); path when there is none.
+// it without regard to letter case (ResolvePath); path when there is none.
 std::string ResolveExisting(const std::string& path);
 
 // Folder of a path (before the last separator) and the name after it.
@@ -47,3 +48,47 @@ std::string NameOf(const std::string& path);
 std::string JoinPath(const std::string& dir, const std::string& name);
 
 } // namespace kelvora::fileio
+
+namespace kelvora {
+
+
+inline constexpr char kPathSeparator = '/';
+
+// Paths of the files beside the program: the directory joined with a fixed name.
+struct ProgramPaths {
+    std::string Dir;
+    std::string Settings;   // Kelvora.ini
+    std::string ArrA;       // i5ArrA
+    std::string ArrB;       // i5ArrB
+    std::string Pcg;        // i5Pcg
+    std::string Sty;        // i5Sty
+    std::string DBArr;      // i5DBArr
+    std::string GuideIt;    // KelvoraGuidaUtente.txt
+    std::string GuideEn;    // KelvoraUserGuide.txt
+};
+
+ProgramPaths MakeProgramPaths(const std::string& dir);
+
+// The process's current directory ("." when it cannot be read).
+std::string CurrentDirectory();
+
+// dir + "/" + name when that file exists; otherwise dir + "/" + the first entry of dir (in
+// name order) whose name equals name ignoring ASCII letter case; otherwise dir + "/" + name.
+std::string ResolveCaseInsensitive(const std::string& dir, const std::string& name);
+
+// ResolveCaseInsensitive on the folder and name parts of path.
+std::string ResolvePath(const std::string& path);
+
+// Replaces path by bytes through a temporary file in the same folder renamed over it
+// (fileio::WriteFileAtomic: synced before the rename, a symbolic link keeps pointing at the
+// new content). Returns false on any error; path is then unchanged and the temporary removed.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+// Whole content of a file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Folder of a path (before the last separator) and the file name after it, right-trimmed.
+std::string DirOf(const std::string& path);
+std::string NameOf(const std::string& path);
+
+} // namespace kelvora

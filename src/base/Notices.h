@@ -5,6 +5,7 @@
 
 #include "base/NoticeIds.h"
 #include "base/Prompts.h"
+#include "base/Version.h"
 
 namespace kelvora {
 
@@ -12,7 +13,7 @@ namespace kelvora {
 // (EscapeControls).
 
 // Title of the program's notices.
-inline constexpr const char* kNoticeTitle = "Kelvora - Kelvora Console v 3.1 ";
+inline constexpr const char* kNoticeTitle = "Kelvora - Kelvora Console v " KELVORA_VERSION " ";
 
 // Where SetStatus writes: the main window's status label and mouse pointer.
 class StatusSink {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
+#include <cerrno>
 #include <system_error>
 
 #include "base/Bytes.h"
 #include "base/MenuModel.h"
 #include "base/Notices.h"
-#include "base/Paths.h"
+#include "base/FileIo.h"
 
 namespace kelvora {
 
@@ -39,22 +39,16 @@ std::string upper(std::string_view s)
 
 enum class ReadResult { Ok, Missing, Empty, Error };
 
+// The first limit bytes of the file at path. A path that names nothing (the file or one of
+// its folders) is missing.
 ReadResult readFile(const std::string& path, std::string& data, std::size_t limit)
 {
-    std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (ec || !fs::exists(status))
+    fileio::ReadOutcome r = fileio::ReadFilePrefix(path, limit);
+    if (r.missing || r.error == ENOENT || r.error == ENOTDIR)
         return ReadResult::Missing;
-    if (!fs::is_regular_file(status))
+    if (r.error != 0)
         return ReadResult::Error;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return ReadResult::Error;
-    data.assign(limit, '\0');
-    in.read(data.data(), std::streamsize(limit));
-    if (in.bad())
-        return ReadResult::Error;
-    data.resize(std::size_t(in.gcount()));
+    data = std::move(r.data);
     return data.empty() ? ReadResult::Empty : ReadResult::Ok;
 }
 

@@ -4,7 +4,7 @@
 
 #include "base/Bytes.h"
 #include "base/Notices.h"
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "base/TextEscape.h"
 #include "formats/ArrImage.h"
 

@@ -6,7 +6,7 @@
 
 #include "base/Bytes.h"
 #include "base/Notices.h"
-#include "base/Paths.h"
+#include "base/FileIo.h"
 
 namespace kelvora {
 

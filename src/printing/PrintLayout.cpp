@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Version.h"
 #include "base/Bytes.h"
 #include "formats/ArrImage.h"
 #include "formats/EditRecord.h"
@@ -99,7 +100,7 @@ PrintPage PrintList(std::string_view image, const NameTables& tables, const std:
     int y = 567 * 60 / 100;
 
     std::string header(80, ' ');
-    place(header, 1, "Kelvora Console v 3.1 - 2004");
+    place(header, 1, kProgramLine);
     place(header, 35, printFileName(image) + ".ARR");
     place(header, 60, date);
     page.lines.push_back({kLeft, y, header, font});

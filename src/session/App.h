@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/Notices.h"
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "base/Prompts.h"
 #include "session/Registry.h"
 #include "formats/Settings.h"

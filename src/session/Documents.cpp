@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/Bytes.h"
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "session/Registry.h"
 #include "formats/Settings.h"
 
@@ -67,18 +67,6 @@ bool isOpenIn(const std::array<FileSlot, kSlotCount>& slots, const std::string& 
 }
 
 } // namespace
-
-std::string DirOf(const std::string& path)
-{
-    auto pos = path.rfind(kPathSeparator);
-    return pos == std::string::npos ? std::string() : path.substr(0, pos);
-}
-
-std::string NameOf(const std::string& path)
-{
-    auto pos = path.rfind(kPathSeparator);
-    return rtrim(pos == std::string::npos ? path : path.substr(pos + 1));
-}
 
 std::string StripProgramExtension(const std::string& name)
 {

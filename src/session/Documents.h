@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "base/FileIo.h"
 #include "base/MenuModel.h"
 
 namespace kelvora {
@@ -11,9 +12,6 @@ namespace kelvora {
 struct Registry;
 struct SettingsData;
 
-// Text before the last '/' ("" when there is none); NameOf: the text after it, right-trimmed.
-std::string DirOf(const std::string& path);
-std::string NameOf(const std::string& path);
 
 // name without a final ".pcg" / ".pcc" (any letter case).
 std::string StripProgramExtension(const std::string& name);

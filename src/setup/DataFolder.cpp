@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "formats/DBArr.h"
 #include "formats/Factory.h"
 

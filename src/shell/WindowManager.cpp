@@ -6,7 +6,7 @@
 #include "arrangements/ui/ArrWindowBase.h"
 #include "arrangements/ui/frmArrU.h"
 #include "base/Bytes.h"
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "formats/ArrFile.h"
 #include "formats/DBArr.h"
 #include "programs/ui/frmPcgUN.h"

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "base/Catalogue.h"
+#include "base/Version.h"
 
 namespace kelvora {
 
@@ -26,7 +27,7 @@ frmAbout::frmAbout(QWidget* parent, int langOffset, const QString& dataFolder) :
     big.setPointSize(big.pointSize() * 2);
     big.setBold(true);
     title->setFont(big);
-    auto* version = new QLabel("Kelvora Console v 3.1 - 2004", this);
+    auto* version = new QLabel(kProgramLine, this);
     version->setObjectName("Label2");
     auto* instrument = new QLabel("KORG i5M / i5S", this);
     instrument->setObjectName("Label3");

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <algorithm>
 
+#include "base/Version.h"
 #include "base/Bytes.h"
 #include "session/Documents.h"
 #include "session/Registry.h"
@@ -297,7 +298,7 @@ void frmMain::buildStatusBar()
             row->addWidget(cancelTransfer_);
         }
     }
-    labels_[2]->setText("Kelvora Console v 3.1 - 2004");
+    labels_[2]->setText(kProgramLine);
 }
 
 void frmMain::buildTimers()

@@ -3,7 +3,7 @@
 #include "shell/ClipboardCommands.h"
 
 #include "base/Bytes.h"
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "session/Registry.h"
 #include "session/App.h"
 #include "shell/frmMain.h"

@@ -3,7 +3,7 @@
 
 #include "base/Bytes.h"
 #include "session/Documents.h"
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "session/Registry.h"
 #include "session/App.h"
 #include "shell/frmMain.h"

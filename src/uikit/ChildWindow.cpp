@@ -12,6 +12,7 @@
 #include "base/Bytes.h"
 #include "session/Registry.h"
 #include "session/App.h"
+#include "uikit/Latin1.h"
 #include "uikit/ListClicks.h"
 #include "uikit/MdiHost.h"
 
@@ -157,7 +158,7 @@ ClipWindow ChildWindow::clipDocument() const
     w.selected.assign(kClipRows, false);
     if (QListWidget* list = list1()) {
         for (int i = 0; i < kClipRows && i < list->count(); ++i) {
-            w.rows[std::size_t(i)] = list->item(i)->text().toLatin1().toStdString();
+            w.rows[std::size_t(i)] = Latin1Bytes(list->item(i)->text());
             w.selected[std::size_t(i)] = list->item(i)->isSelected();
         }
     }

@@ -2,7 +2,7 @@
 
 #include "support/TempDir.h"
 #include "session/Documents.h"
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "session/Registry.h"
 #include "formats/Settings.h"
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "support/TempDir.h"
 #include "setup/DataFolder.h"
 

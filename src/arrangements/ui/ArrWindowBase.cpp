@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "base/Bytes.h"
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "session/Registry.h"
 #include "session/App.h"
 #include "uikit/DeferredRun.h"
@@ -49,7 +49,6 @@ constexpr const char* kUserText = "User";
 bool isPcgDocKind(int kind) { return kind == KindPcgUser || kind == KindPcgNew; }
 } // namespace
 
-QString Latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
 
 DocContext DocContextFor(ChildWindow& window)
 {
@@ -239,9 +238,9 @@ ClipWindow ArrWindowBase::clipDocument() const
 {
     ClipWindow w = ChildWindow::clipDocument();
     for (int i = 0; i < Combo1->count(); ++i)
-        w.combo.push_back(comboEntryForClipboard(Combo1->itemText(i).toLatin1().toStdString(), app().names));
-    w.comboText = Combo1->currentText().toLatin1().toStdString();
-    w.text1 = Text1->text().toLatin1().toStdString();
+        w.combo.push_back(comboEntryForClipboard(Latin1Bytes(Combo1->itemText(i)), app().names));
+    w.comboText = Latin1Bytes(Combo1->currentText());
+    w.text1 = Latin1Bytes(Text1->text());
     w.commLoad = CommLoad && CommLoad->isEnabled();
     w.commLS = CommLS && CommLS->isEnabled();
     return w;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "uikit/ChildWindow.h"
+#include "uikit/Latin1.h"
 #include "formats/ArrFile.h"
 #include "midi/SysEx.h"
 
@@ -154,7 +155,5 @@ private:
     QVBoxLayout* side_ = nullptr;
 };
 
-// Text of an 8-bit byte string for a widget (one byte per character).
-QString Latin1(const std::string& bytes);
 
 } // namespace kelvora

@@ -10,7 +10,7 @@
 #include <QComboBox>
 
 #include "base/Bytes.h"
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "session/Registry.h"
 #include "session/App.h"
 #include "uikit/MdiHost.h"

@@ -12,7 +12,7 @@
 
 #include "base/Bytes.h"
 #include "session/Documents.h"
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "session/Registry.h"
 #include "session/App.h"
 #include "uikit/DeferredRun.h"

@@ -26,6 +26,7 @@
 #include "session/Registry.h"
 #include "session/App.h"
 #include "uikit/MdiHost.h"
+#include "uikit/Latin1.h"
 #include "uikit/UpScrollBar.h"
 #include "formats/ArrImage.h"
 #include "midi/SysEx.h"
@@ -54,7 +55,6 @@ constexpr int kRedoCaption = 169;       // "Ripeti" / "Redo"
 const QKeySequence kUndoKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
 const QKeySequence kRedoKeys(Qt::CTRL | Qt::Key_Y);
 
-QString latin1(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
 template <class W> W* named(W* w, const QString& array, int index)
 {
@@ -145,7 +145,7 @@ QComboBox* frmEditArr::makeCombo(int i)
 {
     auto* c = named(new QComboBox(this), "Combo1", i);
     for (std::string_view entry : ComboEntries(i))
-        c->addItem(latin1(entry));
+        c->addItem(Latin1(entry));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setCompleter(nullptr);
@@ -411,11 +411,11 @@ void frmEditArr::showView(const EditorView& v, bool whole)
     QString typed = text(kNameBox)->text();
     while (typed.endsWith(' '))
         typed.chop(1);
-    if (whole || typed != latin1(v.name)) {
-        setWindowTitle(latin1(v.caption));
-        text(kNameBox)->setText(latin1(v.name));
+    if (whole || typed != Latin1(v.name)) {
+        setWindowTitle(Latin1(v.caption));
+        text(kNameBox)->setText(Latin1(v.name));
     }
-    text(kStyleBox)->setText(latin1(v.style));
+    text(kStyleBox)->setText(Latin1(v.style));
     combo(0)->setCurrentIndex(v.keyboardAssignIndex);
     combo(1)->setCurrentIndex(v.variationIndex);
     combo(4)->setCurrentIndex(v.fill1Index);
@@ -423,7 +423,7 @@ void frmEditArr::showView(const EditorView& v, bool whole)
     label(kTempoLabel)->setText(QString::number(v.tempo));
     vscroll(kTempoScroll)->setValue(v.tempo);
     hscroll(kSplitScroll)->setValue(v.split);
-    label(kSplitLabel)->setText(latin1(v.splitLabel));
+    label(kSplitLabel)->setText(Latin1(v.splitLabel));
     combo(3)->setCurrentIndex(v.transposeIndex);
     combo(6)->setCurrentIndex(v.drumKitIndex);
     combo(55)->setCurrentIndex(v.drumMapIndex);
@@ -433,7 +433,7 @@ void frmEditArr::showView(const EditorView& v, bool whole)
         hscroll(kFxScroll[e])->setEnabled(fx.levelEnabled);
         label(kFxLabel[e])->setVisible(fx.levelEnabled);
         if (fx.levelEnabled) {
-            label(kFxLabel[e])->setText(latin1(fx.levelLabel));
+            label(kFxLabel[e])->setText(Latin1(fx.levelLabel));
             hscroll(kFxScroll[e])->setValue(fx.level);
         }
     }
@@ -444,12 +444,12 @@ void frmEditArr::showView(const EditorView& v, bool whole)
     for (int t = 0; t < kTracks; ++t) {
         const TrackView& tv = v.tracks[std::size_t(t)];
         if (whole) {
-            text(2 * t + 3)->setText(latin1(tv.programName));
-            text(2 * t + 4)->setText(latin1(tv.bankText));
+            text(2 * t + 3)->setText(Latin1(tv.programName));
+            text(2 * t + 4)->setText(Latin1(tv.bankText));
         }
         label(2 * t + 1)->setText(QString::number(tv.volume));
         vscroll(2 * t + 2)->setValue(tv.volume);
-        label(2 * t + 2)->setText(latin1(tv.panLabel));
+        label(2 * t + 2)->setText(Latin1(tv.panLabel));
         vscroll(2 * t + 3)->setValue(tv.panScroll);
         if (tv.octaveIndex >= 0)
             combo(6 * t + 9)->setCurrentIndex(tv.octaveIndex);
@@ -473,8 +473,8 @@ void frmEditArr::replayStep(const EditStep& step, bool redo)
     s.flags.EditorFilling = true;
     showView(r.view, false);
     if (r.programBox >= 0) {
-        text(r.programBox)->setText(latin1(r.boxTexts[0]));
-        text(r.programBox + 1)->setText(latin1(r.boxTexts[1]));
+        text(r.programBox)->setText(Latin1(r.boxTexts[0]));
+        text(r.programBox + 1)->setText(Latin1(r.boxTexts[1]));
     }
     s.flags.EditorFilling = filling;
     send(r.messages);
@@ -536,7 +536,7 @@ void frmEditArr::apply(const EditorOutcome& out)
     if (out.clearedBox >= 0)
         restoreHighlight(out.clearedBox);
     if (QLabel* l = out.label >= 0 && out.labelText.size() ? label(out.label) : nullptr)
-        l->setText(latin1(out.labelText));
+        l->setText(Latin1(out.labelText));
     send(out.messages);
     if (out.splitMarker >= 0)
         emit host().events().editorSplitChanged(out.splitMarker);
@@ -564,7 +564,7 @@ void frmEditArr::chooseListEntry(int i, int listIndex)
     level->setEnabled(true);
     levelLabel->setVisible(true);
     level->setValue(out.proposedLevel);
-    levelLabel->setText(latin1(out.labelText));
+    levelLabel->setText(Latin1(out.labelText));
 }
 
 void frmEditArr::Combo1_Change(int i, const QString& typed)
@@ -649,7 +649,7 @@ void frmEditArr::Text1_KeyUp()
     recorded(
         [&] {
             const std::string caption = NameTyped(state(), text(kNameBox)->text().toLatin1().toStdString());
-            setWindowTitle(latin1(caption));
+            setWindowTitle(Latin1(caption));
         },
         StepKind::Name);
 }
@@ -711,8 +711,8 @@ void frmEditArr::AssignProgram(int index, const std::string& window)
     const auto assigned = AssignProgramToEditor(link, app().names, s.edit, box, index, window);
     if (!assigned)
         return;
-    text(box)->setText(latin1(assigned->name));
-    text(box + 1)->setText(latin1(assigned->bankText));
+    text(box)->setText(Latin1(assigned->name));
+    text(box + 1)->setText(Latin1(assigned->bankText));
     s.flags.EditorChanged = true;
     step.boxAfter = {assigned->name, assigned->bankText};
     pushStep(std::move(step));
@@ -745,7 +745,7 @@ bool frmEditArr::Commit()
     if (r.renameListEntry && source) {
         QListWidget* list = source->list1();
         if (QListWidgetItem* item = list ? list->item(s.edit.index()) : nullptr)
-            item->setText(latin1(CommitListEntry(item->text().toLatin1().toStdString(), s.edit)));
+            item->setText(Latin1(CommitListEntry(item->text().toLatin1().toStdString(), s.edit)));
     }
     undo_->clear();
     return true;

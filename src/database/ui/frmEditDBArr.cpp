@@ -12,10 +12,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "session/Registry.h"
 #include "session/App.h"
 #include "uikit/DeferredRun.h"
+#include "uikit/Latin1.h"
 #include "uikit/MdiHost.h"
 #include "formats/DBArr.h"
 
@@ -38,8 +39,6 @@ constexpr int kMargin = 8, kLineHeight = 18, kHeadingTop = 30, kListTop = 50;
 constexpr int kButtonWidth = 104, kButtonHeight = 26, kButtonGap = 6;
 constexpr int kIdColumn = 80; // the list's tab stop
 
-QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-std::string bytes(const QString& s) { return s.toLatin1().toStdString(); }
 } // namespace
 
 // ---------------------------------------------------------------- opening
@@ -77,7 +76,7 @@ void frmEditDBArr::buildControls()
         l->setObjectName(name);
         return l;
     };
-    Label1 = label("Label1", latin1(app().notices.text(kHeadingName)));
+    Label1 = label("Label1", Latin1(app().notices.text(kHeadingName)));
     Label2 = label("Label2", "ID");
     Label3 = label("Label3", QString());
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -102,7 +101,7 @@ void frmEditDBArr::buildControls()
         connect(b, &QPushButton::clicked, this, handler);
         return b;
     };
-    CommApri = button("CommApri", latin1(app().notices.text(kCaptionOpen)), &frmEditDBArr::CommApri_Click);
+    CommApri = button("CommApri", Latin1(app().notices.text(kCaptionOpen)), &frmEditDBArr::CommApri_Click);
     CommDelete = button("CommDelete", "Delete", &frmEditDBArr::CommDelete_Click);
     CommAddAll = button("CommAddAll", "Add All", &frmEditDBArr::CommAddAll_Click);
     CommClose = button("CommClose", "&Close", &frmEditDBArr::CommClose_Click);
@@ -172,7 +171,7 @@ void frmEditDBArr::LoadRun()
 void frmEditDBArr::EditDBArrDimensHeader()
 {
     workDir_ = DBArrWorkingDir(app().db.DBArrImage);
-    Label4->setText(latin1(ShortenToWidth(workDir_, Label4->width(), QFontMetrics(Label4->font()))));
+    Label4->setText(Latin1(ShortenToWidth(workDir_, Label4->width(), QFontMetrics(Label4->font()))));
     const QRect list = List1->geometry();
     const int frame = List1->frameWidth() + 2;
     Label2->setGeometry(list.left() + frame, kHeadingTop, kIdColumn, kLineHeight);
@@ -183,14 +182,14 @@ void frmEditDBArr::EditDBArrDimensHeader()
 
 std::string frmEditDBArr::ShortenToWidth(const std::string& text, int width, const QFontMetrics& metrics)
 {
-    if (metrics.horizontalAdvance(latin1(text)) <= width || text.size() <= kHeadSize)
+    if (metrics.horizontalAdvance(Latin1(text)) <= width || text.size() <= kHeadSize)
         return text;
     const std::string head = text.substr(0, kHeadSize) + kEllipsis;
-    const int room = width - metrics.horizontalAdvance(latin1(head));
+    const int room = width - metrics.horizontalAdvance(Latin1(head));
     std::string tail;
     for (std::size_t i = text.size(); i > kHeadSize; --i) {
         const std::string longer = text.substr(i - 1, 1) + tail;
-        if (metrics.horizontalAdvance(latin1(longer)) > room)
+        if (metrics.horizontalAdvance(Latin1(longer)) > room)
             break;
         tail = longer;
     }
@@ -202,8 +201,8 @@ void frmEditDBArr::FillList()
     filling_ = true;
     List1->clear();
     for (const std::string& row : DBArrListRows(app().db.DBArrImage))
-        List1->addItem(latin1(row));
-    Label3->setText(latin1(DBArrCounterText(std::size_t(List1->count()))));
+        List1->addItem(Latin1(row));
+    Label3->setText(Latin1(DBArrCounterText(std::size_t(List1->count()))));
     filling_ = false;
     CommDelete->setEnabled(false);
     CommApri->setEnabled(false);
@@ -273,7 +272,7 @@ void frmEditDBArr::CommDelete_Click()
     filling_ = true;
     delete List1->takeItem(row);
     List1->clearSelection();
-    Label3->setText(latin1(DBArrCounterText(std::size_t(List1->count()))));
+    Label3->setText(Latin1(DBArrCounterText(std::size_t(List1->count()))));
     filling_ = false;
     List1->setCurrentRow(next);
     CommDelete->setEnabled(false);
@@ -314,7 +313,7 @@ void frmEditDBArr::CommApri_Click()
     if (row < 0 || Timer[2]->pending())
         return;
     openRow_ = row;
-    const std::string text = bytes(List1->item(row)->text());
+    const std::string text = Latin1Bytes(List1->item(row)->text());
     const std::string name = text.substr(text.find('\t') + 1);
     // Factory rows show the bank file's name, file rows end in ".arr" already.
     Timer[2]->start(app().notices, Status::Opening, name);
@@ -324,7 +323,7 @@ void frmEditDBArr::OpenRun()
 {
     if (openRow_ < 0 || openRow_ >= List1->count())
         return;
-    const std::string text = bytes(List1->item(openRow_)->text());
+    const std::string text = Latin1Bytes(List1->item(openRow_)->text());
     openRow_ = -1;
     const std::size_t tab = text.find('\t');
     if (tab == std::string::npos)

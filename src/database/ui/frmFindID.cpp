@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "base/Bytes.h"
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "session/Registry.h"
 #include "session/App.h"
 #include "uikit/DeferredRun.h"

@@ -10,7 +10,7 @@
 
 #include "base/Bytes.h"
 #include "session/Documents.h"
-#include "base/Paths.h"
+#include "base/FileIo.h"
 #include "session/Registry.h"
 #include "formats/Settings.h"
 #include "session/App.h"
