@@ -142,7 +142,9 @@ TEST(AlsaThru, SubscriptionGoesFromInputToOutputNonExclusive)
     const snd_seq_addr_t input{24, 0}, output{28, 1};
     snd_seq_port_subscribe_t* sub;
     snd_seq_port_subscribe_alloca(&sub);
-    fillSubscription(thruRoute(input, output), sub);
+    const AlsaLibrary* alsa = alsaLibrary();
+    ASSERT_NE(alsa, nullptr);
+    fillSubscription(*alsa, thruRoute(input, output), sub);
     EXPECT_EQ(snd_seq_port_subscribe_get_sender(sub)->client, 24);
     EXPECT_EQ(snd_seq_port_subscribe_get_sender(sub)->port, 0);
     EXPECT_EQ(snd_seq_port_subscribe_get_dest(sub)->client, 28);

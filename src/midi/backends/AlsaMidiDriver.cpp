@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "base/Bytes.h"
 #include "midi/MidiBytes.h"
@@ -12,7 +13,23 @@ namespace {
 
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
+// A zeroed record of one of ALSA's opaque types, of the size the loaded library reports.
+template <class T>
+class AlsaRecord {
+public:
+    explicit AlsaRecord(std::size_t size) : bytes_(new unsigned char[size]()) {}
+    T* get() const { return reinterpret_cast<T*>(bytes_.get()); }
+
+private:
+    std::unique_ptr<unsigned char[]> bytes_;
+};
+
 } // namespace
+
+const AlsaLibrary* alsaLibrary()
+{
+    return loadLibraryOnce<AlsaLibrary>("libasound.so.2");
+}
 
 bool encodeAlsaEvent(std::string_view bytes, snd_seq_event_t& ev)
 {
@@ -75,14 +92,14 @@ AlsaRoute thruRoute(snd_seq_addr_t input, snd_seq_addr_t output)
     return AlsaRoute{input, output};
 }
 
-void fillSubscription(const AlsaRoute& route, snd_seq_port_subscribe_t* sub)
+void fillSubscription(const AlsaLibrary& alsa, const AlsaRoute& route, snd_seq_port_subscribe_t* sub)
 {
-    snd_seq_port_subscribe_set_sender(sub, &route.sender);
-    snd_seq_port_subscribe_set_dest(sub, &route.dest);
-    snd_seq_port_subscribe_set_exclusive(sub, 0);
-    snd_seq_port_subscribe_set_time_update(sub, 0);
-    snd_seq_port_subscribe_set_time_real(sub, 0);
-    snd_seq_port_subscribe_set_queue(sub, 0);
+    alsa.snd_seq_port_subscribe_set_sender(sub, &route.sender);
+    alsa.snd_seq_port_subscribe_set_dest(sub, &route.dest);
+    alsa.snd_seq_port_subscribe_set_exclusive(sub, 0);
+    alsa.snd_seq_port_subscribe_set_time_update(sub, 0);
+    alsa.snd_seq_port_subscribe_set_time_real(sub, 0);
+    alsa.snd_seq_port_subscribe_set_queue(sub, 0);
 }
 
 int alsaResult(int err)
@@ -104,23 +121,27 @@ AlsaMidiDriver::~AlsaMidiDriver()
     if (outOpen_)
         closeOutput(0);
     if (seq_)
-        snd_seq_close(seq_);
+        alsa_->snd_seq_close(seq_);
 }
 
 bool AlsaMidiDriver::start()
 {
     if (seq_)
         return true;
+    const AlsaLibrary* alsa = alsaLibrary();
+    if (!alsa)
+        return false;   // libasound not installed: no ports
+    alsa_ = alsa;
     // No sequencer (no snd-seq module, a container): no ports, and no messages on stderr.
-    snd_lib_error_set_handler(quietAlsa);
+    alsa_->snd_lib_error_set_handler(quietAlsa);
     snd_seq_t* seq = nullptr;
-    const int err = snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0);
-    snd_lib_error_set_handler(nullptr);
+    const int err = alsa_->snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0);
+    alsa_->snd_lib_error_set_handler(nullptr);
     if (err < 0)
         return false;
     seq_ = seq;
-    snd_seq_set_client_name(seq_, clientName_.c_str());
-    client_ = snd_seq_client_id(seq_);
+    alsa_->snd_seq_set_client_name(seq_, clientName_.c_str());
+    client_ = alsa_->snd_seq_client_id(seq_);
     return true;
 }
 
@@ -129,25 +150,25 @@ std::vector<AlsaMidiDriver::Port> AlsaMidiDriver::listPorts(bool outputs)
     std::vector<Port> ports;
     if (!start())
         return ports;
-    snd_seq_client_info_t* cinfo;
-    snd_seq_port_info_t* pinfo;
-    snd_seq_client_info_alloca(&cinfo);
-    snd_seq_port_info_alloca(&pinfo);
-    snd_seq_client_info_set_client(cinfo, -1);
-    while (snd_seq_query_next_client(seq_, cinfo) >= 0) {
-        const int c = snd_seq_client_info_get_client(cinfo);
+    const AlsaRecord<snd_seq_client_info_t> clientRecord(alsa_->snd_seq_client_info_sizeof());
+    const AlsaRecord<snd_seq_port_info_t> portRecord(alsa_->snd_seq_port_info_sizeof());
+    snd_seq_client_info_t* cinfo = clientRecord.get();
+    snd_seq_port_info_t* pinfo = portRecord.get();
+    alsa_->snd_seq_client_info_set_client(cinfo, -1);
+    while (alsa_->snd_seq_query_next_client(seq_, cinfo) >= 0) {
+        const int c = alsa_->snd_seq_client_info_get_client(cinfo);
         if (c == client_ || c == SND_SEQ_CLIENT_SYSTEM)
             continue;
-        snd_seq_port_info_set_client(pinfo, c);
-        snd_seq_port_info_set_port(pinfo, -1);
-        while (snd_seq_query_next_port(seq_, pinfo) >= 0) {
-            const unsigned int cap = snd_seq_port_info_get_capability(pinfo);
-            const unsigned int type = snd_seq_port_info_get_type(pinfo);
+        alsa_->snd_seq_port_info_set_client(pinfo, c);
+        alsa_->snd_seq_port_info_set_port(pinfo, -1);
+        while (alsa_->snd_seq_query_next_port(seq_, pinfo) >= 0) {
+            const unsigned int cap = alsa_->snd_seq_port_info_get_capability(pinfo);
+            const unsigned int type = alsa_->snd_seq_port_info_get_type(pinfo);
             if (outputs ? !isAlsaOutputPort(cap, type) : !isAlsaInputPort(cap, type))
                 continue;
             Port p;
-            p.addr = *snd_seq_port_info_get_addr(pinfo);
-            p.name = std::string(snd_seq_client_info_get_name(cinfo)) + ":" + snd_seq_port_info_get_name(pinfo);
+            p.addr = *alsa_->snd_seq_port_info_get_addr(pinfo);
+            p.name = std::string(alsa_->snd_seq_client_info_get_name(cinfo)) + ":" + alsa_->snd_seq_port_info_get_name(pinfo);
             ports.push_back(std::move(p));
         }
     }
@@ -178,14 +199,14 @@ int AlsaMidiDriver::openOutput(int index)
         return MidiBadDevice;
     if (outOpen_)
         closeOutput();
-    const int port = snd_seq_create_simple_port(seq_, "Kelvora out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+    const int port = alsa_->snd_seq_create_simple_port(seq_, "Kelvora out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
                                                 SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (port < 0)
         return MidiError;
     const snd_seq_addr_t dest = outs_[index].addr;
-    const int err = snd_seq_connect_to(seq_, port, dest.client, dest.port);
+    const int err = alsa_->snd_seq_connect_to(seq_, port, dest.client, dest.port);
     if (err < 0) {
-        snd_seq_delete_simple_port(seq_, port);
+        alsa_->snd_seq_delete_simple_port(seq_, port);
         return alsaResult(err);
     }
     ourPort_ = port;
@@ -205,8 +226,8 @@ int AlsaMidiDriver::closeOutput(int timeoutMs)
     thread_.stop();
     if (thruOn_)
         thruDisconnect();
-    int err = snd_seq_disconnect_to(seq_, ourPort_, outAddr_.client, outAddr_.port);
-    const int derr = snd_seq_delete_simple_port(seq_, ourPort_);
+    int err = alsa_->snd_seq_disconnect_to(seq_, ourPort_, outAddr_.client, outAddr_.port);
+    const int derr = alsa_->snd_seq_delete_simple_port(seq_, ourPort_);
     if (err >= 0)
         err = derr;
     ourPort_ = -1;
@@ -219,10 +240,10 @@ int AlsaMidiDriver::openInput(int index)
 {
     if (!seq_ || index < 0 || index >= static_cast<int>(ins_.size()))
         return MidiBadDevice;
-    snd_seq_port_info_t* pinfo;
-    snd_seq_port_info_alloca(&pinfo);
+    const AlsaRecord<snd_seq_port_info_t> portRecord(alsa_->snd_seq_port_info_sizeof());
+    snd_seq_port_info_t* pinfo = portRecord.get();
     const snd_seq_addr_t a = ins_[index].addr;
-    if (snd_seq_get_any_port_info(seq_, a.client, a.port, pinfo) < 0)
+    if (alsa_->snd_seq_get_any_port_info(seq_, a.client, a.port, pinfo) < 0)
         return MidiBadDevice;
     if (inOpen_)
         closeInput();
@@ -233,22 +254,22 @@ int AlsaMidiDriver::openInput(int index)
 
 int AlsaMidiDriver::connectThru(bool& ours)
 {
-    snd_seq_port_subscribe_t* sub;
-    snd_seq_port_subscribe_alloca(&sub);
-    fillSubscription(thruRoute(inAddr_, outAddr_), sub);
-    if (snd_seq_get_port_subscription(seq_, sub) == 0) {
+    const AlsaRecord<snd_seq_port_subscribe_t> record(alsa_->snd_seq_port_subscribe_sizeof());
+    snd_seq_port_subscribe_t* sub = record.get();
+    fillSubscription(*alsa_, thruRoute(inAddr_, outAddr_), sub);
+    if (alsa_->snd_seq_get_port_subscription(seq_, sub) == 0) {
         ours = false;
         return MidiOk;
     }
-    return alsaResult(snd_seq_subscribe_port(seq_, sub));
+    return alsaResult(alsa_->snd_seq_subscribe_port(seq_, sub));
 }
 
 int AlsaMidiDriver::disconnectThru()
 {
-    snd_seq_port_subscribe_t* sub;
-    snd_seq_port_subscribe_alloca(&sub);
-    fillSubscription(thruRoute(inAddr_, outAddr_), sub);
-    const int err = snd_seq_unsubscribe_port(seq_, sub);
+    const AlsaRecord<snd_seq_port_subscribe_t> record(alsa_->snd_seq_port_subscribe_sizeof());
+    snd_seq_port_subscribe_t* sub = record.get();
+    fillSubscription(*alsa_, thruRoute(inAddr_, outAddr_), sub);
+    const int err = alsa_->snd_seq_unsubscribe_port(seq_, sub);
     return err == -ENOENT || err == -ENXIO ? MidiOk : alsaResult(err);
 }
 
@@ -260,7 +281,7 @@ int AlsaMidiDriver::emit(std::string_view bytes)
     snd_seq_ev_set_source(&ev, ourPort_);
     snd_seq_ev_set_subs(&ev);
     snd_seq_ev_set_direct(&ev);
-    const int err = snd_seq_event_output_direct(seq_, &ev);
+    const int err = alsa_->snd_seq_event_output_direct(seq_, &ev);
     if (err < 0) {
         broken_ = true;
         return alsaResult(err);

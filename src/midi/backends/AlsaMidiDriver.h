@@ -12,8 +12,33 @@
 
 #include "midi/QueuedMidiDriver.h"
 #include "midi/StreamThread.h"
+#include "midi/backends/SharedLibrary.h"
+
+// The functions of libasound the driver calls (its header's macros call none of them but
+// the record sizes).
+#define KELVORA_ALSA_FUNCTIONS(F)                                                              \
+    F(snd_lib_error_set_handler) F(snd_seq_open) F(snd_seq_close) F(snd_seq_set_client_name)   \
+    F(snd_seq_client_id) F(snd_seq_client_info_sizeof) F(snd_seq_port_info_sizeof)             \
+    F(snd_seq_port_subscribe_sizeof) F(snd_seq_client_info_set_client)                         \
+    F(snd_seq_client_info_get_client) F(snd_seq_client_info_get_name) F(snd_seq_query_next_client) \
+    F(snd_seq_port_info_set_client) F(snd_seq_port_info_set_port) F(snd_seq_query_next_port)   \
+    F(snd_seq_port_info_get_capability) F(snd_seq_port_info_get_type)                          \
+    F(snd_seq_port_info_get_addr) F(snd_seq_port_info_get_name) F(snd_seq_get_any_port_info)   \
+    F(snd_seq_create_simple_port) F(snd_seq_delete_simple_port) F(snd_seq_connect_to)          \
+    F(snd_seq_disconnect_to) F(snd_seq_port_subscribe_set_sender)                              \
+    F(snd_seq_port_subscribe_set_dest) F(snd_seq_port_subscribe_set_exclusive)                 \
+    F(snd_seq_port_subscribe_set_time_update) F(snd_seq_port_subscribe_set_time_real)          \
+    F(snd_seq_port_subscribe_set_queue) F(snd_seq_get_port_subscription)                       \
+    F(snd_seq_subscribe_port) F(snd_seq_unsubscribe_port) F(snd_seq_event_output_direct)
 
 namespace kelvora {
+
+struct AlsaLibrary {
+    KELVORA_LIBRARY_FUNCTIONS(KELVORA_ALSA_FUNCTIONS)
+};
+
+// libasound, loaded at the first call; nullptr when it is not installed.
+const AlsaLibrary* alsaLibrary();
 
 // ---- Event production (pure, unit-tested) ----
 
@@ -32,7 +57,7 @@ struct AlsaRoute {
 // The subscription of the thru routing: from the input port to the output port.
 AlsaRoute thruRoute(snd_seq_addr_t input, snd_seq_addr_t output);
 // Fills a subscription record of a route (not exclusive, no time stamps).
-void fillSubscription(const AlsaRoute& route, snd_seq_port_subscribe_t* sub);
+void fillSubscription(const AlsaLibrary& alsa, const AlsaRoute& route, snd_seq_port_subscribe_t* sub);
 
 // Result code of an ALSA error: -EBUSY in use, vanished port bad device, else error.
 int alsaResult(int err);
@@ -67,6 +92,7 @@ private:
     int emit(std::string_view bytes);
 
     std::string clientName_;
+    const AlsaLibrary* alsa_ = nullptr;   // set with seq_
     snd_seq_t* seq_ = nullptr;
     int client_ = -1;
     std::vector<Port> outs_;

@@ -1,7 +1,5 @@
 #include "midi/backends/JackMidiDriver.h"
 
-#include <jack/midiport.h>
-
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -15,18 +13,25 @@ void quietJack(const char*) {}
 
 class JackPortBuffer : public MidiCycleBuffer {
 public:
-    explicit JackPortBuffer(void* buf) : buf_(buf) {}
-    std::size_t maxEventSize() override { return jack_midi_max_event_size(buf_); }
+    JackPortBuffer(const JackLibrary& jack, void* buf) : jack_(jack), buf_(buf) {}
+    std::size_t maxEventSize() override { return jack_.jack_midi_max_event_size(buf_); }
     int write(uint32_t offset, std::string_view bytes) override
     {
-        return jack_midi_event_write(buf_, offset, reinterpret_cast<const jack_midi_data_t*>(bytes.data()), bytes.size());
+        return jack_.jack_midi_event_write(buf_, offset, reinterpret_cast<const jack_midi_data_t*>(bytes.data()),
+                                           bytes.size());
     }
 
 private:
+    const JackLibrary& jack_;
     void* buf_;
 };
 
 } // namespace
+
+const JackLibrary* jackLibrary()
+{
+    return loadLibraryOnce<JackLibrary>("libjack.so.0");
+}
 
 void streamCycle(OutgoingQueue& queue, WirePacer& pacer, MidiCycleBuffer& buffer, int64_t cycleStart,
                  uint32_t nframes, bool realtime)
@@ -47,12 +52,8 @@ void streamCycle(OutgoingQueue& queue, WirePacer& pacer, MidiCycleBuffer& buffer
         realtime);
 }
 
-JackMidiDriver::JackMidiDriver(std::string clientName) : clientName_(std::move(clientName))
-{
-    jack_set_error_function(quietJack);
-    jack_set_info_function(quietJack);
-    // The client opens at the first listing of the ports.
-}
+// libjack loads and the client opens at the first listing of the ports.
+JackMidiDriver::JackMidiDriver(std::string clientName) : clientName_(std::move(clientName)) {}
 
 JackMidiDriver::~JackMidiDriver()
 {
@@ -70,21 +71,28 @@ bool JackMidiDriver::start()
     const auto now = std::chrono::steady_clock::now();
     if (startFailed_ && now - lastFailedStart_ < std::chrono::seconds(1))
         return false;
+    if (!jack_) {
+        jack_ = jackLibrary();
+        if (!jack_)
+            return false;   // libjack not installed: no ports
+        jack_->jack_set_error_function(quietJack);
+        jack_->jack_set_info_function(quietJack);
+    }
     jack_status_t status;
     // Never starts a server of its own.
-    jack_client_t* c = jack_client_open(clientName_.c_str(), JackNoStartServer, &status);
+    jack_client_t* c = jack_->jack_client_open(clientName_.c_str(), JackNoStartServer, &status);
     startFailed_ = c == nullptr;
     lastFailedStart_ = now;
     if (!c)
         return false;
     client_ = c;
     shutDown_ = false;
-    ownPrefix_ = std::string(jack_get_client_name(c)) + ":";
-    pacer_.setTicksPerSecond(jack_get_sample_rate(c));
-    jack_set_process_callback(c, &JackMidiDriver::processCallback, this);
-    jack_on_shutdown(c, &JackMidiDriver::shutdownCallback, this);
-    if (jack_activate(c) != 0) {
-        jack_client_close(c);
+    ownPrefix_ = std::string(jack_->jack_get_client_name(c)) + ":";
+    pacer_.setTicksPerSecond(jack_->jack_get_sample_rate(c));
+    jack_->jack_set_process_callback(c, &JackMidiDriver::processCallback, this);
+    jack_->jack_on_shutdown(c, &JackMidiDriver::shutdownCallback, this);
+    if (jack_->jack_activate(c) != 0) {
+        jack_->jack_client_close(c);
         client_ = nullptr;
         return false;
     }
@@ -96,15 +104,15 @@ void JackMidiDriver::stop()
     if (!client_)
         return;
     if (!shutDown_)
-        jack_deactivate(client_);
-    jack_client_close(client_);
+        jack_->jack_deactivate(client_);
+    jack_->jack_client_close(client_);
     client_ = nullptr;
     port_ = nullptr;
 }
 
 std::string JackMidiDriver::ownPortName() const
 {
-    return port_ ? jack_port_name(port_) : std::string();
+    return port_ ? jack_->jack_port_name(port_) : std::string();
 }
 
 std::vector<std::string> JackMidiDriver::listPorts(unsigned long flags)
@@ -115,7 +123,7 @@ std::vector<std::string> JackMidiDriver::listPorts(unsigned long flags)
         return names;
     if (!client_ || shutDown_)
         return names;
-    const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, flags);
+    const char** ports = jack_->jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, flags);
     if (!ports)
         return names;
     for (const char** p = ports; *p; ++p) {
@@ -123,7 +131,7 @@ std::vector<std::string> JackMidiDriver::listPorts(unsigned long flags)
         if (name.rfind(ownPrefix_, 0) != 0)
             names.push_back(std::move(name));
     }
-    jack_free(ports);
+    jack_->jack_free(ports);
     return names;
 }
 
@@ -145,13 +153,13 @@ int JackMidiDriver::openOutput(int index)
         return MidiBadDevice;
     if (outOpen_)
         closeOutput();
-    if (!jack_port_by_name(client_, outs_[index].c_str()))
+    if (!jack_->jack_port_by_name(client_, outs_[index].c_str()))
         return MidiBadDevice;
     if (!port_)
-        port_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        port_ = jack_->jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     if (!port_)
         return MidiError;
-    const int err = jack_connect(client_, jack_port_name(port_), outs_[index].c_str());
+    const int err = jack_->jack_connect(client_, jack_->jack_port_name(port_), outs_[index].c_str());
     if (err != 0 && err != EEXIST)
         return MidiError;
     outName_ = outs_[index];
@@ -185,7 +193,7 @@ int JackMidiDriver::closeOutput(int timeoutMs)
     outOpen_ = false;
     int r = MidiOk;
     if (client_ && !shutDown_)
-        r = jack_port_disconnect(client_, port_) == 0 ? MidiOk : MidiError;
+        r = jack_->jack_port_disconnect(client_, port_) == 0 ? MidiOk : MidiError;
     outName_.clear();
     return r;
 }
@@ -194,7 +202,7 @@ int JackMidiDriver::openInput(int index)
 {
     if (!client_ || shutDown_ || index < 0 || index >= static_cast<int>(ins_.size()))
         return MidiBadDevice;
-    if (!jack_port_by_name(client_, ins_[index].c_str()))
+    if (!jack_->jack_port_by_name(client_, ins_[index].c_str()))
         return MidiBadDevice;
     if (inOpen_)
         closeInput();
@@ -207,14 +215,14 @@ int JackMidiDriver::connectThru(bool& ours)
 {
     if (shutDown_)
         return MidiError;
-    jack_port_t* src = jack_port_by_name(client_, inName_.c_str());
+    jack_port_t* src = jack_->jack_port_by_name(client_, inName_.c_str());
     if (!src)
         return MidiBadDevice;
-    if (jack_port_connected_to(src, outName_.c_str())) {
+    if (jack_->jack_port_connected_to(src, outName_.c_str())) {
         ours = false;
         return MidiOk;
     }
-    const int err = jack_connect(client_, inName_.c_str(), outName_.c_str());
+    const int err = jack_->jack_connect(client_, inName_.c_str(), outName_.c_str());
     if (err != 0 && err != EEXIST)
         return MidiError;
     ours = err == 0;
@@ -225,9 +233,9 @@ int JackMidiDriver::disconnectThru()
 {
     if (shutDown_)
         return MidiOk;
-    if (!jack_port_by_name(client_, inName_.c_str()) || !jack_port_by_name(client_, outName_.c_str()))
+    if (!jack_->jack_port_by_name(client_, inName_.c_str()) || !jack_->jack_port_by_name(client_, outName_.c_str()))
         return MidiOk;   // a vanished port took the connection with it
-    return jack_disconnect(client_, inName_.c_str(), outName_.c_str()) == 0 ? MidiOk : MidiError;
+    return jack_->jack_disconnect(client_, inName_.c_str(), outName_.c_str()) == 0 ? MidiOk : MidiError;
 }
 
 int JackMidiDriver::processCallback(jack_nframes_t nframes, void* arg)
@@ -246,14 +254,14 @@ int JackMidiDriver::process(jack_nframes_t nframes)
 {
     jack_port_t* port = port_.load();
     if (port) {
-        void* buf = jack_port_get_buffer(port, nframes);
-        jack_midi_clear_buffer(buf);
+        void* buf = jack_->jack_port_get_buffer(port, nframes);
+        jack_->jack_midi_clear_buffer(buf);
         // Events written before the server's graph carries the new connection are lost, so
         // the queue waits until the port is connected (in the process thread this reads the
         // current graph without waiting).
-        if (outOpen_ && jack_port_connected(port) > 0) {
-            JackPortBuffer buffer(buf);
-            streamCycle(queue_, pacer_, buffer, jack_last_frame_time(client_), nframes, true);
+        if (outOpen_ && jack_->jack_port_connected(port) > 0) {
+            JackPortBuffer buffer(*jack_, buf);
+            streamCycle(queue_, pacer_, buffer, jack_->jack_last_frame_time(client_), nframes, true);
         }
     }
     cycles_.fetch_add(1);

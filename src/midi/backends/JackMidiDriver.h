@@ -4,6 +4,7 @@
 #pragma once
 
 #include <jack/jack.h>
+#include <jack/midiport.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,8 +15,26 @@
 
 #include "midi/OutgoingQueue.h"
 #include "midi/QueuedMidiDriver.h"
+#include "midi/backends/SharedLibrary.h"
+
+// The functions of libjack the driver calls.
+#define KELVORA_JACK_FUNCTIONS(F)                                                              \
+    F(jack_set_error_function) F(jack_set_info_function) F(jack_client_open)                   \
+    F(jack_client_close) F(jack_get_client_name) F(jack_get_sample_rate)                       \
+    F(jack_set_process_callback) F(jack_on_shutdown) F(jack_activate) F(jack_deactivate)       \
+    F(jack_get_ports) F(jack_free) F(jack_port_by_name) F(jack_port_register) F(jack_port_name) \
+    F(jack_connect) F(jack_disconnect) F(jack_port_disconnect) F(jack_port_connected)           \
+    F(jack_port_connected_to) F(jack_port_get_buffer) F(jack_last_frame_time)                  \
+    F(jack_midi_clear_buffer) F(jack_midi_max_event_size) F(jack_midi_event_write)
 
 namespace kelvora {
+
+struct JackLibrary {
+    KELVORA_LIBRARY_FUNCTIONS(KELVORA_JACK_FUNCTIONS)
+};
+
+// libjack, loaded at the first call; nullptr when it is not installed.
+const JackLibrary* jackLibrary();
 
 // Writes into one process cycle of a MIDI port buffer (an interface so that the cycle
 // logic is tested without a server).
@@ -64,6 +83,7 @@ private:
     int process(jack_nframes_t nframes);
 
     std::string clientName_;
+    const JackLibrary* jack_ = nullptr;    // set before the first client
     jack_client_t* client_ = nullptr;
     std::string ownPrefix_;                // "Kelvora:" as the server named the client
     std::atomic<jack_port_t*> port_{nullptr};  // registered at the first open, kept with the client
