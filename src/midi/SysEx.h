@@ -1,6 +1,6 @@
-// System-exclusive messages to the instrument: 7-in-8 packing, the message builders
-// and the sender. Every builder overwrites MidiState::SysExBuffer; the senders hand it
-// to the MIDI output as one long message.
+// System-exclusive messages to the instrument from the run's MIDI state: the builders on the
+// state's channel (each overwrites MidiState::SysExBuffer) and the senders, which hand the
+// buffer to the MIDI output as one long message.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/Bytes.h"
+#include "formats/SysExMessages.h"
 
 namespace kelvora {
 
@@ -16,52 +17,6 @@ class Notices;
 struct MidiState;
 
 namespace sysex {
-inline constexpr uint8_t kStart = 0xF0;
-inline constexpr uint8_t kEnd = 0xF7;
-inline constexpr uint8_t kKorg = 0x42;
-inline constexpr uint8_t kChannelBase = 0x30;     // 30 + channel
-inline constexpr uint8_t kModelDump = 0x3C;       // parameter changes and dumps
-inline constexpr uint8_t kModelMode = 0x39;       // mode changes
-
-inline constexpr uint8_t kFuncParam = 0x41;
-inline constexpr uint8_t kFuncPcgDump = 0x4C;
-inline constexpr uint8_t kFuncMode = 0x4E;
-inline constexpr uint8_t kFuncGlobalDump = 0x51;
-inline constexpr uint8_t kFuncArrDump = 0x64;
-inline constexpr uint8_t kFuncStyDump = 0x65;
-
-inline constexpr uint8_t kModeArrPlay = 0x0A;
-inline constexpr uint8_t kModeSongPlay = 0x06;
-inline constexpr uint8_t kModeGlobal = 0x04;
-
-inline constexpr int kParamValueMin = -127;
-inline constexpr int kParamValueMax = 16383;
-inline constexpr int kParamNumberMax = 0x7F;      // one data byte
-
-// Arrangement dumps (1-based positions in an arrangement window image).
-inline constexpr long kArrDumpFirst = 943;        // record 0
-inline constexpr long kArrDumpLast = 9326;        // end of record 63
-inline constexpr long kArrRecordSize = 131;
-
-// Style dump: the style table and data of the style file in an arrangement window image.
-inline constexpr std::size_t kStyleTableSize = 24;
-inline constexpr std::size_t kStyleEntrySize = 6;
-inline constexpr std::size_t kStyleEntryLength = 4; // 16-bit little-endian length in an entry
-inline constexpr std::size_t kStyleDumpMaxPacked = 79960;
-
-// Global data dump block.
-inline constexpr std::size_t kGlobalBlockSize = 28;
-
-// Program selection.
-inline constexpr uint8_t kControlChange = 0xB0;
-inline constexpr uint8_t kProgramChange = 0xC0;
-inline constexpr uint8_t kBankMsb = 0x00;
-inline constexpr uint8_t kBankLsb = 0x20;
-inline constexpr uint8_t kUserBankLsb = 0x01;     // bank of the instrument's user programs
-inline constexpr uint8_t kUserProgramBase = 64;   // first user program
-inline constexpr uint8_t kReferenceRecord = 1;    // first byte of a program reference record
-inline constexpr int kDrumTableSize = 16;
-
 // SysExSend failure points, shown as the first digit of the error code.
 inline constexpr int kFailPrepare = 1;  // no driver behind an open output
 inline constexpr int kFailSend = 2;     // the driver refused the message
@@ -82,13 +37,6 @@ struct SysExLink {
     std::function<void(uint32_t)> sendShort;              // SendShortMsg (packed status | d1<<8 | d2<<16)
     std::function<void(const std::string&)> showMode;     // main window mode label
 };
-
-// 7-in-8 packing: N bytes become N + ceil(N / 7).
-Bytes Pack7in8(std::string_view source);
-std::size_t PackedLength(std::size_t sourceLength);
-
-// The drum-kit program numbers selected by the drum and percussion windows.
-uint8_t DrumProgram(int index);
 
 // Builders: fill midi.SysExBuffer and return 0, or kSysExRefused (buffer cleared).
 int BuildParamChange(MidiState& midi, int parameter, int value, int userBankMarker);
