@@ -41,6 +41,9 @@ public:
     bool closeWindow();
     // Closes without asking (queryUnload is skipped); used by the program itself.
     void unloadNow();
+    // Runs unload() once, lowers the counter and the menu rules: the frame's own unloading of
+    // its windows at exit, before it deletes their frames.
+    void finishUnload();
 
     KelvoraApp& app() const;
     MdiHost& host() const { return main_; }
@@ -62,8 +65,8 @@ public:
 
     // Called when the frame activates the window. The default runs MenusOnActivate.
     virtual void activate();
-    // Asked before the window closes (user close, or program exit with host().Closing
-    // set). Returning false keeps the window open.
+    // Asked before the window closes (user close, or program exit with the registry's
+    // Closing set). Returning false keeps the window open.
     virtual bool queryUnload() { return true; }
     // Last step before the window goes: store positions, mark slots, release the slot.
     // The counter is lowered and MenusAfterClose runs after it.
@@ -103,8 +106,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class frmMain;
-    void finishUnload();
 
     MdiHost& main_;
     Family family_;
