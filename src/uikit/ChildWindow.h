@@ -106,7 +106,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-
     MdiHost& main_;
     Family family_;
     QMdiSubWindow* sub_ = nullptr;
