@@ -1,6 +1,6 @@
-// The Edit menu's clipboard commands on a child window: the window's image and controls
-// (List1 rows and selection, Combo1, Text1, CommLoad, CommLS) go to the clipboard core and
-// its result is shown back in the window.
+// The Edit menu's clipboard commands on a child window: the window's document as it gives it
+// (ChildWindow::clipDocument) goes to the clipboard core, and the result goes back to the
+// window to show (showClipDocument).
 #pragma once
 
 namespace kelvora {
