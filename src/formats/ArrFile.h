@@ -21,7 +21,15 @@ inline constexpr std::size_t kNameTable = 32;    // 64 names of 10 bytes
 inline constexpr std::size_t kRecords = 672;     // 64 records of 131 bytes
 inline constexpr std::size_t kNameSize = 10;
 inline constexpr const char* kExtension = ".arr";
+inline constexpr std::size_t kExtensionSize = 4;
 } // namespace arrfile
+
+// An arrangement file's path without its extension (the last four characters; a shorter
+// path is returned as it is).
+inline std::string ArrFileBase(const std::string& path)
+{
+    return path.size() >= arrfile::kExtensionSize ? path.substr(0, path.size() - arrfile::kExtensionSize) : path;
+}
 
 // Result codes of the readers.
 inline constexpr int kReadOk = 0;

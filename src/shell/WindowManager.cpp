@@ -20,18 +20,10 @@ namespace kelvora {
 
 namespace {
 
-constexpr std::size_t kExtensionSize = 4;
-
-std::string withoutExtension(const std::string& path)
-{
-    return path.size() >= kExtensionSize ? path.substr(0, path.size() - kExtensionSize) : path;
-}
-
 // base with the letter case of the file on disk (base itself when there is no such file).
 std::string realBase(const std::string& base)
 {
-    const std::string resolved = ResolvePath(base + arrfile::kExtension);
-    return resolved.substr(0, resolved.size() - kExtensionSize);
+    return ArrFileBase(ResolvePath(base + arrfile::kExtension));
 }
 
 bool isArrFileWindow(const ChildWindow* w) { return w->kind() == KindArrUser || w->kind() == KindArrNew; }
@@ -102,7 +94,7 @@ bool WindowManager::readArr(const std::string& path)
 {
     KelvoraApp& app = main_.app;
     app.db.ArrFileDir = DirOf(path);
-    app.db.ArrFileName = NameOf(withoutExtension(path));
+    app.db.ArrFileName = NameOf(ArrFileBase(path));
     // A missing or empty file, which the reader passes over silently, is reported here:
     // opening it must not fail without a word.
     const int r = ArrFileRead(ResolvePath(path), app.files, app.notices);

@@ -114,8 +114,6 @@ public:
     void mnuImportSyx_Click();
     void mnuAggArr_Click();        // arms Timer_0
     void AggArrRun();              // Timer_0: the database update
-    // The View menu's windows and the find window: one per kind (the window-type table).
-    void OpenProgramBank(int kind) { windows().show(kind); }
     void mnuMsgEx_Click();
     // Byte 0 of the clipboard item (the kind it was copied from); none when empty.
     std::optional<int> ClipboardKind() const;

@@ -30,16 +30,10 @@ constexpr const char* kOpenFilter =
     "Arrangements (*.arr)|*.arr|Programs (*.pcg;*.pcc)|*.pcg;*.pcc| All files (*.*)|*.*|";
 constexpr int kOpenFileTextId = 67;   // "Open File"
 constexpr int kOpeningTextId = 111;   // "Opening "
-constexpr std::size_t kExtensionSize = 4;
 constexpr int kDialogArr = 1, kDialogPcg = 12;
 
 // OpenFileDialog results.
 enum { OpenedOk = 0, OpenCancelled = 1, OpenAlreadyOpen = 2, OpenFailed = 3 };
-
-std::string withoutExtension(const std::string& path)
-{
-    return path.size() >= kExtensionSize ? path.substr(0, path.size() - kExtensionSize) : path;
-}
 
 // The open dialog of kind 1..3 (arrangements) or 12 (programs); path receives the chosen
 // file. An arrangement file is read here; a program file is read by its window.
@@ -75,7 +69,7 @@ int OpenFileDialog(frmMain& main, int kind, std::string& path)
         app.notices.ShowNotice(Notice::ErrorReading, kNoticeTitle, NameOf(path));
         return OpenFailed;
     }
-    if (arrangements ? main.windowManager().arrFileOpen(withoutExtension(path)) : IsPcgFileOpen(app.settings, path))
+    if (arrangements ? main.windowManager().arrFileOpen(ArrFileBase(path)) : IsPcgFileOpen(app.settings, path))
         return OpenAlreadyOpen;
     if (arrangements && !main.windowManager().readArr(path))
         return OpenFailed;
@@ -115,7 +109,7 @@ void frmMain::mnuOpenArrU_Click()
     std::string path;
     if (!ChooseFile(*this, kDialogArr, path))
         return;
-    windows_->openReadArr(slot, withoutExtension(path), app.LastOpenReadOnly, true, true);
+    windows_->openReadArr(slot, ArrFileBase(path), app.LastOpenReadOnly, true, true);
 }
 
 void frmMain::mnuOpenPcgU_Click()
@@ -179,7 +173,7 @@ void frmMain::mnuRecentFile_Click(int index)
         const int slot = FreeArrSlot(app.registry);
         if (slot == 0)
             return;
-        const std::string base = withoutExtension(path);
+        const std::string base = ArrFileBase(path);
         if (windows_->arrFileOpen(base)) {
             app.notices.ShowNotice(Notice::AlreadyOpen, kNoticeTitle, NameOf(path));
             return;

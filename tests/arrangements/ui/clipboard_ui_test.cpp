@@ -257,7 +257,7 @@ TEST_F(ClipboardWindows, ProgramsBetweenProgramFilesAndAFactoryReference)
     EXPECT_EQ(byteAt(b->image, pcgimage::kModified), 1);
 
     // Program E16 of the factory bank E becomes a reference record in an empty row.
-    main->OpenProgramBank(9);
+    main->windows().show(9);
     auto* bankE = static_cast<ProgramWindow*>(main->windows().byKind(9));
     ASSERT_NE(bankE, nullptr);
     copyRows(bankE, bankE->List1, {5});

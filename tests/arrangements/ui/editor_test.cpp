@@ -545,8 +545,8 @@ TEST_F(EditorWithFiles, ProgramsAssignedFromTheProgramWindows)
         std::string bankText;
     };
     ASSERT_TRUE(openUserPrograms());
-    main->OpenProgramBank(6);
-    main->OpenProgramBank(10);
+    main->windows().show(6);
+    main->windows().show(10);
     const std::string bankB0 = app->names.ProgramNameTable[1].substr(0, 10);
     const std::string drum9 = app->names.DrumKitNameTable.substr(90, 10);
     const Case cases[] = {

@@ -16,8 +16,8 @@ protected:
 TEST_F(PrintMenu, SwitchingWindowsSetsListAndTableForTheActiveKind)
 {
     frmArrU* song = openFile("SONG.arr", MakeArrFile("SONG", 2));
-    main->OpenProgramBank(5);
-    main->OpenProgramBank(10);
+    main->windows().show(5);
+    main->windows().show(10);
     frmArrNew* fresh = newWindow();
     ChildWindow* bankA = main->windows().byKind(5);
     ChildWindow* drums = main->windows().byKind(10);
