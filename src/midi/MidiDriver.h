@@ -23,6 +23,21 @@ struct CancelReport {
     std::size_t droppedBytes = 0;
 };
 
+// What the driver knows about an output port that a bridge puts between it and the
+// hardware: how long a message the bridge carries whole, and the port to use instead.
+struct OutputLimit {
+    std::size_t maxMessage = 0;   // longest message carried whole; 0 = any length
+    std::string advice;           // the port that carries dumps ("" when the driver cannot name it)
+};
+
+// How the last transfer ended, beyond the error code: why it failed, and what the server
+// reported while it streamed.
+struct TransferReport {
+    int error = 0;                  // as takeStreamError: 0 none, else the rest was dropped
+    std::string reason;             // why it failed ("" when error is 0 or unknown)
+    std::size_t interruptions = 0;  // xruns or drops the server reported during the transfer
+};
+
 // Result codes of the driver calls.
 enum MidiResultCode : int {
     MidiOk = 0,
@@ -68,6 +83,17 @@ public:
     // Ends the SysEx being streamed with F7 (the next event out) and drops every queued
     // message after it.
     virtual CancelReport cancelTransfer() { return {}; }
+
+    // The limit of output port index (listing order); a direct port has none.
+    virtual OutputLimit outputLimit(int /*index*/) { return {}; }
+    // The error, reason and interruptions of the transfer since the last call; reading
+    // clears them (and the error takeStreamError would return).
+    virtual TransferReport takeTransferReport() { return {takeStreamError(), {}, 0}; }
+    // Counts changes of the system's port list (a port registered or gone, a server
+    // stopped or back); the device menus are refilled when it moves.
+    virtual std::uint64_t portsGeneration() { return 0; }
+    // False once the open output's port or its server has gone.
+    virtual bool outputAlive() { return true; }
 };
 
 } // namespace kelvora
