@@ -176,4 +176,40 @@ CancelReport CombinedMidiDriver::cancelTransfer()
     return outBackend_ < 0 ? CancelReport{} : backends_[outBackend_]->cancelTransfer();
 }
 
+OutputLimit CombinedMidiDriver::outputLimit(int index)
+{
+    int backend = 0, local = 0;
+    return locateOutput(index, backend, local) ? backends_[backend]->outputLimit(local) : OutputLimit{};
+}
+
+TransferReport CombinedMidiDriver::takeTransferReport()
+{
+    TransferReport first;
+    for (auto& b : backends_) {
+        if (!b)
+            continue;
+        TransferReport r = b->takeTransferReport();
+        if (first.error == 0 && r.error != 0) {
+            first.error = r.error;
+            first.reason = std::move(r.reason);
+        }
+        first.interruptions += r.interruptions;
+    }
+    return first;
+}
+
+std::uint64_t CombinedMidiDriver::portsGeneration()
+{
+    std::uint64_t sum = 0;
+    for (auto& b : backends_)
+        if (b)
+            sum += b->portsGeneration();
+    return sum;
+}
+
+bool CombinedMidiDriver::outputAlive()
+{
+    return outBackend_ < 0 || backends_[outBackend_]->outputAlive();
+}
+
 } // namespace kelvora

@@ -32,6 +32,11 @@ public:
     bool waitIdle(int timeoutMs) override;
     TransferState transferState() override;
     CancelReport cancelTransfer() override;
+    OutputLimit outputLimit(int index) override;
+    TransferReport takeTransferReport() override;
+    // The sum of the backends' generations.
+    std::uint64_t portsGeneration() override;
+    bool outputAlive() override;
 
     // Backend and local index of a combined index; false when out of range.
     bool locateOutput(int index, int& backend, int& local);

@@ -33,6 +33,10 @@ public:
     bool waitIdle(int timeoutMs) override { return inner_.waitIdle(timeoutMs); }
     TransferState transferState() override { return inner_.transferState(); }
     CancelReport cancelTransfer() override { return inner_.cancelTransfer(); }
+    OutputLimit outputLimit(int index) override { return inner_.outputLimit(index); }
+    TransferReport takeTransferReport() override { return inner_.takeTransferReport(); }
+    std::uint64_t portsGeneration() override { return inner_.portsGeneration(); }
+    bool outputAlive() override { return inner_.outputAlive(); }
 
 private:
     MidiDriver& inner_;
