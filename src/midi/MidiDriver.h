@@ -45,6 +45,7 @@ enum MidiResultCode : int {
     MidiBadDevice = 2,    // no such device
     MidiAllocated = 4,    // device already in use
     MidiNotOpen = 5,      // call on a device that is not open
+    MidiTooLong = 6,      // longer than the open output carries whole (see outputLimit); nothing sent
 };
 
 class MidiDriver {
