@@ -39,4 +39,12 @@ std::optional<ComparePick> PickComparison(const std::vector<std::vector<int>>& s
 // "tempo: 120 / 132".
 std::string FormatComparison(const ParamComparison& c);
 
+// The editor's caption of a parameter: "tempo" is "Tempo", "kbd1.program" "KBD1 Program",
+// "fx1_type" "Effect 1 Type". A key without one is returned as it is.
+std::string ParameterCaption(const std::string& key);
+
+// One line per comparison in three columns, caption, first value, second value, each column
+// as wide as its widest entry in rows and two spaces apart (trailing spaces removed).
+std::vector<std::string> ComparisonColumns(const std::vector<ParamComparison>& rows);
+
 } // namespace kelvora

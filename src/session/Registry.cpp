@@ -16,6 +16,7 @@ namespace {
 constexpr std::size_t kImageKind = arrimage::kKind;
 constexpr std::size_t kImageReadOnly = arrimage::kReadOnly;
 constexpr std::size_t kImageSlot = arrimage::kSlot;
+constexpr std::size_t kImageUntitled = arrimage::kUntitled; // the same byte in program images
 constexpr std::size_t kImagePath = arrimage::kPath;
 constexpr std::size_t kImagePathSize = arrimage::kPathSize;
 
@@ -102,6 +103,13 @@ std::string MakeWindowCaption(const std::string& image, int langOffset)
     std::string number = " (" + std::to_string(byteAt(image, kImageSlot)) + ")";
     std::string channel = " - MIDI Channel " + std::to_string(byteAt(image, pcgimage::kChannel) + 1);
     std::string pcgExt = bytesAt(image, pcgimage::kPcgFile, 4) == "KORG" ? ".pcg" : ".pcc";
+
+    // A new file saved under a name is a user file from then on, and is captioned like one.
+    const bool saved = byteAt(image, kImageUntitled) == 0;
+    if (kind == KindArrNew && saved)
+        kind = KindArrUser;
+    else if (kind == KindPcgNew && saved)
+        kind = KindPcgUser;
 
     std::string caption;
     switch (kind) {

@@ -12,6 +12,7 @@ namespace kelvora {
 
 namespace {
 constexpr int kTitleId = 30;   // "About Kelvora"
+constexpr int kFolderId = 180; // "Data folder:"
 }
 
 frmAbout::frmAbout(QWidget* parent, int langOffset, const QString& dataFolder) : QDialog(parent)
@@ -31,7 +32,7 @@ frmAbout::frmAbout(QWidget* parent, int langOffset, const QString& dataFolder) :
     version->setObjectName("Label2");
     auto* instrument = new QLabel("KORG i5M / i5S", this);
     instrument->setObjectName("Label3");
-    auto* folder = new QLabel("Data folder: " + dataFolder, this);
+    auto* folder = new QLabel(QString::fromStdString(catalogueText(kFolderId + langOffset)) + " " + dataFolder, this);
     folder->setObjectName("Label4");
     folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* ok = new QPushButton("OK", this);

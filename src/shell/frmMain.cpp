@@ -566,7 +566,10 @@ void frmMain::rebuildWindowMenu()
     int n = 0;
     for (QMdiSubWindow* sub : subs) {
         ++n;
-        QAction* a = m->addAction(QString("&%1 %2").arg(n).arg(sub->windowTitle()));
+        // The caption as the frame shows it: the mark of unsaved changes as "*".
+        QString title = sub->windowTitle();
+        title.replace(QStringLiteral("[*]"), sub->isWindowModified() ? QStringLiteral("*") : QString());
+        QAction* a = m->addAction(QString("&%1 %2").arg(n).arg(title));
         a->setProperty("windowListEntry", true);
         a->setCheckable(true);
         a->setChecked(sub == mdi_->activeSubWindow());

@@ -1,11 +1,11 @@
 #include "uikit/ChildWindow.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -17,11 +17,6 @@
 #include "uikit/MdiHost.h"
 
 namespace kelvora {
-
-namespace {
-// Width of a title bar that must show for a window to be within reach (logical pixels).
-constexpr int kReachableWidth = 40;
-} // namespace
 
 ChildWindow::ChildWindow(MdiHost& main, Family family, const QString& objectName)
     : QWidget(nullptr), main_(main), family_(family)
@@ -47,6 +42,10 @@ QMdiSubWindow* ChildWindow::showInFrame()
         sub_ = main_.mdiArea()->addSubWindow(this);
         sub_->setAttribute(Qt::WA_DeleteOnClose, true);
         sub_->setObjectName(objectName() + "_frame");
+        // A form of fixed layout stays at its size in the top left corner of a larger frame,
+        // as when the frames are maximized together.
+        if (anchoredLayout() && sub_->layout())
+            sub_->layout()->setAlignment(this, Qt::AlignLeft | Qt::AlignTop);
     }
     if (!counted_) {
         counted_ = true;
@@ -80,15 +79,17 @@ void ChildWindow::keepReachable()
     QWidget* view = main_.mdiArea()->viewport();
     if (!sub_ || !view->isVisible() || view->width() <= 0 || view->height() <= 0)
         return;
+    if (sub_->isMaximized() || sub_->isMinimized())
+        return;
     const QRect area = view->rect();
-    const QRect frame = sub_->isMaximized() || sub_->isMinimized() ? QRect() : sub_->geometry();
-    if (frame.isNull())
+    // Larger than the area: limited to it (a scroll area or the layout shows the rest).
+    const QSize size = sub_->size().boundedTo(area.size());
+    if (size != sub_->size())
+        sub_->resize(size);
+    const QRect frame = sub_->geometry();
+    if (area.contains(frame))
         return;
-    const int titleHeight = sub_->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub_);
-    const bool reachable = frame.top() >= area.top() && frame.top() + titleHeight <= area.bottom()
-        && frame.right() >= area.left() + kReachableWidth && frame.left() <= area.right() - kReachableWidth;
-    if (reachable)
-        return;
+    // The least move that brings the whole frame in, title bar and close button first.
     const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
     const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
     sub_->move(x, y);
@@ -120,6 +121,24 @@ void ChildWindow::refreshCaption()
     if (!caption.empty())
         setWindowTitle(QString::fromStdString(caption));
 }
+
+namespace {
+const QString kModifiedMark = QStringLiteral("[*]");
+} // namespace
+
+void ChildWindow::setDocumentCaption(const QString& caption)
+{
+    setWindowTitle(caption + kModifiedMark);
+    showModified();
+}
+
+QString ChildWindow::caption() const
+{
+    QString title = windowTitle();
+    return title.endsWith(kModifiedMark) ? title.chopped(kModifiedMark.size()) : title;
+}
+
+void ChildWindow::showModified() { setWindowModified(documentModified()); }
 
 void ChildWindow::activate() { main_.MenusOnActivate(); }
 
@@ -169,6 +188,7 @@ void ChildWindow::showClipDocument(const ClipWindow& w)
 {
     image = w.image;
     restoreClipSelection(w);
+    showModified();
 }
 
 void ChildWindow::restoreClipSelection(const ClipWindow& w)

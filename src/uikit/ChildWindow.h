@@ -33,9 +33,9 @@ public:
     // Moves the frame to a stored position (left, top); a frame that would be out of reach
     // there is placed inside the main window's visible area instead (keepReachable).
     void placeFrame(int left, int top);
-    // A frame whose title bar cannot be reached in the visible area of the frame is moved the
-    // least distance that shows it whole (from the top left when it is larger than the area).
-    // Nothing happens while the main window is not shown.
+    // A frame larger than the visible area of the main window is limited to it, and a frame
+    // not wholly inside it is moved the least distance that brings it in, so that its title
+    // bar and close button can be reached. Nothing happens while the main window is not shown.
     void keepReachable();
     // Closes through the frame, asking queryUnload() first (as the user's close does).
     bool closeWindow();
@@ -58,6 +58,13 @@ public:
     int windowState() const;
     // Caption from the image (MakeWindowCaption); kinds without one keep their title.
     void refreshCaption();
+    // A document's caption with Qt's mark of unsaved changes: "[*]" in the title, shown as
+    // "*" while documentModified() holds.
+    void setDocumentCaption(const QString& caption);
+    // The caption without the mark's placeholder (titles of the window's questions).
+    QString caption() const;
+    // Shows or clears the mark after the document's modified flag changed.
+    void showModified();
 
     // Brings the open window to the front when it is asked for again (WindowDirectory::show);
     // findIndex >= 0 is an arrangement to select and send. The default activates the frame.
@@ -99,6 +106,12 @@ protected:
     static constexpr int kClipRows = 64;
     // Selects List1's rows as w.selected says, without selection events.
     void restoreClipSelection(const ClipWindow& w);
+
+    // The form has a fixed layout: a larger (maximized) frame leaves it at its own size,
+    // anchored top left, instead of stretching it.
+    virtual bool anchoredLayout() const { return false; }
+    // The document has changes not yet saved (windows that can be saved say so).
+    virtual bool documentModified() const { return false; }
 
     // True while the window fills or restores its lists: their selection events are ignored.
     virtual bool filling() const { return false; }

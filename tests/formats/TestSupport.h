@@ -2,9 +2,6 @@
 // scripted prompts, and a temporary folder.
 #pragma once
 
-#include <sys/fsuid.h>
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,19 +10,9 @@
 #include "base/Catalogue.h"
 #include "base/Prompts.h"
 #include "midi/MidiDriver.h"
+#include "support/Unprivileged.h"
 
 namespace kelvora::test {
-
-// While it lives, file access is checked as the unprivileged user "nobody", so that file
-// permissions stop this process even when it runs as root. Only the file-system user ID
-// changes (a process that is not root keeps its own, which permissions already stop).
-struct Unprivileged {
-    uid_t old;
-    Unprivileged() : old(uid_t(::setfsuid(65534))) {}
-    ~Unprivileged() { ::setfsuid(old); }
-    Unprivileged(const Unprivileged&) = delete;
-    Unprivileged& operator=(const Unprivileged&) = delete;
-};
 
 inline std::string bytes(std::initializer_list<int> list)
 {

@@ -11,10 +11,11 @@ namespace {
 // A window image: kind, read-only byte, slot, channel, the text at 20 (path or title)
 // and, for program files, the 4-byte magic at 270.
 std::string image(int kind, int readOnly = 0, int slot = 0, int channel = 0, const std::string& text = {},
-                  const std::string& magic = {})
+                  const std::string& magic = {}, int untitled = 0)
 {
     std::string img(300, '\0');
     setByte(img, 0, uint8_t(kind));
+    setByte(img, 17, uint8_t(untitled));
     setByte(img, 1, uint8_t(readOnly));
     setByte(img, 14, uint8_t(slot));
     setByte(img, 15, uint8_t(channel));
@@ -155,14 +156,17 @@ TEST(Registry, CaptionsByKind)
         {image(3, 0, 2, 0, "/home/u/SONG1"), 2, "File Arrangement SONG1.arr (2)"},
         {image(3, 1, 16, 0, "/home/u/SONG1"), 2, "File Arrangement SONG1.arr (16) - Read Only File"},
         {image(3, 1, 1, 0, "/home/u/SONG1"), 1, "File Arrangement SONG1.arr (1) - File di Sola Lettura"},
-        {image(4, 1, 3, 0, "Untitled"), 2, "New File Arrangement Untitled.arr (3)"},
-        {image(4, 0, 3, 0, "SenzaNome"), 1, "Nuovo File Arrangement SenzaNome.arr (3)"},
+        {image(4, 1, 3, 0, "Untitled", {}, 1), 2, "New File Arrangement Untitled.arr (3)"},
+        {image(4, 0, 3, 0, "SenzaNome", {}, 1), 1, "Nuovo File Arrangement SenzaNome.arr (3)"},
+        // Saved under a name (an import or a composed file): a user file.
+        {image(4, 0, 3, 0, "/home/u/IMP"), 2, "File Arrangement IMP.arr (3)"},
+        {image(13, 0, 6, 0, "/d/N.pcg", "KORG"), 2, "File Program N.pcg (6) - MIDI Channel 1"},
         {image(5, 1, 0, 1, "Program A"), 2, "Program A - MIDI Channel 2 - Read Only File"},
         {image(11, 1, 0, 15, "Percussion"), 2, "Percussion - MIDI Channel 16 - Read Only File"},
         {image(12, 0, 4, 0, "/d/BANK.PCG", "KORG"), 2, "File Program BANK.pcg (4) - MIDI Channel 1"},
         {image(12, 1, 4, 9, "/d/refs.pcc", "KPCC"), 2, "File Program refs.pcc (4) - MIDI Channel 10 - Read Only File"},
         {image(12, 0, 5, 0, "/d/x.pcg", "KPCC"), 2, "File Program x.pcc (5) - MIDI Channel 1"},
-        {image(13, 1, 6, 0, "Untitled", "KORG"), 2, "New File Program Untitled.pcg (6) - MIDI Channel 1"},
+        {image(13, 1, 6, 0, "Untitled", "KORG", 1), 2, "New File Program Untitled.pcg (6) - MIDI Channel 1"},
         {image(16), 2, ""},
     };
     for (const Case& c : cases)

@@ -1,4 +1,6 @@
 // The arrangement windows' calls into the arrangement editor (frmEditArr, kind 16).
+#include <QListWidget>
+
 #include "session/Registry.h"
 #include "session/App.h"
 #include "uikit/MdiHost.h"
@@ -24,6 +26,22 @@ void ArrWindowBase::editorCommitOrDiscard()
 {
     if (frmEditArr* editor = host().windows().first<frmEditArr>(); editor && !editor->AskCommit())
         editor->vetoNextClose();
+}
+
+bool ArrWindowBase::editorLetsGo()
+{
+    frmEditArr* editor = host().windows().first<frmEditArr>();
+    if (!editor || !app().arrEditor.flags.EditorChanged || editor->AskCommit())
+        return true;
+    const int back = editorShowsThisWindow() ? app().arrEditor.edit.index() : clickedRow_;
+    const bool was = loading_;
+    loading_ = true;
+    if (back >= 0 && back < List1->count())
+        List1->setCurrentRow(back, QItemSelectionModel::ClearAndSelect);
+    else
+        List1->clearSelection();
+    loading_ = was;
+    return false;
 }
 
 bool ArrWindowBase::editorClose()

@@ -72,7 +72,7 @@ DocContext DocContextFor(ChildWindow& window)
                 app.settings.PcgSlots[slot - 1].Path =
                     path + (bytesAt(w, arrimage::kArrFile, 4) == kPcgMagic ? ".pcg" : ".pcc");
         }
-        window.setWindowTitle(Latin1(MakeWindowCaption(w, app.notices)));
+        window.setDocumentCaption(Latin1(MakeWindowCaption(w, app.notices)));
     };
     return ctx;
 }
@@ -141,8 +141,15 @@ void ArrWindowBase::buildControls(const QString& closeCaption)
 
 bool ArrWindowBase::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == List1 && event->type() == QEvent::KeyPress)
-        listKeyDown(static_cast<QKeyEvent*>(event)->key());
+    if (watched == List1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Enter on a row opens the editor, as a double click does.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            List1_DblClick();
+            return true;
+        }
+        listKeyDown(key);
+    }
     if (watched == List1->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
@@ -271,7 +278,9 @@ void ArrWindowBase::setWindowImage(const std::string& w)
     updateCaption();
 }
 
-void ArrWindowBase::updateCaption() { setWindowTitle(Latin1(MakeWindowCaption(image, app().notices))); }
+void ArrWindowBase::updateCaption() { setDocumentCaption(Latin1(MakeWindowCaption(image, app().notices))); }
+
+bool ArrWindowBase::documentModified() const { return byteAt(image, arrimage::kModified) == 1; }
 
 std::string ArrWindowBase::lineText(int index) const
 {
@@ -334,8 +343,9 @@ void ArrWindowBase::List1_Click()
     if (loading_ || Timer0->pending())
         return;
     const int k = selectedIndex();
-    if (k < 0)
+    if (k < 0 || !editorLetsGo())
         return;
+    clickedRow_ = k;
     const std::string line = lineText(k);
     // First pass: status text and the arrangement's name, then the timer.
     if (line.size() > kNumberWidth) {
@@ -430,7 +440,7 @@ bool ArrWindowBase::queryUnload()
         return false;
     if (byteAt(image, arrimage::kModified) != 1)
         return true;
-    const int answer = app().notices.AskYesNoCancel(1, windowTitle().toStdString());
+    const int answer = app().notices.AskYesNoCancel(1, caption().toStdString());
     if (answer == AnswerCancel)
         return false;
     if (answer == AnswerYes) {

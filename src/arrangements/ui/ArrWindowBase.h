@@ -65,6 +65,10 @@ public:
     virtual bool editorShowsThisWindow() const;
     // Offers to save the editor's pending changes (a yes answer commits them).
     virtual void editorCommitOrDiscard();
+    // A click on an arrangement while the editor has pending changes: the commit question
+    // first. False on Cancel (or a refused commit): the list goes back to the arrangement it
+    // showed and nothing is sent.
+    bool editorLetsGo();
     // Closes the editor; false when it refused to close.
     virtual bool editorClose();
     // Selection changed while the editor is open: commit or discard first, then show index.
@@ -76,6 +80,7 @@ public:
     // First pass: status text, then Timer_0 runs List1_ClickRun.
     void List1_Click();
     void List1_ClickRun();
+    // Double click or Enter on an occupied row: CommEdit.
     void List1_DblClick();
     void List1_MouseUp(const QPoint& pos);
     void CommArrPlay_Click();
@@ -112,6 +117,9 @@ protected:
 
     bool queryUnload() override;
     bool filling() const override { return loading_; }
+    bool anchoredLayout() const override { return true; }
+    // Image byte 3: the arrangements changed since the last save.
+    bool documentModified() const override;
 
     // Builds List1, Combo1, Text1 and the three common buttons; the subclass adds its own
     // controls to buttonColumn() and sideColumn().
@@ -144,6 +152,7 @@ protected:
     bool loading_ = false;
     int findIndex_ = -1;
     bool openedByFind_ = false;
+    int clickedRow_ = -1; // the row of the last click that went ahead
     long dumpFirst_ = 0; // 1-based window positions of the range last dumped
     long dumpLast_ = 0;
 

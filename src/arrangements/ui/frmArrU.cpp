@@ -143,16 +143,18 @@ void frmArrU::buildButtons()
         if (ChildWindow* programs = companionWindow()) {
             dumpUsedPrograms(*programs);
             app().notices.SetStatus(Status::Clear);
-            return;
+        } else {
+            std::string p = documentPath();
+            MdiHost& main = host();
+            ProgramWindowOpener opener{[&main] { return FreePcgSlot(main.app.registry) != 0; },
+                                       [&main](const std::string& path) { main.windows().openPcgFile(KindPcgUser, path, false); }};
+            if (PcgCompanionOpen(p, app().files, app().notices, opener) != 0)
+                app().notices.SetStatus(Status::Clear);
+            else
+                Timer5->start();
         }
-        std::string p = documentPath();
-        MdiHost& main = host();
-        ProgramWindowOpener opener{[&main] { return FreePcgSlot(main.app.registry) != 0; },
-                                   [&main](const std::string& path) { main.windows().openPcgFile(KindPcgUser, path, false); }};
-        if (PcgCompanionOpen(p, app().files, app().notices, opener) != 0)
-            app().notices.SetStatus(Status::Clear);
-        else
-            Timer5->start();
+        if (!autoChain_)
+            endAutoChain(); // after the program window the chain opened
     });
     timer_[4] = new DeferredRun(this, "Timer_4", [this] {
         DBArrState& db = app().db;
@@ -468,11 +470,19 @@ void frmArrU::TimerCaricaPcg_Timer()
     if (main.isChecked("mnuCaricaPrograms"))
         CommLoadPcg_Click();
     autoChain_ = false;
-    if (fromMenu_) {
-        fromMenu_ = false;
-        if (ChildWindow* w = main.windows().byPath(documentPath()); w && w->subWindow())
-            main.mdiArea()->setActiveSubWindow(w->subWindow());
-    }
+    // A program window still to open comes first (Timer_3 ends the chain after it).
+    if (!timer_[3]->pending())
+        endAutoChain();
+}
+
+void frmArrU::endAutoChain()
+{
+    autoChain_ = false;
+    if (!fromMenu_)
+        return;
+    fromMenu_ = false;
+    if (QMdiSubWindow* sub = subWindow())
+        host().mdiArea()->setActiveSubWindow(sub);
 }
 
 // ---------------------------------------------------------------- activation and closing

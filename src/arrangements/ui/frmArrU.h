@@ -43,6 +43,10 @@ public:
     long dumpFirst() const { return dumpFirst_; }
     long dumpLast() const { return dumpLast_; }
 
+    // The end of the automatic loading chain, also when it stops early: disarms it and, for a
+    // file opened from the menu, brings this window to the front, over what the chain opened.
+    void endAutoChain();
+
     QLineEdit* Text2 = nullptr;
     // Transfers and the database entry.
     QPushButton *CommLoadAll = nullptr, *CommLoadPcg = nullptr;

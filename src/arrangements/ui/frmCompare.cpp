@@ -4,6 +4,10 @@
 #include <QFont>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QStyle>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "session/App.h"
@@ -16,6 +20,7 @@ namespace {
 constexpr int kCaptionId = 166;  // "Compare arrangements"
 constexpr int kShowAllId = 164;  // "show all"
 constexpr int kWidth = 460, kHeight = 420;
+constexpr int kItemMargins = 16; // the view's padding around an item's text
 } // namespace
 
 frmCompare* frmCompare::open(MdiHost& main, const Side& first, const Side& second)
@@ -23,6 +28,7 @@ frmCompare* frmCompare::open(MdiHost& main, const Side& first, const Side& secon
     auto* w = new frmCompare(main, first, second);
     main.setEnabled("mnuWindow", true);
     w->showInFrame();
+    w->fitLongestLine();
     return w;
 }
 
@@ -37,7 +43,9 @@ frmCompare::frmCompare(MdiHost& main, const Side& first, const Side& second)
     Label2->setObjectName("Label2");
     List1 = new QListWidget(this);
     List1->setObjectName("List1");
-    List1->setFont(QFont("Courier New"));
+    QFont fixed("Courier New");
+    fixed.setStyleHint(QFont::Monospace);
+    List1->setFont(fixed);
     Check1 = new QCheckBox(QString::fromStdString(app().notices.text(kShowAllId)), this);
     Check1->setObjectName("Check1");
     for (QWidget* child : std::initializer_list<QWidget*>{Label1, Label2, List1, Check1})
@@ -45,6 +53,7 @@ frmCompare::frmCompare(MdiHost& main, const Side& first, const Side& second)
     resize(kWidth, kHeight);
 
     all_ = CompareArrangements(app().names, first.edit, second.edit);
+    lines_ = ComparisonColumns(all_);
     connect(Check1, &QCheckBox::toggled, this, &frmCompare::fillList);
     fillList();
 }
@@ -54,13 +63,34 @@ void frmCompare::fillList()
 {
     List1->clear();
     const bool showAll = Check1->isChecked();
-    for (const ParamComparison& c : all_) {
-        if (c.same() && !showAll)
+    for (std::size_t i = 0; i < all_.size(); ++i) {
+        const bool same = all_[i].same();
+        if (same && !showAll)
             continue;
-        auto* item = new QListWidgetItem(Latin1(FormatComparison(c)), List1);
-        if (c.same())
+        auto* item = new QListWidgetItem(Latin1(lines_[i]), List1);
+        if (same)
             item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
     }
+}
+
+// Wide enough for the longest line, also of those "show all" adds; keepReachable limits the
+// frame to the visible area.
+void frmCompare::fitLongestLine()
+{
+    QMdiSubWindow* sub = subWindow();
+    if (!sub)
+        return;
+    const QFontMetrics metrics(List1->font());
+    int longest = 0;
+    for (const std::string& line : lines_)
+        longest = std::max(longest, metrics.horizontalAdvance(Latin1(line)));
+    const int listWidth = longest + kItemMargins + 2 * List1->frameWidth()
+        + List1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List1);
+    const QMargins margins = layout()->contentsMargins();
+    const QSize decoration = sub->size() - size();
+    sub->resize(std::max(sub->width(), listWidth + margins.left() + margins.right() + decoration.width()),
+                std::max(sub->height(), kHeight + decoration.height()));
+    keepReachable();
 }
 
 } // namespace kelvora

@@ -36,8 +36,11 @@ public:
 
 private:
     void fillList();
+    // Widens the frame to show the longest line without sideways scrolling.
+    void fitLongestLine();
 
     std::vector<ParamComparison> all_;
+    std::vector<std::string> lines_; // all_ in aligned columns
 };
 
 } // namespace kelvora

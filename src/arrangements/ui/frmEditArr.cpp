@@ -742,6 +742,8 @@ bool frmEditArr::Commit()
     const CommitResult r = CommitEditRecord(s.edit, s.flags, source ? &source->image : nullptr, app().notices);
     if (r.result == CommitResult::ReadOnly)
         return false;
+    if (source)
+        source->showModified();
     if (r.renameListEntry && source) {
         QListWidget* list = source->list1();
         if (QListWidgetItem* item = list ? list->item(s.edit.index()) : nullptr)

@@ -149,6 +149,7 @@ void frmArrNew::showImported(bool styles)
 {
     loading_ = true;
     setByte(image, arrimage::kModified, 1);
+    showModified();
     bool records = false;
     for (int k = 0; k < arrimage::kArrangements; ++k)
         records = records || !isEmptySlot(k);
@@ -172,8 +173,8 @@ void frmArrNew::updateCaption()
 {
     Notices& notices = app().notices;
     if (byteAt(image, arrimage::kUntitled) == 1)
-        setWindowTitle(Latin1(notices.text(kCaptionId) + " - " + notices.text(kUntitledId) + arrfile::kExtension + " ("
-                              + std::to_string(slot()) + ")"));
+        setDocumentCaption(Latin1(notices.text(kCaptionId) + " - " + notices.text(kUntitledId) + arrfile::kExtension
+                                  + " (" + std::to_string(slot()) + ")"));
     else
         ArrWindowBase::updateCaption();
 }

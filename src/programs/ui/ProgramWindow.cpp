@@ -121,8 +121,16 @@ int ProgramWindow::channel() const { return byteAt(image, pcgimage::kChannel); }
 
 void ProgramWindow::updateCaption()
 {
-    setWindowTitle(QString::fromLatin1(MakeWindowCaption(image, app().notices)));
+    const QString caption = QString::fromLatin1(MakeWindowCaption(image, app().notices));
+    if (isProgramFile())
+        setDocumentCaption(caption);
+    else
+        setWindowTitle(caption);
 }
+
+bool ProgramWindow::isProgramFile() const { return kind() == KindPcgUser || kind() == KindPcgNew; }
+
+bool ProgramWindow::documentModified() const { return isProgramFile() && byteAt(image, pcgimage::kModified) == 1; }
 
 void ProgramWindow::selectChannel(int channel)
 {

@@ -45,6 +45,10 @@ public:
     void activate() final;
 
 protected:
+    bool anchoredLayout() const override { return true; }
+    // Program files (kinds 12, 13) can be saved; the banks cannot.
+    bool isProgramFile() const;
+    bool documentModified() const override;
     // Builds List1, Label1 and List2; the window adds its own controls to side(), then
     // finishControls() adds CommClose.
     void buildControls(bool fixedFont);

@@ -274,7 +274,10 @@ DocContext frmPcgUN::docContext()
 {
     KelvoraApp& a = app();
     DocContext ctx{a.notices, a.paths.ArrA, a.paths.ArrB, a.settings.ArrFolder, a.settings.PcgFolder, {}, {}, {}};
-    ctx.storeWindow = [this](const Bytes& w) { image = w; };
+    ctx.storeWindow = [this](const Bytes& w) {
+        image = w;
+        showModified();
+    };
     ctx.renamed = [this](const Bytes&) { fileRenamed(); };
     return ctx;
 }
@@ -316,7 +319,7 @@ bool frmPcgUN::queryUnload()
 {
     if (byteAt(image, pcgimage::kModified) == 0)
         return true;
-    const std::string title = windowTitle().toLatin1().toStdString();
+    const std::string title = caption().toLatin1().toStdString();
     switch (app().notices.AskYesNoCancel(kQuestionModified, title)) {
     case AnswerNo: return true;
     case AnswerYes: return save() == 0 && byteAt(image, pcgimage::kModified) == 0;

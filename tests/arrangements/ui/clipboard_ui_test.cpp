@@ -196,7 +196,7 @@ TEST_F(ClipboardWindows, DeleteInAProgramFileCutsTheSelectedRows)
     EXPECT_EQ(byteAt(w->image, pcgimage::kModified), 1);
     // No reference is left: the file becomes a ".pcg".
     EXPECT_EQ(w->image.substr(270, 4), "KORG");
-    EXPECT_EQ(w->windowTitle().toStdString(), "File Program P.pcg (1) - MIDI Channel 1");
+    EXPECT_EQ(w->windowTitle().toStdString(), "File Program P.pcg (1) - MIDI Channel 1[*]");
     EXPECT_EQ(app->clipboard.ClipKind, KindPcgUser);
 }
 
@@ -227,7 +227,7 @@ TEST_F(ClipboardWindows, DeleteInAReadOnlyFileShowsReadOnlyAndChangesNothing)
         const auto [w, list] = c.open();
         ASSERT_TRUE(w && list);
         EXPECT_EQ(byteAt(w->image, 1), 1);
-        EXPECT_TRUE(w->windowTitle().endsWith(" - Read Only File")) << w->windowTitle().toStdString();
+        EXPECT_TRUE(w->caption().endsWith(" - Read Only File")) << w->windowTitle().toStdString();
         activate(w);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
         settle();
@@ -272,7 +272,7 @@ TEST_F(ClipboardWindows, ProgramsBetweenProgramFilesAndAFactoryReference)
     EXPECT_EQ(rowText.substr(0, 4), "13 +");
     EXPECT_EQ(rowText.substr(4, 10), app->names.ProgramNameTable[4].substr(50, 10));
     EXPECT_EQ(b->image.substr(270, 4), "KPCC");
-    EXPECT_EQ(b->windowTitle().toStdString(), "File Program B.pcc (2) - MIDI Channel 1");
+    EXPECT_EQ(b->windowTitle().toStdString(), "File Program B.pcc (2) - MIDI Channel 1[*]");
 
     // Saved, the file is a ".pcc" holding the pasted programs.
     activate(b);

@@ -34,7 +34,7 @@ TEST_F(ArrUWindow, OpenBuildsTheImageAndListsTheArrangements)
     EXPECT_EQ(w->List1->item(63)->text().toStdString(), "88            ");
     EXPECT_TRUE(w->CommLoadPcg->isEnabled());
     EXPECT_FALSE(w->CommLS->isEnabled());
-    EXPECT_EQ(w->windowTitle().toStdString(), "File Arrangement SONG1.arr (1)");
+    EXPECT_EQ(w->windowTitle().toStdString(), "File Arrangement SONG1.arr (1)[*]");
     // The missing style file is reported with its name.
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown.back().text, "File SONG1.sty not found");

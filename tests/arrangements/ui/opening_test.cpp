@@ -124,7 +124,7 @@ TEST_F(Opening, FactoryBankWindow)
     auto* w = qobject_cast<frmArrAB*>(main->windows().byKind(KindArrA));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->image.size(), 10286u);
-    EXPECT_EQ(w->windowTitle().toStdString(), "Arrangement A");
+    EXPECT_EQ(w->windowTitle().toStdString(), "Arrangement A[*]");
     EXPECT_FALSE(main->isEnabled("mnuWArrA"));
     EXPECT_EQ(w->Text1->text().toStdString(), " 1");
     EXPECT_EQ(w->List1->item(1)->text().toStdString(), "12  FACT1     ");
@@ -162,7 +162,7 @@ TEST_F(Opening, FactoryBankSaveAsIsAnExport)
     main->mnuSalvaAs_Click();
     EXPECT_EQ(dir.read("copy.arr"), changed.substr(270, 9056));
     EXPECT_EQ(dir.read("i5ArrA"), bankA);
-    EXPECT_EQ(w->windowTitle().toStdString(), "Arrangement A");
+    EXPECT_EQ(w->windowTitle().toStdString(), "Arrangement A[*]");
     EXPECT_EQ(byteAt(w->image, arrimage::kModified), 1);
 }
 

@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "arrangements/ui/frmEditArr.h"
 #include "newfile/ui/NewArrFixture.h"
@@ -364,6 +367,202 @@ TEST_F(RealInput, LoadAllSendsTheProgramsOnce)
                                 DumpMessage(0x64, arr.substr(672, 64 * 131)), kArrPlay,
                                 DumpMessage(0x4C, records), msg({0xB0, 0x00, 0x00}), msg({0xB0, 0x20, 0x01}),
                                 msg({0xC0, 0x40})}));
+}
+
+// ---------------------------------------------------------------- the arrangement editor
+
+// A double click or Enter on a row opens the editor. With changes pending, a click on
+// another row asks first: Cancel sends nothing and puts the list back on the edited row;
+// No sends the clicked row and the editor shows it; Yes commits into the file first.
+TEST_F(RealInput, EditorAsksBeforeAnotherRowIsSent)
+{
+    const std::string arr = MakeArrFile("SONG", 8);
+    for (const bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter" : "double click");
+        frmArrU* w = openFile("SONG.arr", arr);
+        ASSERT_TRUE(w);
+        activate(w);
+        clickRow(w->List1, 2);
+        if (enter) {
+            press(w->List1, Qt::Key_Return);
+        } else {
+            QTest::mouseDClick(w->List1->viewport(), Qt::LeftButton, {}, w->List1->visualItemRect(w->List1->item(2)).center());
+            settle();
+        }
+        frmEditArr* e = main->windows().first<frmEditArr>();
+        ASSERT_TRUE(e);
+        ASSERT_EQ(app->arrEditor.edit.index(), 2);
+        auto* tempo = e->findChild<QScrollBar*>("VScroll1_0");
+        const auto changeTempo = [&] {
+            QTest::keyClick(tempo, Qt::Key_PageUp);
+            ASSERT_TRUE(app->arrEditor.flags.EditorChanged);
+        };
+
+        changeTempo();
+        driver->sent.clear();
+        prompts.answers = {AnswerCancel};
+        clickRow(w->List1, 3);
+        EXPECT_EQ(prompts.last()->text.rfind("The Arrangement has changed.", 0), 0u);
+        EXPECT_TRUE(driver->sent.empty());
+        EXPECT_EQ(w->List1->currentRow(), 2);
+        EXPECT_TRUE(w->List1->item(2)->isSelected());
+        EXPECT_FALSE(w->List1->item(3)->isSelected());
+        EXPECT_EQ(app->arrEditor.edit.index(), 2);
+        EXPECT_TRUE(app->arrEditor.flags.EditorChanged);
+
+        prompts.answers = {AnswerNo};
+        clickRow(w->List1, 3);
+        EXPECT_EQ(UnpackedDumps(driver->sent), (std::vector<std::string>{DumpMessage(0x64, Record(arr, 3)), kArrPlay}));
+        EXPECT_EQ(app->arrEditor.edit.index(), 3);
+        EXPECT_EQ(w->image.substr(arrimage::recordOffset(2), 131), Record(arr, 2));
+        EXPECT_FALSE(w->isWindowModified());
+
+        changeTempo();
+        const uint8_t changed = app->arrEditor.edit.at(arrrecord::kTempo);
+        driver->sent.clear();
+        prompts.answers = {AnswerYes};
+        clickRow(w->List1, 4);
+        EXPECT_EQ(UnpackedDumps(driver->sent), (std::vector<std::string>{DumpMessage(0x64, Record(arr, 4)), kArrPlay}));
+        EXPECT_EQ(app->arrEditor.edit.index(), 4);
+        EXPECT_EQ(byteAt(w->image, arrimage::recordOffset(3) + arrrecord::kTempo), changed);
+        EXPECT_NE(changed, byteAt(Record(arr, 3), arrrecord::kTempo));
+        EXPECT_TRUE(w->isWindowModified());
+
+        prompts.answers = {AnswerNo};
+        ASSERT_TRUE(w->closeWindow());
+        settle();
+        ASSERT_FALSE(main->windows().first<frmEditArr>());
+    }
+}
+
+// Moved right and down and closed, the editor reopens with its title bar and close button
+// inside the visible area, no larger than it.
+TEST_F(RealInput, EditorReopensInsideTheVisibleArea)
+{
+    main->showNormal();
+    main->resize(900, 650);
+    settle();
+    frmArrU* w = openFile("SONG.arr", MakeArrFile("SONG", 8));
+    ASSERT_TRUE(w);
+    clickRow(w->List1, 2);
+    QTest::mouseClick(w->CommEdit, Qt::LeftButton);
+    settle();
+    frmEditArr* e = main->windows().first<frmEditArr>();
+    ASSERT_TRUE(e);
+    const QRect area = main->mdiArea()->viewport()->rect();
+    e->subWindow()->move(area.width() / 2, area.height() / 2);
+    ASSERT_TRUE(e->closeWindow());
+    settle();
+    clickRow(w->List1, 3);
+    QTest::mouseClick(w->CommEdit, Qt::LeftButton);
+    settle();
+    e = main->windows().first<frmEditArr>();
+    ASSERT_TRUE(e);
+    const QRect frame = e->subWindow()->geometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+}
+
+// Qt's MDI convention carries a maximized frame over to the next window; the fixed forms
+// stay at their own size in the top left corner instead of stretching.
+TEST_F(RealInput, MaximizedFramesLeaveTheFormsAtTheirSize)
+{
+    frmArrU* first = openFile("A.arr", MakeArrFile("A", 4));
+    ASSERT_TRUE(first);
+    QMdiSubWindow* sub = first->subWindow();
+    const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    QTest::mouseDClick(sub, Qt::LeftButton, {}, QPoint(sub->width() / 2, title / 2));
+    settle();
+    ASSERT_TRUE(sub->isMaximized());
+    dir.write("B.arr", MakeArrFile("B", 4));
+    openThroughDialog("B.arr");
+    dir.write("P.pcg", MakePcgFile());
+    main->windows().openPcgFile(KindPcgUser, dir.file("P.pcg"), false);
+    settle();
+    for (ChildWindow* w : {static_cast<ChildWindow*>(arrWindow(2)), main->windows().byKind(KindPcgUser)}) {
+        ASSERT_TRUE(w);
+        SCOPED_TRACE(w->objectName().toStdString());
+        activate(w);
+        EXPECT_TRUE(w->subWindow()->isMaximized());
+        EXPECT_EQ(w->size(), w->sizeHint());
+        EXPECT_LT(w->width(), w->subWindow()->width() - 20);
+    }
+}
+
+// The loading chain of a file opened from the menu ends with that window in front, over the
+// program window it opened and over the windows opened before it.
+TEST_F(RealInput, OpeningChainEndsWithTheNewWindowInFront)
+{
+    for (const char* option : {"mnuCaricaArr", "mnuCaricaStiliArr", "mnuCaricaPrograms"})
+        if (!main->isChecked(option))
+            trigger(option);
+    frmArrU* older = openFile("OLD.arr", MakeArrFile("OLD", 4));
+    ASSERT_TRUE(older);
+    dir.write("SONG.sty", MakeStyFile("USTY"));
+    dir.write("SONG.pcg", MakePcgFile());
+    dir.write("SONG.arr", MakeArrFile("SONG", 4, {0}));
+    openThroughDialog("SONG.arr");
+    settle();
+    frmArrU* w = arrWindow(2);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(main->windows().byKind(KindPcgUser));
+    EXPECT_EQ(main->activeChild(), w);
+}
+
+// Every document that can be saved marks unsaved changes the Qt way: "[*]" in its title,
+// shown while the window is modified, in the frame and in the Window menu; Save clears it.
+TEST_F(RealInput, ChangedDocumentsAreMarkedUntilSaved)
+{
+    struct Case {
+        const char* what;
+        std::function<ChildWindow*()> change;
+    };
+    const Case cases[] = {
+        {"arrangement file",
+         [&]() -> ChildWindow* {
+             frmArrU* w = openFile("SONG.arr", MakeArrFile("SONG", 8));
+             if (!w)
+                 return nullptr;
+             activate(w);
+             clickRow(w->List1, 1);
+             press(w->List1, Qt::Key_Delete);
+             return w;
+         }},
+        {"program file",
+         [&]() -> ChildWindow* {
+             dir.write("P.pcg", MakePcgFile());
+             auto* w = programWindow(KindPcgUser);
+             if (!w) {
+                 main->windows().openPcgFile(KindPcgUser, dir.file("P.pcg"), false);
+                 w = programWindow(KindPcgUser);
+             }
+             if (!w)
+                 return nullptr;
+             activate(w);
+             clickRow(w->List1, 1);
+             press(w->List1, Qt::Key_Delete);
+             return w;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildWindow* w = c.change();
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->windowTitle().endsWith("[*]"));
+        EXPECT_TRUE(w->isWindowModified());
+        EXPECT_TRUE(w->subWindow()->isWindowModified());
+        const QString shown = w->caption() + "*";
+        QMenu* windows = main->menu("mnuWindow");
+        QTest::mouseClick(main->menuBar(), Qt::LeftButton, {}, main->menuBar()->actionGeometry(windows->menuAction()).center());
+        bool listed = false;
+        for (QAction* a : windows->actions())
+            listed = listed || a->text().endsWith(shown);
+        EXPECT_TRUE(listed) << shown.toStdString();
+        windows->close();
+        main->activateWindow();
+        menuCommand("mnuFile", "mnuSalva");
+        EXPECT_FALSE(w->isWindowModified());
+        EXPECT_FALSE(w->subWindow()->isWindowModified());
+    }
 }
 
 } // namespace

@@ -14,7 +14,7 @@ TEST_F(NewArr, FreshWindowHoldsTheBlankTemplateAndLoadArrSendsIt)
 {
     frmArrNew* w = newWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle().toStdString(), "New File Arrangement - Untitled.arr (1)");
+    EXPECT_EQ(w->windowTitle().toStdString(), "New File Arrangement - Untitled.arr (1)[*]");
     EXPECT_EQ(w->image.size(), 92541u);
     EXPECT_EQ(byteAt(w->image, 0), 4);
     EXPECT_EQ(byteAt(w->image, 2), 2);
@@ -74,7 +74,7 @@ TEST_F(NewArr, TenSlotsThenTheMenuIsDisabledUntilOneCloses)
     EXPECT_TRUE(main->isEnabled("mnuNewArr"));
     frmArrNew* again = newWindow();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->windowTitle().toStdString(), "New File Arrangement - Untitled.arr (4)");
+    EXPECT_EQ(again->windowTitle().toStdString(), "New File Arrangement - Untitled.arr (4)[*]");
 }
 
 TEST_F(NewArr, MissingTemplateKeepsTheWindowClosed)
@@ -155,7 +155,7 @@ TEST_F(NewArr, StylesFromTwoFilesArePastedSavedAndReopened)
     prompts.saveNames = {dir.file("MIX.arr")};
     activate(w);
     main->mnuSalva_Click();
-    EXPECT_EQ(w->windowTitle().toStdString(), "New File Arrangement MIX.arr (1)");
+    EXPECT_EQ(w->windowTitle().toStdString(), "File Arrangement MIX.arr (1)[*]");
     EXPECT_EQ(byteAt(w->image, 17), 0);
     EXPECT_EQ(byteAt(w->image, 3), 0);
 
@@ -247,7 +247,7 @@ TEST_F(NewArr, ClosingAChangedWindowAsksAndACancelledSaveAsKeepsIt)
     prompts.saveNames = {std::nullopt};
     EXPECT_FALSE(w->closeWindow());
     ASSERT_FALSE(prompts.shown.empty());
-    EXPECT_EQ(prompts.shown.back().title, "New File Arrangement - Untitled.arr (1)");
+    EXPECT_EQ(prompts.shown.back().title, "New File Arrangement - Untitled.arr (1)[*]");
     EXPECT_EQ(main->windows().byKind(4), w);
 
     prompts.answers = {AnswerYes};

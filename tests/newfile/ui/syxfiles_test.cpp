@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QCheckBox>
+#include <QScrollBar>
 
 #include "arrangements/ui/frmCompare.h"
 #include "newfile/ui/NewArrFixture.h"
@@ -81,11 +82,16 @@ TEST_F(SyxFiles, ExportThenImportGivesBackTheFileWithItsUserStyle)
     ASSERT_TRUE(imported);
     EXPECT_EQ(byteAt(imported->image, arrimage::kUntitled), 1);
     EXPECT_EQ(row(imported->List1, 2), row(w->List1, 2));
+    EXPECT_EQ(imported->windowTitle().toStdString(), "New File Arrangement - Untitled.arr (1)[*]");
+    EXPECT_TRUE(imported->isWindowModified());
 
     prompts.saveNames.push_back(dir.file("BACK.arr"));
     clickMenu("mnuFile", "mnuSalvaAs");
     EXPECT_EQ(dir.read("BACK.arr"), arr);
     EXPECT_EQ(dir.read("BACK.sty"), sty);
+    // Saved, it is a user arrangement file.
+    EXPECT_EQ(imported->windowTitle().toStdString(), "File Arrangement BACK.arr (1)[*]");
+    EXPECT_FALSE(imported->isWindowModified());
 }
 
 TEST_F(SyxFiles, SelectedArrangementsAreOneDumpEach)
@@ -155,13 +161,30 @@ TEST_F(SyxFiles, CompareTwoRowsOfOneListAndOneRowInEachOfTwoWindows)
     auto* cmp = qobject_cast<frmCompare*>(main->activeChild());
     ASSERT_TRUE(cmp);
     ASSERT_EQ(cmp->List1->count(), 1);
-    EXPECT_EQ(cmp->List1->item(0)->text().toStdString(), "tempo: 120 / 132");
+    // The editor's captions; the values in columns: the caption column is as wide as the
+    // longest caption, "Percussion Out Status" (21), and two spaces.
+    const auto line = [&](int i) { return cmp->List1->item(i)->text().toStdString(); };
+    EXPECT_EQ(line(0).substr(0, 26), padded("Tempo", 23) + "120");
+    EXPECT_EQ(line(0).substr(line(0).size() - 5), "  132");
+    const std::string tempo = line(0);
     QTest::mouseClick(cmp->Check1, Qt::LeftButton, {}, QPoint(4, cmp->Check1->height() / 2));
     // 24 general parameters; drum, perc, KBD1, KBD2 seven each; bass and ACC1..3 nine each.
     EXPECT_EQ(cmp->List1->count(), 88);
-    EXPECT_EQ(cmp->List1->item(6)->text().toStdString(), "tempo: 120 / 132");
-    EXPECT_EQ(cmp->List1->item(0)->text().toStdString(), "name: " + rtrim(arr.substr(672, 10)) + " / "
-                                                            + rtrim(arr.substr(672, 10)));
+    EXPECT_EQ(line(6), tempo);
+    const std::string name = rtrim(arr.substr(672, 10));
+    EXPECT_EQ(line(0).substr(0, 23 + name.size()), padded("Arrangement", 23) + name);
+    // The second values start in one column.
+    EXPECT_EQ(line(6).rfind("132"), line(0).rfind(name));
+    for (const auto& [i, caption] : std::vector<std::pair<int, std::string>>{
+             {4, "Fill 1"}, {11, "Effect 1 Type"}, {15, "Dynamic Velocity"}, {24, "Drum Program"}, {31, "Percussion Program"}}) {
+        EXPECT_EQ(line(i).substr(0, 23), padded(caption, 23)) << i;
+    }
+    // The window shows the longest line whole: no sideways scrolling.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cmp->List1->horizontalScrollBar()->maximum(), 0);
+    const QFontMetrics metrics(cmp->List1->font());
+    for (int i = 0; i < cmp->List1->count(); ++i)
+        EXPECT_LE(metrics.horizontalAdvance(cmp->List1->item(i)->text()), cmp->List1->viewport()->width()) << i;
 
     // Factory bank A's 11 beside the file's 12: the file changed only the tempo of its records.
     main->windows().show(KindArrA);
@@ -176,8 +199,9 @@ TEST_F(SyxFiles, CompareTwoRowsOfOneListAndOneRowInEachOfTwoWindows)
     ASSERT_TRUE(cmp);
     ASSERT_EQ(cmp->List1->count(), 1);
     const int bankTempo = byteAt(arrA, 672 + 14) + 30;
-    EXPECT_EQ(cmp->List1->item(0)->text().toStdString(),
-              "tempo: 132 / " + std::to_string(bankTempo));
+    const std::string bankLine = cmp->List1->item(0)->text().toStdString();
+    EXPECT_EQ(bankLine.substr(0, 26), padded("Tempo", 23) + "132");
+    EXPECT_TRUE(bankLine.ends_with("  " + std::to_string(bankTempo))) << bankLine;
 }
 
 TEST_F(SyxFiles, CompareWithoutTwoArrangementsSaysWhatToSelect)

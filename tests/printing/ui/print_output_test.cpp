@@ -9,6 +9,7 @@
 
 #include "PdfText.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "shell/ui/ShellFixture.h"
 #include "formats/EditRecord.h"
 #include "formats/NameTables.h"
@@ -237,8 +238,11 @@ TEST(PrintOutput, PdfFailuresLeaveNoFileBehind)
     EXPECT_NE(PrintToPdf(dir.file("folder.pdf"), layout), 0);
     std::filesystem::create_directory(dir.file("locked"));
     std::filesystem::permissions(dir.file("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access(dir.file("locked").c_str(), W_OK) != 0) // root writes anyway
+    {
+        Unprivileged user; // root would write anyway
         EXPECT_NE(PrintToPdf(dir.file("locked/out.pdf"), layout), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("locked/out.pdf")));
     std::filesystem::permissions(dir.file("locked"), std::filesystem::perms::owner_all);
     // An existing file is replaced whole; no temporary file stays beside it.
     dir.write("old.pdf", std::string(300000, 'x'));

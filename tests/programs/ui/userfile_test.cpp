@@ -53,7 +53,7 @@ TEST_F(UserPrograms, ReferenceRecordsShowAPlusAndSelectTheProgramTheyName)
     makeReference(file, 2, 3, 70);   // E17
     frmPcgUN* w = openFile("SONG1.PCC", file);
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->windowTitle(), "File Program SONG1.pcc (1) - MIDI Channel 1");
+    EXPECT_EQ(w->windowTitle(), "File Program SONG1.pcc (1) - MIDI Channel 1[*]");
     ASSERT_EQ(w->List1->count(), 64);
     EXPECT_EQ(w->List1->item(0)->text(), "11  Prog0     ");
     EXPECT_EQ(w->List1->item(2)->text(), "13 +Prog2     ");
@@ -98,7 +98,7 @@ TEST_F(UserPrograms, ChannelListChangesTheNextMessageAndIsKeptInTheSlot)
     frmPcgUN* w = openFile("A.pcg", programFile("KORG", {0}));
     trigger("mnuChangeProgram");
     click(w->List2, 4);
-    EXPECT_EQ(w->windowTitle(), "File Program A.pcg (1) - MIDI Channel 5");
+    EXPECT_EQ(w->windowTitle(), "File Program A.pcg (1) - MIDI Channel 5[*]");
     select(w, 0);
     EXPECT_EQ(driver->sent, (std::vector<std::string>{programSelect(4, 0x01, 64)}));
     ASSERT_TRUE(w->closeWindow());
@@ -150,7 +150,7 @@ TEST_F(UserPrograms, SavingKeepsEveryByteAndTakesTheExtensionOfTheMagic)
         if (c.removed)
             EXPECT_FALSE(dir.exists(c.removed));
         EXPECT_EQ(byteAt(w->image, pcgimage::kModified), 0);
-        EXPECT_EQ(w->windowTitle().toStdString(), c.caption);
+        EXPECT_EQ(w->caption().toStdString(), c.caption);
         EXPECT_EQ(app->settings.PcgSlots[0].Path, dir.file(c.written));
         ASSERT_TRUE(w->closeWindow());
         QApplication::processEvents();
@@ -192,7 +192,7 @@ TEST_F(UserPrograms, NewFileIsBlankAndClosesThroughSaveAs)
     dir.write("i5Pcg", factory);
     auto* w = static_cast<frmPcgUN*>(main->windows().openPcgFile(13, "", false));
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->windowTitle(), "New File Program Untitled.pcg (1) - MIDI Channel 1");
+    EXPECT_EQ(w->windowTitle(), "New File Program Untitled.pcg (1) - MIDI Channel 1[*]");
     EXPECT_EQ(w->List1->item(0)->text(), "11  ");
     EXPECT_EQ(w->List1->item(4)->text(), "15  ");
     const std::string blank = w->image.substr(pcgimage::kPcgFile, pcgfile::kSize);
@@ -228,7 +228,7 @@ TEST_F(UserPrograms, NamedNewFileSavesToItsFile)
     auto* w = static_cast<frmPcgUN*>(main->windows().openPcgFile(13, "", false));
     prompts.saveNames = {dir.file("N.pcg")};
     ASSERT_EQ(w->saveAs(), 0);
-    EXPECT_EQ(w->windowTitle(), "New File Program N.pcg (1) - MIDI Channel 1");
+    EXPECT_EQ(w->windowTitle(), "File Program N.pcg (1) - MIDI Channel 1[*]");
     putBytes(w->image, pcgimage::userNameOffset(0), "Pasted    ");
     setByte(w->image, pcgimage::kModified, 1);
     ASSERT_EQ(w->save(), 0);
@@ -245,7 +245,7 @@ TEST_F(UserPrograms, SlotsAndWasOpenFlags)
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->slot(), 1);
     EXPECT_EQ(b->slot(), 2);
-    EXPECT_EQ(a->windowTitle(), "File Program A.pcg (1) - MIDI Channel 1 - Read Only File");
+    EXPECT_EQ(a->windowTitle(), "File Program A.pcg (1) - MIDI Channel 1 - Read Only File[*]");
     EXPECT_TRUE(IsPcgFileOpen(app->settings, dir.file("B.pcc")));
     EXPECT_EQ(app->registry.PcgWindowCount, 2);
 

@@ -172,8 +172,9 @@ TEST_F(Shell, AboutIsTitledInTheSessionsLanguage)
     struct Case {
         int language;
         const char* title;
+        const char* folder;
     };
-    for (const Case c : {Case{1, "Informazioni su Kelvora"}, Case{2, "About Kelvora"}}) {
+    for (const Case c : {Case{1, "Informazioni su Kelvora", "Cartella dati: "}, Case{2, "About Kelvora", "Data folder: "}}) {
         SCOPED_TRACE(c.language);
         stop();
         std::filesystem::remove(dir.file("Kelvora.ini"));
@@ -185,6 +186,53 @@ TEST_F(Shell, AboutIsTitledInTheSessionsLanguage)
         auto* about = main->findChild<frmAbout*>("frmAbout");
         ASSERT_TRUE(about);
         EXPECT_EQ(about->windowTitle().toStdString(), c.title);
+        EXPECT_EQ(about->findChild<QLabel*>("Label4")->text().toStdString(), c.folder + dir.dir());
+    }
+}
+
+// The shipped guides: a double click on every line of the contents, 1 to 24, leads to its
+// chapter, in both languages.
+TEST_F(Shell, EveryContentsLineOfTheShippedGuidesLeadsToItsChapter)
+{
+    const char* src = std::getenv("KELVORA_TEST_SRC");
+    if (!src)
+        GTEST_SKIP() << "KELVORA_TEST_SRC not set";
+    struct Case {
+        int language;
+        const char* file;
+        const char* last; // the heading of chapter 24
+    };
+    const Case cases[] = {
+        {1, "KelvoraGuidaUtente.txt", "24. File SysEx e confronto di arrangiamenti"},
+        {2, "KelvoraUserGuide.txt", "24. SysEx files and comparing arrangements"},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::copy_file(std::string(src) + "/data/" + c.file, dir.file(c.file),
+                                   std::filesystem::copy_options::overwrite_existing);
+        app->settings.LanguageCode = c.language; // as read at start
+        trigger("mnuGuida");
+        auto* help = main->findChild<frmHelp*>("frmHelp");
+        ASSERT_TRUE(help);
+        QPlainTextEdit* text = help->text1();
+        int chapters = 0;
+        for (QTextBlock line = text->document()->firstBlock(); line.isValid() && chapters < 24; line = line.next()) {
+            const QString contents = line.text().trimmed();
+            const QString number = QString::number(chapters + 1) + ". ";
+            if (!contents.startsWith(number))
+                continue;
+            ++chapters;
+            const QTextCursor at(line);
+            text->setTextCursor(at);
+            text->ensureCursorVisible();
+            QTest::mouseDClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, text->cursorRect(at).center() + QPoint(10, 0));
+            EXPECT_GT(text->textCursor().blockNumber(), line.blockNumber()) << contents.toStdString();
+            EXPECT_EQ(text->textCursor().block().text(), contents);
+        }
+        EXPECT_EQ(chapters, 24);
+        EXPECT_EQ(text->textCursor().block().text().toStdString(), c.last);
+        help->closeWindow();
     }
 }
 

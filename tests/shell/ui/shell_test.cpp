@@ -367,9 +367,9 @@ TEST_F(Shell, WindowsStoredOutOfReachOpenInsideTheFrame)
         SCOPED_TRACE(kind);
         ChildWindow* w = main->windows().byKind(kind);
         ASSERT_NE(w, nullptr);
+        // Title bar and close button inside, the frame no larger than the area.
         const QRect frame = w->subWindow()->geometry();
-        EXPECT_TRUE(area.contains(frame.topLeft())) << frame.x() << "," << frame.y();
-        EXPECT_TRUE(area.contains(QPoint(std::min(frame.right(), area.right()), frame.top() + 10)));
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     }
     EXPECT_EQ(main->windows().byKind(6)->subWindow()->pos(), QPoint(60, 50));
     // The stored values are kept as they were read.
