@@ -139,7 +139,7 @@ constexpr Entry kEntries[] = {
     {167, "Nessuna finestra di arrangiamenti o di programmi attiva"},
     {168, "Annulla"},
     {169, "Ripeti"},
-    // The About window; the marks of the comparison window.
+    // The About window.
     {180, "Cartella dati:"},
     {201, "_"},
     {202, "&File"},

@@ -76,4 +76,6 @@ TEST(Catalogue, TextsOfSysExFilesCompareAndUndoInBothLanguages)
         EXPECT_TRUE(catalogueEntry(id) && catalogueEntry(id + 200)) << id;
     EXPECT_EQ(catalogueEntry(364), "show all");
     EXPECT_EQ(catalogueEntry(360), "Export SysEx…");
+    EXPECT_EQ(catalogueEntry(180), "Cartella dati:");
+    EXPECT_EQ(catalogueEntry(380), "Data folder:");
 }

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -178,6 +180,20 @@ protected:
         setByte(changed, arrimage::kModified, 1);
         w.setWindowImage(changed);
         return changed;
+    }
+
+    // A menu of the menu bar opened with the mouse, then its item clicked.
+    void clickMenu(const char* menuName, const char* item)
+    {
+        QMenuBar* bar = main->menuBar();
+        QMenu* menu = main->menu(menuName);
+        ASSERT_TRUE(menu);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY(menu->isVisible());
+        QAction* action = main->action(item);
+        ASSERT_TRUE(action && action->isEnabled()) << item;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        settle();
     }
 
     frmArrU* arrWindow(int slot = 1) const { return qobject_cast<frmArrU*>(main->windows().byArrSlot(slot)); }

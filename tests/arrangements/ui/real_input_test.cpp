@@ -565,5 +565,109 @@ TEST_F(RealInput, ChangedDocumentsAreMarkedUntilSaved)
     }
 }
 
+// ---------------------------------------------------------------- closing the program
+
+// Closing with a changed arrangement file and a changed program file, by File > Exit, by
+// Ctrl+X and by the frame's close button: Yes saves both, No leaves both files as they
+// were, Cancel keeps the program running with its changes.
+TEST_F(RealInput, ExitWithChangedFilesAsksForEach)
+{
+    enum class Way { Menu, CtrlX, CloseButton };
+    const std::string arr = MakeArrFile("SONG", 8);
+    const std::string pcg = MakePcgFile();
+    // The Delete key cuts row 12 of each: the name and the record go, in the file's bytes.
+    std::string arrCut = arr;
+    putBytes(arrCut, 32 + 10, std::string(10, ' '));
+    putBytes(arrCut, 672 + 131, std::string(10, ' '));
+    std::string pcgCut = pcg;
+    putBytes(pcgCut, 88 + 10, std::string(10, ' '));
+    putBytes(pcgCut, 3431 + 164, std::string(164, '\0'));
+    for (const Way way : {Way::Menu, Way::CtrlX, Way::CloseButton}) {
+        for (const int answer : {AnswerYes, AnswerNo, AnswerCancel}) {
+            SCOPED_TRACE(std::to_string(int(way)) + " answer " + std::to_string(answer));
+            restart(std::make_unique<MemoryMidiDriver>());
+            ASSERT_TRUE(main);
+            main->show();
+            main->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+            frmArrU* a = openFile("SONG.arr", arr);
+            dir.write("P.pcg", pcg);
+            main->windows().openPcgFile(KindPcgUser, dir.file("P.pcg"), false);
+            ProgramWindow* p = programWindow(KindPcgUser);
+            ASSERT_TRUE(a && p);
+            for (auto [w, list] : {std::pair<ChildWindow*, QListWidget*>{a, a->List1}, {p, p->List1}}) {
+                activate(w);
+                clickRow(list, 1);
+                press(list, Qt::Key_Delete);
+                ASSERT_TRUE(w->isWindowModified());
+            }
+            main->activateWindow();
+            prompts.answers = {answer, answer};
+            prompts.shown.clear();
+            switch (way) {
+            case Way::Menu: {
+                QMenuBar* bar = main->menuBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(main->menu("mnuFile")->menuAction()).center());
+                auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_TRUE(popup);
+                QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(main->action("mnuExit")).center());
+                break;
+            }
+            case Way::CtrlX: QTest::keyClick(main.get(), Qt::Key_X, Qt::ControlModifier); break;
+            case Way::CloseButton: main->close(); break;
+            }
+            QCoreApplication::processEvents();
+            if (answer == AnswerCancel) {
+                ASSERT_EQ(prompts.shown.size(), 1u); // the first question ends it
+                EXPECT_TRUE(main->isVisible());
+                EXPECT_EQ(main->windows().all().size(), 2);
+                EXPECT_TRUE(a->isWindowModified() && p->isWindowModified());
+                EXPECT_EQ(dir.read("SONG.arr"), arr);
+                EXPECT_EQ(dir.read("P.pcg"), pcg);
+                prompts.answers = {AnswerNo, AnswerNo};
+                continue;
+            }
+            ASSERT_EQ(prompts.shown.size(), 2u);
+            for (const auto& shown : prompts.shown)
+                EXPECT_EQ(shown.buttons, Buttons::YesNoCancel);
+            EXPECT_FALSE(main->isVisible());
+            EXPECT_EQ(dir.read("SONG.arr"), answer == AnswerYes ? arrCut : arr);
+            EXPECT_EQ(dir.read("P.pcg"), answer == AnswerYes ? pcgCut : pcg);
+        }
+    }
+}
+
+// The shortcuts of the File, Edit and View menus pressed on the main window.
+TEST_F(RealInput, MenuShortcutsPressedOnTheMainWindow)
+{
+    dir.write("i5ArrB", factory::MakeArrangementFile(app->names, 1));
+    dir.write("SONG.arr", MakeArrFile("SONG", 8));
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const auto key = [&](Qt::Key k) {
+        main->activateWindow();
+        QTest::keyClick(main.get(), k, Qt::ControlModifier);
+        settle();
+    };
+    prompts.files.push_back(FileDialogResult{dir.file("SONG.arr"), false});
+    key(Qt::Key_O);
+    frmArrU* w = arrWindow();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(prompts.files.empty());
+    for (const auto& [k, kind] : {std::pair{Qt::Key_N, int(KindArrNew)}, {Qt::Key_A, int(KindArrA)}, {Qt::Key_B, int(KindArrB)}}) {
+        SCOPED_TRACE(kind);
+        key(k);
+        ASSERT_TRUE(main->windows().byKind(kind));
+        EXPECT_EQ(main->activeChild(), main->windows().byKind(kind));
+    }
+    // Ctrl+Z is Cut: the selected row of the file goes.
+    activate(w);
+    clickRow(w->List1, 2);
+    key(Qt::Key_Z);
+    EXPECT_EQ(rtrim(w->List1->item(2)->text().toStdString()), "13");
+    EXPECT_EQ(byteAt(w->image, arrimage::kModified), 1);
+}
+
 } // namespace
 } // namespace kelvora::test

@@ -20,10 +20,13 @@ protected:
         ASSERT_EQ(enter("aa"), 4);
         ASSERT_EQ(enter("Bb"), 5);
     }
+    // A click on the row, as a person picks it.
     void select(frmEditDBArr* e, int row)
     {
-        e->List1->setCurrentRow(row);
-        e->List1->item(row)->setSelected(true);
+        QListWidgetItem* item = e->List1->item(row);
+        e->List1->scrollToItem(item);
+        QTest::mouseClick(e->List1->viewport(), Qt::LeftButton, {}, e->List1->visualItemRect(item).center());
+        settle();
     }
 };
 
@@ -253,6 +256,57 @@ TEST_F(EditDBArr, ADatabaseSpoiltSinceStartOpensNoEditorAndIsNotWritten)
     EXPECT_EQ(prompts.shown.back().title, "Edit i5DBArr");
     EXPECT_EQ(dbBytes(), bad);
     EXPECT_FALSE(app->db.DBEditorOpen);
+}
+
+// The database by mouse: the file window's Add i5DBArr button, the option that enters every
+// file opened, Edit > Update i5DBArr after a file went, and a row clicked before Delete.
+TEST_F(EditDBArr, EnteredByTheButtonByTheOptionAndCleanedByTheMenu)
+{
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    for (const char* n : {"Aa", "Bb", "Cc"})
+        writeSong(n, n);
+    const auto entries = [&] {
+        std::string image;
+        EXPECT_EQ(DBArrReadImage(app->db.DBArrPath, image), DBArrOk);
+        return DBArrListRows(image);
+    };
+    ASSERT_FALSE(main->isChecked("mnuAddi5DBArr"));
+    prompts.files.push_back(FileDialogResult{songs + "/Aa.arr", false});
+    clickMenu("mnuFile", "mnuOpenArrU");
+    frmArrU* a = arrWindow(1);
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("i5DBArr")));
+    ASSERT_TRUE(a->CommAdd->isEnabled());
+    QTest::mouseClick(a->CommAdd, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(entries(), (std::vector<std::string>{"1\ti5ArrA", "2\ti5ArrB", "3\tAa.arr"}));
+
+    // With the option on, the button is off and every file opened is entered.
+    clickMenu("mnuPreferenze", "mnuAddi5DBArr");
+    EXPECT_TRUE(main->isChecked("mnuAddi5DBArr"));
+    EXPECT_FALSE(a->CommAdd->isEnabled());
+    for (const char* n : {"Bb", "Cc"}) {
+        prompts.files.push_back(FileDialogResult{songs + "/" + n + ".arr", false});
+        clickMenu("mnuFile", "mnuOpenArrU");
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"1\ti5ArrA", "2\ti5ArrB", "3\tAa.arr", "4\tBb.arr", "5\tCc.arr"}));
+
+    // A file gone from the folder leaves the database on Edit > Update i5DBArr.
+    std::filesystem::remove(songs + "/Bb.arr");
+    clickMenu("mnuModifica", "mnuAggArr");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"1\ti5ArrA", "2\ti5ArrB", "3\tAa.arr", "5\tCc.arr"}));
+
+    // In the editor, the row clicked is the one Delete takes out.
+    clickMenu("mnuView", "mnuWEditDBArr");
+    frmEditDBArr* e = editor();
+    ASSERT_TRUE(e);
+    ASSERT_EQ(rows(e->List1), (std::vector<std::string>{"1\ti5ArrA", "2\ti5ArrB", "3\tAa.arr", "5\tCc.arr"}));
+    select(e, 3);
+    QTest::keyClick(e->List1, Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(entries(), (std::vector<std::string>{"1\ti5ArrA", "2\ti5ArrB", "3\tAa.arr"}));
 }
 
 } // namespace

@@ -54,34 +54,52 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Selects exactly the rows given (the first becomes the current row).
-    static void select(QListWidget* list, std::initializer_list<int> rows)
+    // Picks exactly the rows given as a person does: a click on the first (it becomes the
+    // current row), a Ctrl+click on each of the others.
+    void select(QListWidget* list, std::initializer_list<int> rows)
     {
-        const QSignalBlocker block(list);
-        list->clearSelection();
         bool first = true;
         for (int r : rows) {
-            if (first)
-                list->setCurrentRow(r, QItemSelectionModel::ClearAndSelect);
-            else
-                list->item(r)->setSelected(true);
+            QListWidgetItem* item = list->item(r);
+            list->scrollToItem(item);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier,
+                              list->visualItemRect(item).center());
+            settle();
             first = false;
         }
+    }
+
+    // A click on first, a Shift+click on last.
+    void selectRange(QListWidget* list, int first, int last)
+    {
+        select(list, {first});
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, list->visualItemRect(list->item(last)).center());
+        settle();
+    }
+
+    // The Edit menu's shortcut pressed on the list of the active window.
+    void shortcut(QListWidget* list, Qt::Key key)
+    {
+        if (!main->isActiveWindow()) {
+            main->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        }
+        QTest::keyClick(list, key, Qt::ControlModifier);
+        settle();
     }
 
     void copyRows(ChildWindow* w, QListWidget* list, std::initializer_list<int> rows)
     {
         activate(w);
         select(list, rows);
-        main->mnuCopia_Click();
+        shortcut(list, Qt::Key_C);
     }
 
     void pasteAt(ChildWindow* w, QListWidget* list, std::initializer_list<int> rows)
     {
         activate(w);
         select(list, rows);
-        main->mnuIncolla_Click();
-        settle();
+        shortcut(list, Qt::Key_V);
     }
 
     static std::string row(QListWidget* list, int r) { return list->item(r)->text().toLatin1().toStdString(); }

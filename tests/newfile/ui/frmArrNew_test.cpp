@@ -114,7 +114,10 @@ TEST_F(NewArr, StylesFromTwoFilesArePastedSavedAndReopened)
     frmArrNew* w = newWindow();
     ASSERT_NE(w, nullptr);
 
-    copyRows(srcOne, srcOne->List1, {0, 1});
+    // Rows chosen with a Shift click in one file and a Ctrl click in the other.
+    activate(srcOne);
+    selectRange(srcOne->List1, 0, 1);
+    shortcut(srcOne->List1, Qt::Key_C);
     pasteAt(w, w->List1, {0});
     copyRows(srcTwo, srcTwo->List1, {2, 3});
     pasteAt(w, w->List1, {2});
@@ -146,15 +149,15 @@ TEST_F(NewArr, StylesFromTwoFilesArePastedSavedAndReopened)
     const std::string styleDump
         = DumpMessage(0x65, table + StyleData(styOne, 1) + StyleData(styTwo, 1) + StyleData(styTwo, 3));
     trigger("mnuCaricaStiliNuovoArr");
-    EXPECT_EQ(sentAfter([&] { w->clickArrangement(1); }),
+    EXPECT_EQ(sentAfter([&] { select(w->List1, {1}); }),
               (std::vector<std::string>{DumpMessage(0x64, expect1), kArrPlay, styleDump, kArrPlay}));
-    EXPECT_EQ(sentAfter([&] { w->clickArrangement(2); }), (std::vector<std::string>{DumpMessage(0x64, expect2), kArrPlay}));
+    EXPECT_EQ(sentAfter([&] { select(w->List1, {2}); }), (std::vector<std::string>{DumpMessage(0x64, expect2), kArrPlay}));
     EXPECT_EQ(main->statusLabel(4)->text().toStdString(), "Untitled (1).sty");
 
     // Save under a name: Save As from the untitled file.
     prompts.saveNames = {dir.file("MIX.arr")};
     activate(w);
-    main->mnuSalva_Click();
+    clickMenu("mnuFile", "mnuSalva");
     EXPECT_EQ(w->windowTitle().toStdString(), "File Arrangement MIX.arr (1)[*]");
     EXPECT_EQ(byteAt(w->image, 17), 0);
     EXPECT_EQ(byteAt(w->image, 3), 0);
@@ -171,6 +174,14 @@ TEST_F(NewArr, StylesFromTwoFilesArePastedSavedAndReopened)
     EXPECT_EQ(Record(arr, 3), expect3);
     EXPECT_EQ(arr.substr(32, 40), "ONE0      ONE1      TWO2      TWO3      ");
     EXPECT_EQ(Record(arr, 4).substr(10), Record(arrA, 4).substr(10));
+    // Whole: bank A without its names, the four pasted arrangements and their names.
+    std::string wholeArr = arrA;
+    putBytes(wholeArr, 32, std::string(640, ' ') );
+    for (std::size_t k = 0; k < 64; ++k)
+        putBytes(wholeArr, 672 + 131 * k, std::string(10, ' '));
+    putBytes(wholeArr, 32, "ONE0      ONE1      TWO2      TWO3      ");
+    putBytes(wholeArr, 672, Record(one, 0) + expect1 + expect2 + expect3);
+    EXPECT_EQ(dir.read("MIX.arr"), wholeArr);
 
     ASSERT_EQ(StyFileRead(dir.file("MIX.sty"), read, quiet), kReadOk);
     const std::string sty = read.StyleImage.substr(0, std::size_t(read.StyFileLength));
@@ -183,6 +194,10 @@ TEST_F(NewArr, StylesFromTwoFilesArePastedSavedAndReopened)
     }
     EXPECT_EQ(sty.substr(96, 380), StyleData(styOne, 1) + StyleData(styTwo, 1) + StyleData(styTwo, 3));
     EXPECT_EQ(sty.size(), 96u + 384u);
+    // Whole: the factory header, the three names, the table, the data padded to 16.
+    EXPECT_EQ(dir.read("MIX.sty"), styFactory.substr(0, 32) + "ONEB      TWOB      TWOD                " + table
+                                       + StyleData(styOne, 1) + StyleData(styTwo, 1) + StyleData(styTwo, 3)
+                                       + std::string(4, '\0'));
 
     // Reopened as a user file: selecting a pasted arrangement sends its record and, with
     // the option on, that style file.
@@ -247,7 +262,7 @@ TEST_F(NewArr, ClosingAChangedWindowAsksAndACancelledSaveAsKeepsIt)
     prompts.saveNames = {std::nullopt};
     EXPECT_FALSE(w->closeWindow());
     ASSERT_FALSE(prompts.shown.empty());
-    EXPECT_EQ(prompts.shown.back().title, "New File Arrangement - Untitled.arr (1)[*]");
+    EXPECT_EQ(prompts.shown.back().title, "New File Arrangement - Untitled.arr (1)");
     EXPECT_EQ(main->windows().byKind(4), w);
 
     prompts.answers = {AnswerYes};
