@@ -267,10 +267,10 @@ int DBArrAddFile(DBArrState& state, Notices& notices, MenuModel* menus)
             state.DBArrCurrentID = 0;
             return DBArrIoError;
         }
+        // As at start with a database: the Edit menu holds Update i5DBArr from now on.
         if (menus) {
-            menus->setEnabled("mnuWEditDBArr", true);
-            menus->setEnabled("mnuAggArr", true);
-            menus->setEnabled("mnuWFindID", true);
+            for (const char* item : {"mnuWEditDBArr", "mnuAggArr", "mnuWFindID", "mnuModifica"})
+                menus->setEnabled(item, true);
         }
         state.DBArrCurrentID = id;
         refreshEditor(state);

@@ -101,3 +101,26 @@ TEST(PickComparison, TwoRowsOfOneWindowOrOneRowInEachOfTwo)
     for (const auto& [s, active] : refused)
         EXPECT_EQ(pick(s, active), std::vector<int>{}) << active;
 }
+
+TEST(CompareArrangements, EditorCaptionsInAlignedColumns)
+{
+    const std::pair<const char*, const char*> captions[] = {
+        {"tempo", "Tempo"},
+        {"variation", "Init. Var."},
+        {"fx2_level", "Effect 2 Level"},
+        {"kbd1.program", "KBD1 Program"},
+        {"perc.c_send", "Percussion C Send L"},
+        {"acc2.wrap", "ACC2 W-Around"},
+        {"bass.play", "Bass Out Status"},
+        {"other", "other"},
+    };
+    for (const auto& [key, caption] : captions)
+        EXPECT_EQ(ParameterCaption(key), caption) << key;
+
+    EXPECT_EQ(ComparisonColumns({{"tempo", "120", "132"}, {"name", "Open Rock", "Jazz"}, {"split", "", ""}}),
+              (std::vector<std::string>{
+                  "Tempo        120        132",
+                  "Arrangement  Open Rock  Jazz",
+                  "Split Point",
+              }));
+}

@@ -111,11 +111,14 @@ std::ostream& operator<<(std::ostream& os, const Entry& e) { return os << e.id <
 TEST_F(DBArrTest, FirstAddCreatesTheDatabase)
 {
     MapMenuModel menus;
-    menus.setEnabled("mnuWEditDBArr", false);
+    const char* const items[] = {"mnuWEditDBArr", "mnuAggArr", "mnuWFindID", "mnuModifica"};
+    for (const char* item : items)
+        menus.setEnabled(item, false);
     state.ArrFileName = "Song1";
     EXPECT_EQ(DBArrAddFile(state, notices, &menus), DBArrCreated);
     EXPECT_EQ(state.DBArrCurrentID, 3);
-    EXPECT_TRUE(menus.isEnabled("mnuWEditDBArr"));
+    for (const char* item : items)
+        EXPECT_TRUE(menus.isEnabled(item)) << item;
 
     const std::string image = db();
     ASSERT_EQ(image.size(), dbarr::kSize);

@@ -59,6 +59,8 @@ DocContext DocContextFor(ChildWindow& window)
         window.image = w;
         if (auto* arr = qobject_cast<ArrWindowBase*>(&window))
             arr->setWindowImage(w);
+        else
+            window.showModified();
     };
     ctx.renamed = [&window, &app](const Bytes& w) {
         const int kind = byteAt(w, 0);

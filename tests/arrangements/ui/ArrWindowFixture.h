@@ -188,8 +188,9 @@ protected:
         QMenuBar* bar = main->menuBar();
         QMenu* menu = main->menu(menuName);
         ASSERT_TRUE(menu);
+        ASSERT_TRUE(menu->isEnabled()) << menuName;
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        QTRY_VERIFY(menu->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << menuName;
         QAction* action = main->action(item);
         ASSERT_TRUE(action && action->isEnabled()) << item;
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());

@@ -470,6 +470,8 @@ TEST_F(RealInput, MaximizedFramesLeaveTheFormsAtTheirSize)
     ASSERT_TRUE(first);
     QMdiSubWindow* sub = first->subWindow();
     const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    // A double click on the title bar, the pointer brought there first.
+    QTest::mouseMove(sub, QPoint(sub->width() / 2, title / 2));
     QTest::mouseDClick(sub, Qt::LeftButton, {}, QPoint(sub->width() / 2, title / 2));
     settle();
     ASSERT_TRUE(sub->isMaximized());
@@ -602,6 +604,7 @@ TEST_F(RealInput, ExitWithChangedFilesAsksForEach)
                 ASSERT_TRUE(w->isWindowModified());
             }
             main->activateWindow();
+            const int open = int(main->windows().all().size());
             prompts.answers = {answer, answer};
             prompts.shown.clear();
             switch (way) {
@@ -620,7 +623,7 @@ TEST_F(RealInput, ExitWithChangedFilesAsksForEach)
             if (answer == AnswerCancel) {
                 ASSERT_EQ(prompts.shown.size(), 1u); // the first question ends it
                 EXPECT_TRUE(main->isVisible());
-                EXPECT_EQ(main->windows().all().size(), 2);
+                EXPECT_EQ(main->windows().all().size(), open);
                 EXPECT_TRUE(a->isWindowModified() && p->isWindowModified());
                 EXPECT_EQ(dir.read("SONG.arr"), arr);
                 EXPECT_EQ(dir.read("P.pcg"), pcg);

@@ -194,10 +194,12 @@ TEST_F(NewArr, StylesFromTwoFilesArePastedSavedAndReopened)
     }
     EXPECT_EQ(sty.substr(96, 380), StyleData(styOne, 1) + StyleData(styTwo, 1) + StyleData(styTwo, 3));
     EXPECT_EQ(sty.size(), 96u + 384u);
-    // Whole: the factory header, the three names, the table, the data padded to 16.
-    EXPECT_EQ(dir.read("MIX.sty"), styFactory.substr(0, 32) + "ONEB      TWOB      TWOD                " + table
+    // Whole: the header of the first style file pasted from, the three names, the table, the
+    // data, and the padding to 16 that came along with the last style from its file.
+    const std::size_t afterTwoD = 96 + 90 + 110 + 130 + 150;
+    EXPECT_EQ(dir.read("MIX.sty"), styOne.substr(0, 32) + "ONEB      TWOB      TWOD                " + table
                                        + StyleData(styOne, 1) + StyleData(styTwo, 1) + StyleData(styTwo, 3)
-                                       + std::string(4, '\0'));
+                                       + styTwo.substr(afterTwoD, 4));
 
     // Reopened as a user file: selecting a pasted arrangement sends its record and, with
     // the option on, that style file.

@@ -233,6 +233,7 @@ TEST_F(Shell, EveryContentsLineOfTheShippedGuidesLeadsToItsChapter)
         EXPECT_EQ(chapters, 24);
         EXPECT_EQ(text->textCursor().block().text().toStdString(), c.last);
         help->closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
