@@ -77,7 +77,7 @@ TEST_F(ClipboardWindows, PasteFollowsTheDestinationSelectionAndTheMenus)
     select(w->List1, {10, 11});
     w->activate();
     EXPECT_TRUE(main->isEnabled("mnuIncolla"));
-    main->mnuIncolla_Click();
+    shortcut(w->List1, Qt::Key_V);
     EXPECT_EQ(rtrim(row(w->List1, 10)), "23  SRC0");
     EXPECT_EQ(rtrim(row(w->List1, 11)), "24  SRC1");
     EXPECT_EQ(rtrim(row(w->List1, 12)), "25");
@@ -131,16 +131,10 @@ TEST_F(ClipboardWindows, TwoFactoryArrangementsPickedWithCtrlArePastedIntoAUserF
     ASSERT_TRUE(song && bank);
 
     activate(bank);
-    auto click = [&](int r, Qt::KeyboardModifiers mods) {
-        QTest::mouseClick(bank->List1->viewport(), Qt::LeftButton, mods,
-                          bank->List1->visualItemRect(bank->List1->item(r)).center());
-        settle();
-    };
-    click(0, Qt::NoModifier);
-    click(2, Qt::ControlModifier);
+    select(bank->List1, {0, 2});
     ASSERT_TRUE(bank->List1->item(0)->isSelected());
     ASSERT_TRUE(bank->List1->item(2)->isSelected());
-    main->mnuCopia_Click();
+    shortcut(bank->List1, Qt::Key_C);
     EXPECT_EQ(app->clipboard.ClipKind, KindArrA);
 
     pasteAt(song, song->List1, {5});
