@@ -196,14 +196,14 @@ TEST_F(NewArr, StylesFromTwoFilesArePastedSavedAndReopened)
     EXPECT_EQ(sty.size(), 96u + 384u);
     // Whole: the header made for the first paste (the source arrangement file's first 16
     // bytes, type 4, then the places and sizes of the names and the table), the three names,
-    // the table, the data, and the padding to 16 that came along with the last style.
+    // the table, the data, and to the end of its 16-byte record what follows in the window:
+    // the bytes of the style template i5Sty.
     std::string header = one.substr(0, 16);
     setByte(header, 6, 4);
     header += std::string("\x20\0\0\0\x28\0\0\0\x48\0\0\0\x18\0\0\0", 16);
-    const std::size_t afterTwoD = 96 + 90 + 110 + 130 + 150;
     EXPECT_EQ(dir.read("MIX.sty"), header + "ONEB      TWOB      TWOD                " + table
                                        + StyleData(styOne, 1) + StyleData(styTwo, 1) + StyleData(styTwo, 3)
-                                       + styTwo.substr(afterTwoD, 4));
+                                       + styFactory.substr(96 + 380, 4));
 
     // Reopened as a user file: selecting a pasted arrangement sends its record and, with
     // the option on, that style file.
