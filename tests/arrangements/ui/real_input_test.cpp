@@ -544,6 +544,17 @@ TEST_F(RealInput, ChangedDocumentsAreMarkedUntilSaved)
              press(w->List1, Qt::Key_Delete);
              return w;
          }},
+        {"new arrangement file",
+         [&]() -> ChildWindow* {
+             frmArrU* src = arrWindow(1);
+             frmArrNew* w = newWindow();
+             if (!src || !w)
+                 return nullptr;
+             copyRows(src, src->List1, {0});
+             pasteAt(w, w->List1, {0});
+             prompts.saveNames = {dir.file("NEW.arr")}; // Save of an untitled file asks for a name
+             return w;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -202,6 +202,17 @@ TEST_F(SyxFiles, CompareTwoRowsOfOneListAndOneRowInEachOfTwoWindows)
     const std::string bankLine = cmp->List1->item(0)->text().toStdString();
     EXPECT_EQ(bankLine.substr(0, 26), padded("Tempo", 23) + "132");
     EXPECT_TRUE(bankLine.ends_with("  " + std::to_string(bankTempo))) << bankLine;
+
+    // An Italian session: the window speaks Italian, the parameters keep the editor's captions.
+    app->settings.LanguageCode = 1;
+    app->notices.LangOffset = 0;
+    activate(bank);
+    clickMenu("mnuModifica", "mnuCompare");
+    cmp = qobject_cast<frmCompare*>(main->activeChild());
+    ASSERT_TRUE(cmp);
+    EXPECT_EQ(cmp->windowTitle().toStdString(), "Confronto arrangiamenti");
+    EXPECT_EQ(cmp->Check1->text().toStdString(), "mostra tutti");
+    EXPECT_EQ(cmp->List1->item(0)->text().toStdString(), bankLine);
 }
 
 TEST_F(SyxFiles, CompareWithoutTwoArrangementsSaysWhatToSelect)
