@@ -491,23 +491,45 @@ TEST_F(RealInput, MaximizedFramesLeaveTheFormsAtTheirSize)
 }
 
 // The loading chain of a file opened from the menu ends with that window in front, over the
-// program window it opened and over the windows opened before it.
+// program window it opened and over the windows opened before it; also when the transfer
+// is cancelled from the status bar while the chain runs.
 TEST_F(RealInput, OpeningChainEndsWithTheNewWindowInFront)
 {
     for (const char* option : {"mnuCaricaArr", "mnuCaricaStiliArr", "mnuCaricaPrograms"})
         if (!main->isChecked(option))
             trigger(option);
-    frmArrU* older = openFile("OLD.arr", MakeArrFile("OLD", 4));
-    ASSERT_TRUE(older);
-    dir.write("SONG.sty", MakeStyFile("USTY"));
-    dir.write("SONG.pcg", MakePcgFile());
-    dir.write("SONG.arr", MakeArrFile("SONG", 4, {0}));
-    openThroughDialog("SONG.arr");
-    settle();
-    frmArrU* w = arrWindow(2);
-    ASSERT_TRUE(w);
-    ASSERT_TRUE(main->windows().byKind(KindPcgUser));
-    EXPECT_EQ(main->activeChild(), w);
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    auto* cancel = main->findChild<QPushButton*>("CommCancelTransfer");
+    ASSERT_TRUE(cancel);
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "whole");
+        const std::string name = cancelled ? "TWO" : "ONE";
+        frmArrU* older = openFile("OLD" + name + ".arr", MakeArrFile("OLD", 4));
+        ASSERT_TRUE(older);
+        dir.write(name + ".sty", MakeStyFile("USTY"));
+        dir.write(name + ".pcg", MakePcgFile());
+        dir.write(name + ".arr", MakeArrFile(name, 4, {0}));
+        if (cancelled) {
+            // A transfer under way: the status bar offers Cancel.
+            driver->streaming = TransferState{std::string("\xF0\x42\x30\x3C\x65", 5), 1000, 61200};
+            ASSERT_TRUE(QTest::qWaitFor([&] { return cancel->isVisible(); }));
+        }
+        prompts.files.push_back(FileDialogResult{dir.file(name + ".arr"), false});
+        QTest::keyClick(main.get(), Qt::Key_O, Qt::ControlModifier);
+        if (cancelled)
+            QTest::mouseClick(cancel, Qt::LeftButton); // the chain has only begun
+        settle();
+        auto* w = qobject_cast<frmArrU*>(main->windows().byPath(dir.file(name)));
+        ASSERT_TRUE(w);
+        ASSERT_NE(w, older);
+        EXPECT_EQ(main->activeChild(), w);
+        prompts.answers = {AnswerNo, AnswerNo, AnswerNo, AnswerNo};
+        for (ChildWindow* child : main->windows().all())
+            child->closeWindow();
+        settle();
+    }
 }
 
 // Every document that can be saved marks unsaved changes the Qt way: "[*]" in its title,
