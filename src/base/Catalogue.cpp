@@ -13,7 +13,7 @@ struct Entry {
     std::string_view text;
 };
 
-// Italian texts at 1..128 and 160..169, English at id + 200; ids not listed are not in the catalogue.
+// Italian texts at 1..128, 160..169 and 185, English at id + 200; ids not listed are not in the catalogue.
 // Texts are UTF-8.
 constexpr Entry kEntries[] = {
     {1, "_"},
@@ -139,6 +139,8 @@ constexpr Entry kEntries[] = {
     {167, "Nessuna finestra di arrangiamenti o di programmi attiva"},
     {168, "Annulla"},
     {169, "Ripeti"},
+    // One program per data folder.
+    {185, "Kelvora è già in esecuzione con la cartella _"},
     {201, "_"},
     {202, "&File"},
     {203, "&View"},
@@ -262,6 +264,7 @@ constexpr Entry kEntries[] = {
     {367, "No arrangement or program window is active"},
     {368, "Undo"},
     {369, "Redo"},
+    {385, "Kelvora is already running with the folder _"},
 };
 
 std::string toString(std::string_view text) { return std::string(text.data(), text.size()); }

@@ -30,7 +30,8 @@ constexpr Command kCommands[] = {
      kelvora::tool::RunSyx},
     {"ports", "ports", kelvora::tool::RunPorts},
     {"send", "send [--port TEXT] FILE.syx", kelvora::tool::RunSend},
-    {"db", "db DBFILE init | list | add DIR NAME | find PATH | update | delete ROW | addall", kelvora::tool::RunDb},
+    {"db", "db DBFILE [--force] init | list | add DIR NAME | find PATH | update | delete ROW | addall",
+     kelvora::tool::RunDb},
     {"mkfactory", "mkfactory DIR [--force]", kelvora::tool::RunMkFactory},
     {"print", "print list|table FILE.arr|FILE.pcg|A..E -o OUT.pdf", kelvora::tool::RunPrint},
 };
