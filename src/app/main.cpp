@@ -1,6 +1,6 @@
-// Kelvora: no command line; everything persistent is in Kelvora.ini in the data folder (the
-// current directory when it holds the program's files, else the user's data folder). One
-// program runs per data folder.
+// Kelvora: everything persistent is in Kelvora.ini in the data folder (the current directory
+// when it holds the program's files, else the user's data folder). One program runs per data
+// folder. The command line has only --version and --help (and the toolkit's own options).
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
@@ -11,6 +11,7 @@
 #include "base/FileIo.h"
 #include "base/Notices.h"
 #include "base/TextEscape.h"
+#include "base/Version.h"
 #include "formats/Settings.h"
 #include "session/App.h"
 #include "uikit/QtPrompts.h"
@@ -22,6 +23,39 @@
 namespace {
 
 constexpr int kExitAlreadyRunning = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kHelp =
+    "usage: kelvora [--version | --help]\n"
+    "\n"
+    "Kelvora, the control and librarian program of the KORG i5M / i5S arranger.\n"
+    "\n"
+    "Started in a folder that holds Kelvora.ini (or the factory file i5ArrA), it keeps its\n"
+    "files there; otherwise it uses $XDG_DATA_HOME/Kelvora (~/.local/share/Kelvora), which\n"
+    "the first start fills. One Kelvora runs per data folder.\n"
+    "\n"
+    "  --version  print the version and exit\n"
+    "  --help     print this help and exit\n"
+    "\n"
+    "Exit status: 0 after a normal end, 1 when Kelvora is already running with the same\n"
+    "data folder, 2 for an unknown option. See kelvora(1).\n";
+
+// --version and --help, answered without a display; -1 when the program should start.
+int AnswerWithoutWindow(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--version") {
+            std::cout << "kelvora " << kelvora::kVersion << '\n';
+            return 0;
+        }
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kHelp;
+            return 0;
+        }
+    }
+    return -1;
+}
 constexpr int kTextAlreadyRunning = 185; // "Kelvora is already running with the folder _"
 
 // The data folder, created when missing; it is filled once this run holds it.
@@ -68,7 +102,14 @@ int AlreadyRunning(kelvora::DataFolderGuard& guard, const std::string& dir)
 
 int main(int argc, char** argv)
 {
+    if (const int answered = AnswerWithoutWindow(argc, argv); answered >= 0)
+        return answered;
     QApplication qapp(argc, argv);
+    // What the toolkit has not taken as its own option is not one of the program's.
+    if (argc > 1) {
+        std::cerr << "kelvora: unknown option " << kelvora::EscapeControls(argv[1]) << " (kelvora --help lists them)\n";
+        return kExitUsage;
+    }
     qapp.setQuitOnLastWindowClosed(false);
     qapp.setDesktopFileName("org.kelvora.Kelvora");
 

@@ -1,10 +1,11 @@
 // kelvora-tool: the command-line companion of Kelvora. Every command runs the program's
 // own core operations; it exits 0 on success and 1, with one "kelvora-tool: <reason>" line
-// on stderr, on bad input.
+// on stderr, on bad input (2 for diff's failures and for a data folder in use).
 #include <cstring>
 #include <exception>
 #include <iostream>
 
+#include "base/Version.h"
 #include "tool/Tool.h"
 
 namespace {
@@ -41,6 +42,8 @@ void printUsage(std::ostream& out)
     out << "usage:\n";
     for (const Command& c : kCommands)
         out << "  kelvora-tool " << c.usage << '\n';
+    out << "  kelvora-tool help | --help | --version\n"
+           "See kelvora-tool(1).\n";
 }
 
 } // namespace
@@ -54,6 +57,10 @@ int main(int argc, char** argv)
     const std::string name = argv[1];
     if (name == "help" || name == "--help" || name == "-h") {
         printUsage(std::cout);
+        return kelvora::tool::kExitOk;
+    }
+    if (name == "--version") {
+        std::cout << "kelvora-tool " << kelvora::kVersion << '\n';
         return kelvora::tool::kExitOk;
     }
     for (const Command& c : kCommands) {
