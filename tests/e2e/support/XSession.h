@@ -111,7 +111,10 @@ public:
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
+            // -noreset: a program that ends (or is killed) as the last client does not make the
+            // server reset under the next one that connects.
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+                   nullptr);
             _exit(127);
         }
         close(fds[1]);
