@@ -69,7 +69,12 @@ chmod 700 "$work/runtime"
      while [ $i -lt 600 ] && ! xdotool search --onlyvisible --pid $pid >/dev/null 2>&1; do sleep 0.1; i=$((i + 1)); done
      xdotool search --onlyvisible --pid $pid >"$2" 2>/dev/null || true
      kill $pid
-     wait $pid || true' sh "$root/usr/bin/kelvora" "$work/windows") || bad "xvfb-run"
+     wait $pid || true
+     status=0
+     "$1" --no-such-option 2>"$2.unknown" || status=$?
+     echo $status >>"$2.unknown"' sh "$root/usr/bin/kelvora" "$work/windows") || bad "xvfb-run"
+[ "$(cat "$work/windows.unknown")" = "kelvora: unknown option --no-such-option (kelvora --help lists them)
+2" ] || bad "an unknown option: $(cat "$work/windows.unknown")"
 [ -s "$work/windows" ] || { cat "$work/windows.log" 2>/dev/null; bad "kelvora showed no window under Xvfb"; }
 data="$home/.local/share/Kelvora"
 for f in i5ArrA i5ArrB i5Sty i5Pcg i5DBArr; do
