@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kExitAlreadyRunning = 1;
 constexpr int kExitUsage = 2;
+constexpr int kTextAlreadyRunning = 185; // "Kelvora is already running with the folder _"
 
 constexpr const char* kHelp =
     "usage: kelvora [--version | --help]\n"
@@ -56,7 +57,6 @@ int AnswerWithoutWindow(int argc, char** argv)
     }
     return -1;
 }
-constexpr int kTextAlreadyRunning = 185; // "Kelvora is already running with the folder _"
 
 // The data folder, created when missing; it is filled once this run holds it.
 std::string ChooseFolder()
