@@ -13,7 +13,7 @@ struct Entry {
     std::string_view text;
 };
 
-// Italian texts at 1..128, 160..169 and 180..184, English at id + 200; ids not listed are not in the catalogue.
+// Italian texts at 1..128 and 160..199, English at id + 200; ids not listed are not in the catalogue.
 // Texts are UTF-8.
 constexpr Entry kEntries[] = {
     {1, "_"},
@@ -141,6 +141,8 @@ constexpr Entry kEntries[] = {
     {169, "Ripeti"},
     // The About window.
     {180, "Cartella dati:"},
+    // One program per data folder.
+    {185, "Kelvora è già in esecuzione con la cartella _"},
     {201, "_"},
     {202, "&File"},
     {203, "&View"},
@@ -265,6 +267,7 @@ constexpr Entry kEntries[] = {
     {368, "Undo"},
     {369, "Redo"},
     {380, "Data folder:"},
+    {385, "Kelvora is already running with the folder _"},
 };
 
 std::string toString(std::string_view text) { return std::string(text.data(), text.size()); }

@@ -6,6 +6,7 @@
 #include "base/FileIo.h"
 #include "formats/DBArr.h"
 #include "formats/Factory.h"
+#include "formats/Settings.h"
 
 namespace kelvora {
 
@@ -77,6 +78,15 @@ PrepareReport PrepareDataFolder(const std::string& dir, const std::vector<std::s
             writeNew(dir, f.name, f.bytes, report);
     writeNew(dir, "i5DBArr", DBArrNewImage(), report);
     return report;
+}
+
+int StoredLanguage(const std::string& dir)
+{
+    std::string image;
+    SettingsData data;
+    if (!ReadWholeFile(MakeProgramPaths(dir).Settings, image) || !ParseSettingsImage(image, data))
+        return 0;
+    return data.LanguageCode;
 }
 
 } // namespace kelvora

@@ -12,6 +12,9 @@
 namespace kelvora {
 
 inline constexpr const char* kDataFolderName = "Kelvora";
+// The lock file a running program holds in its data folder (a QLockFile); kelvora-tool
+// takes the same lock before it writes into a folder.
+inline constexpr const char* kLockFileName = "Kelvora.lock";
 
 // The current directory when it holds Kelvora.ini or the factory file i5ArrA (a prepared
 // portable folder); otherwise dataHome/Kelvora, dataHome being xdgDataHome when it is an
@@ -30,5 +33,9 @@ struct PrepareReport {
 // tables is called only when a factory file is missing.
 PrepareReport PrepareDataFolder(const std::string& dir, const std::vector<std::string>& guideDirs,
                                 const std::function<NameTables()>& tables);
+
+// LanguageCode (1 Italian, 2 English) of the valid settings file in dir as the program reads
+// it, 0 when there is none. Reads only: a missing file is not created.
+int StoredLanguage(const std::string& dir);
 
 } // namespace kelvora

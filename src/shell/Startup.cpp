@@ -5,6 +5,7 @@
 #include "session/App.h"
 #include "uikit/QtPrompts.h"
 #include "shell/frmMain.h"
+#include "shell/DataFolderGuard.h"
 #include "midi/DeviceLayer.h"
 
 namespace kelvora {
@@ -48,11 +49,13 @@ std::unique_ptr<frmMain> Startup(KelvoraApp& app)
     return main;
 }
 
-int RunProgram(KelvoraApp& app)
+int RunProgram(KelvoraApp& app, DataFolderGuard* guard)
 {
     std::unique_ptr<frmMain> main = Startup(app);
     if (!main)
         return 0;
+    if (guard)
+        guard->setWindow(main.get());
     QObject::connect(main.get(), &frmMain::unloaded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     return QCoreApplication::exec();
 }

@@ -6,6 +6,7 @@
 
 namespace kelvora {
 
+class DataFolderGuard;
 class KelvoraApp;
 class frmMain;
 
@@ -15,7 +16,7 @@ class frmMain;
 std::unique_ptr<frmMain> Startup(KelvoraApp& app);
 
 // The program: the start-up steps, then the event loop until the main window has unloaded.
-// Returns the exit code.
-int RunProgram(KelvoraApp& app);
+// A later start on the same folder raises the main window through guard. Returns the exit code.
+int RunProgram(KelvoraApp& app, DataFolderGuard* guard = nullptr);
 
 } // namespace kelvora

@@ -1,8 +1,11 @@
 // db: the arrangement database operations of the program on one database file.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
+#include <utility>
 
 #include "formats/DBArr.h"
 #include "formats/ArrFile.h"
@@ -112,28 +115,34 @@ int init(Tool& tool, DBArrState& state, const Args& a)
 
 } // namespace
 
-int RunDb(Tool& tool, const Args& args)
+int RunDb(Tool& tool, const Args& all)
 {
+    // --force writes while a running program holds the database's folder.
+    Args args;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(args), [](const std::string& a) { return a != "--force"; });
+    const bool force = args.size() != all.size();
     if (args.size() < 2)
         return tool.usage();
     DBArrState state;
     state.DBArrPath = args[0];
     const std::string& sub = args[1];
     const Args rest(args.begin() + 2, args.end());
-    if (sub == "init")
-        return init(tool, state, rest);
     if (sub == "list")
         return rest.empty() ? PrintDatabase(tool, state.DBArrPath) : tool.usage();
-    if (sub == "add")
-        return add(tool, state, rest);
     if (sub == "find")
         return find(tool, state, rest);
-    if (sub == "update")
-        return update(tool, state, rest);
-    if (sub == "delete")
-        return remove(tool, state, rest);
-    if (sub == "addall")
-        return addAll(tool, state, rest);
+    using Writer = int (*)(Tool&, DBArrState&, const Args&);
+    const std::pair<const char*, Writer> writers[] = {
+        {"init", init}, {"add", add}, {"update", update}, {"delete", remove}, {"addall", addAll},
+    };
+    for (const auto& [name, run] : writers) {
+        if (sub != name)
+            continue;
+        const std::string folder = std::filesystem::path(AbsolutePath(state.DBArrPath)).parent_path().string();
+        if (const int locked = LockDataFolder(tool, folder, force))
+            return locked;
+        return run(tool, state, rest);
+    }
     return tool.usage();
 }
 

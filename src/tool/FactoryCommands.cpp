@@ -29,6 +29,8 @@ int RunMkFactory(Tool& tool, const Args& args)
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
         return tool.fail(tool.noticeText(Notice::PathNotFound) + ": " + dir);
+    if (const int locked = LockDataFolder(tool, AbsolutePath(dir), force))
+        return locked;
 
     const std::vector<factory::FactoryFile> files = factory::MakeFactoryFiles(tool.tables);
     // A user's own factory files are never replaced unless asked for.

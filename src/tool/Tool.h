@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "base/Prompts.h"
 #include "formats/NameTables.h"
 #include "formats/FileBuffers.h"
+
+class QLockFile;
 
 namespace kelvora::tool {
 
@@ -47,6 +50,7 @@ struct Tool {
     int usage();
 
     std::string usageText;
+    std::shared_ptr<QLockFile> folderLock; // held while a command writes into a data folder
 };
 
 using Args = std::vector<std::string>;
@@ -92,6 +96,11 @@ bool ReadProgramFile(Tool& tool, const std::string& path);
 Bytes LoadUserArrangementWindow(Tool& tool, const std::string& arrPath);
 // Program window image (kind 12) of a program file, with the MIDI channel in byte 15.
 Bytes ProgramWindow(const Bytes& pcgFile, const std::string& pathField, int channel);
+
+// Takes the lock a running Kelvora holds in the data folder dir, for the rest of the command.
+// Returns kExitOk, or kExitError (reported, naming the folder) while Kelvora holds the
+// folder; force skips the lock. A stale lock of a program that ended is taken over.
+int LockDataFolder(Tool& tool, const std::string& dir, bool force);
 
 // Writes data to path through a temporary file; reports and returns false on failure.
 bool WriteOutput(Tool& tool, const std::string& path, const Bytes& data);

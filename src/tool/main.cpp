@@ -1,10 +1,11 @@
 // kelvora-tool: the command-line companion of Kelvora. Every command runs the program's
 // own core operations; it exits 0 on success and 1, with one "kelvora-tool: <reason>" line
-// on stderr, on bad input.
+// on stderr, on bad input (2 for diff's failures and for a data folder in use).
 #include <cstring>
 #include <exception>
 #include <iostream>
 
+#include "base/Version.h"
 #include "tool/Tool.h"
 
 namespace {
@@ -30,7 +31,8 @@ constexpr Command kCommands[] = {
      kelvora::tool::RunSyx},
     {"ports", "ports", kelvora::tool::RunPorts},
     {"send", "send [--port TEXT] FILE.syx", kelvora::tool::RunSend},
-    {"db", "db DBFILE init | list | add DIR NAME | find PATH | update | delete ROW | addall", kelvora::tool::RunDb},
+    {"db", "db DBFILE [--force] init | list | add DIR NAME | find PATH | update | delete ROW | addall",
+     kelvora::tool::RunDb},
     {"mkfactory", "mkfactory DIR [--force]", kelvora::tool::RunMkFactory},
     {"print", "print list|table FILE.arr|FILE.pcg|A..E -o OUT.pdf", kelvora::tool::RunPrint},
 };
@@ -40,6 +42,8 @@ void printUsage(std::ostream& out)
     out << "usage:\n";
     for (const Command& c : kCommands)
         out << "  kelvora-tool " << c.usage << '\n';
+    out << "  kelvora-tool help | --help | --version\n"
+           "See kelvora-tool(1).\n";
 }
 
 } // namespace
@@ -53,6 +57,10 @@ int main(int argc, char** argv)
     const std::string name = argv[1];
     if (name == "help" || name == "--help" || name == "-h") {
         printUsage(std::cout);
+        return kelvora::tool::kExitOk;
+    }
+    if (name == "--version") {
+        std::cout << "kelvora-tool " << kelvora::kVersion << '\n';
         return kelvora::tool::kExitOk;
     }
     for (const Command& c : kCommands) {

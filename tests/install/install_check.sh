@@ -17,7 +17,11 @@ share/applications/org.kelvora.Kelvora.desktop
 share/metainfo/org.kelvora.Kelvora.metainfo.xml
 share/icons/hicolor/scalable/apps/org.kelvora.Kelvora.svg
 share/icons/hicolor/256x256/apps/org.kelvora.Kelvora.png
-share/man/man1/kelvora-tool.1"
+share/man/man1/kelvora.1.gz
+share/man/man1/kelvora-tool.1.gz
+share/doc/kelvora/copyright
+share/doc/kelvora/changelog.gz
+share/lintian/overrides/kelvora"
 for f in $expected; do
   [ -f "$u/$f" ] || bad "$f not installed"
 done
@@ -45,10 +49,12 @@ grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$u/share/icons/hicolor/scalab
 png="$u/share/icons/hicolor/256x256/apps/org.kelvora.Kelvora.png"
 [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || bad "png icon signature"
 [ "$(od -An -tx1 -j16 -N8 "$png" | tr -d ' \n')" = "0000010000000100" ] || bad "png icon is not 256 x 256"
-warnings=$(groff -man -ww -z "$u/share/man/man1/kelvora-tool.1" 2>&1)
-[ -z "$warnings" ] || bad "manual page: $warnings"
+for page in kelvora kelvora-tool; do
+  warnings=$(zcat "$u/share/man/man1/$page.1.gz" | groff -man -ww -z 2>&1)
+  [ -z "$warnings" ] || bad "manual page of $page: $warnings"
+done
 # Every command of the tool is described in its manual page.
-"$u/bin/kelvora-tool" help | sed -n 's/^  kelvora-tool \([a-z]*\).*/\1/p' | while read -r cmd; do
-  grep -q "^\.B[I]* *\"\?$cmd" "$u/share/man/man1/kelvora-tool.1" || { echo "FAIL: manual page lacks $cmd"; exit 1; }
+"$u/bin/kelvora-tool" help | sed -n 's/^  kelvora-tool \([a-z][a-z]*\).*/\1/p' | while read -r cmd; do
+  zcat "$u/share/man/man1/kelvora-tool.1.gz" | grep -q "^\.B[IR]* *\"\?$cmd" || { echo "FAIL: manual page lacks $cmd"; exit 1; }
 done || fail=1
 exit $fail

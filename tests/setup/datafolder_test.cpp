@@ -79,3 +79,35 @@ TEST(DataFolder, FolderThatCannotBeMadeIsReported)
     home.write("file", "x");
     EXPECT_FALSE(PrepareDataFolder(home.file("file/Kelvora"), {}, BuildNameTables).ok);
 }
+
+TEST(DataFolder, StoredLanguageReadsAValidSettingsFileAndCreatesNone)
+{
+    // Record 1 of a settings file: "Kelvora", a 0 byte, the language at offset 24; 46 records.
+    auto settings = [](char language, char mustBeZero) {
+        std::string image(46 * 250, '\0');
+        image.replace(0, 7, "Kelvora");
+        image[7] = mustBeZero;
+        image[24] = language;
+        return image;
+    };
+    struct Case {
+        std::string image;
+        int expected;
+    };
+    const Case cases[] = {
+        {settings(1, 0), 1},
+        {settings(2, 0), 2},
+        {settings(2, 1), 0},                       // damaged: a first run
+        {settings(2, 0).substr(0, 45 * 250), 0},   // short
+        {settings(7, 0), 2},                       // another code: English, as the program reads it
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("Kelvora.ini", c.image);
+        EXPECT_EQ(StoredLanguage(dir.dir()), c.expected) << int(&c - cases);
+        EXPECT_EQ(dir.read("Kelvora.ini"), c.image);
+    }
+    TempDir none;
+    EXPECT_EQ(StoredLanguage(none.dir()), 0);
+    EXPECT_FALSE(none.exists("Kelvora.ini"));
+}

@@ -223,7 +223,7 @@ TEST(BadInput, BadArgumentsAreRefused)
     };
     const std::string usageSyx = "usage: kelvora-tool syx -o OUT.syx [--channel N] arr FILE.arr [NN] | sty FILE.sty"
                                  " | pcg FILE.pcg FIRST COUNT | param P V M | mode arr|song|global | global B0 ... B27";
-    const std::string usageDb = "usage: kelvora-tool db DBFILE init | list | add DIR NAME | find PATH | update | delete ROW | addall";
+    const std::string usageDb = "usage: kelvora-tool db DBFILE [--force] init | list | add DIR NAME | find PATH | update | delete ROW | addall";
     const std::string noPlace = " (places are 11..88)";
     const std::string noValues = "parameter change: the values do not fit the message";
     const std::string factoryRow = " is a factory bank: it cannot be deleted";

@@ -1,0 +1,115 @@
+#include "shell/DataFolderGuard.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+#include "base/FileIo.h"
+#include "setup/DataFolder.h"
+
+namespace kelvora {
+
+namespace {
+
+constexpr QByteArrayView kRaiseRequest = "raise\n";
+constexpr int kRequestMax = 64;     // bytes read from a peer
+constexpr int kConnectMs = 2000;
+constexpr int kSocketPathMax = 104; // bytes of a local socket's path (sockaddr_un)
+
+} // namespace
+
+DataFolderGuard::DataFolderGuard(const std::string& dir)
+    : lock_(QFile::decodeName(fileio::JoinPath(dir, kLockFileName).c_str())), socketName_(socketName(dir))
+{
+    // The lock lasts the whole run: it is stale only when its process is gone, never by age.
+    lock_.setStaleLockTime(0);
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    server_.setMaxPendingConnections(4);
+    connect(&server_, &QLocalServer::newConnection, this, &DataFolderGuard::answer);
+}
+
+DataFolderGuard::~DataFolderGuard() { server_.close(); }
+
+DataFolderGuard::Lock DataFolderGuard::acquire()
+{
+    if (lock_.tryLock(0))
+        return Lock::Taken;
+    return lock_.error() == QLockFile::LockFailedError ? Lock::HeldByOther : Lock::Unavailable;
+}
+
+QString DataFolderGuard::socketName(const std::string& dir)
+{
+    const QFileInfo info(QFile::decodeName(dir.c_str()));
+    const QString path = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString inRuntime = runtime + "/kelvora-" + key;
+    if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()
+        && QFile::encodeName(inRuntime).size() < kSocketPathMax)
+        return inRuntime;
+#ifdef Q_OS_UNIX
+    return "kelvora-" + QString::number(::getuid()) + "-" + key;
+#else
+    return "kelvora-" + key;
+#endif
+}
+
+void DataFolderGuard::listen()
+{
+    if (server_.listen(socketName_))
+        return;
+    // A socket left by a run that was killed: this run holds the lock, so nobody owns it.
+    if (server_.serverError() == QAbstractSocket::AddressInUseError && lock_.isLocked()) {
+        QLocalServer::removeServer(socketName_);
+        server_.listen(socketName_);
+    }
+}
+
+void DataFolderGuard::answer()
+{
+    while (QLocalSocket* peer = server_.nextPendingConnection()) {
+        peer->setReadBufferSize(kRequestMax);
+        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        auto serve = [this, peer] {
+            if (peer->bytesAvailable() < kRaiseRequest.size())
+                return;
+            const QByteArray request = peer->read(kRequestMax);
+            peer->disconnectFromServer();
+            if (request == kRaiseRequest)
+                raiseWindow();
+        };
+        connect(peer, &QLocalSocket::readyRead, this, serve);
+        serve();
+    }
+}
+
+void DataFolderGuard::raiseWindow()
+{
+    if (!window_)
+        return;
+    window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+bool DataFolderGuard::askToRaise()
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketName_);
+    if (!socket.waitForConnected(kConnectMs))
+        return false;
+    socket.write(kRaiseRequest.data(), kRaiseRequest.size());
+    const bool sent = socket.waitForBytesWritten(kConnectMs);
+    socket.disconnectFromServer();
+    return sent;
+}
+
+} // namespace kelvora
