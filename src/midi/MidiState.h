@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "midi/MidiDriver.h"
+#include "midi/Transfer.h"
+
 namespace kelvora {
 
 inline constexpr int kNoDevice = 99;
@@ -30,6 +33,20 @@ struct MidiState {
     int outputCount = 0;             // after the clamp
     int inputCount = 0;
     std::string SysExBuffer;         // the one message buffer of the SysEx builders
+
+    // What an output port carries whole (bridged ports), per output index.
+    std::array<OutputLimit, kMaxDevices> MidiOutLimit{};
+    // The driver's port-list generation at the last enumeration.
+    std::uint64_t PortsGeneration = 0;
+    // Name of the output that vanished while open: reopened when a port of that name returns.
+    std::string LostOutputName;
+    // The last SysExSend handed its message to the driver (not skipped, not refused).
+    bool LastSendQueued = false;
+    // Moves whenever a transfer is cancelled, fails or loses its output: the steps of a
+    // sequence started before then do not run.
+    unsigned TransferSerial = 0;
+    // What the instrument holds once the queued bytes have left.
+    TransferLedger ledger;
 };
 
 } // namespace kelvora

@@ -77,3 +77,11 @@ TEST(Catalogue, TextsOfSysExFilesCompareAndUndoInBothLanguages)
     EXPECT_EQ(catalogueEntry(364), "show all");
     EXPECT_EQ(catalogueEntry(360), "Export SysEx…");
 }
+
+TEST(Catalogue, TransferTextsInBothLanguages)
+{
+    for (int id = 170; id <= 176; ++id)
+        EXPECT_TRUE(catalogueEntry(id) && catalogueEntry(id + 200)) << id;
+    EXPECT_EQ(catalogueEntry(370), " (bridge: short messages only, use the ALSA port)");
+    EXPECT_EQ(catalogueEntry(173), "Trasferimento MIDI non riuscito: _");
+}

@@ -12,6 +12,7 @@
 #include "session/App.h"
 #include "uikit/DeferredRun.h"
 #include "uikit/MdiHost.h"
+#include "uikit/MidiLink.h"
 #include "formats/ArrImage.h"
 #include "formats/EditRecord.h"
 #include "formats/ArrFile.h"
@@ -127,10 +128,7 @@ void frmArrNew::Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTe
         if (byteAt(image, arrimage::kStyleState) != kStylesPresent)
             return;
         SysExLink l = link();
-        StyTransmit(l, image);
-        StyleSent();
-        // The instrument holds this window's styles now.
-        setByte(image, arrimage::kStylesChanged, 0);
+        StyTransmit(l, image, stylesCommit());
     });
 
     image = NewArrImage(arrTemplate, styTemplate, slot);
@@ -185,14 +183,20 @@ std::string frmArrNew::fileName() const
 
 bool frmArrNew::styleNotSent() const
 {
-    const std::string loaded = rtrim(app().settings.LoadedStyleName);
+    const std::string loaded = rtrim(StyleOnInstrument(host()));
     return loaded.empty() || loaded != fileName();
 }
 
-void frmArrNew::StyleSent()
+SendCommit frmArrNew::stylesCommit()
 {
-    app().settings.LoadedStyleName = fileName();
-    host().showStyleName(app().settings.LoadedStyleName);
+    SendCommit commit = LoadedStyleCommit(host(), fileName());
+    // Once the dump has left, the instrument holds this window's styles as they are now.
+    commit.done = [loaded = commit.done, window = QPointer<frmArrNew>(this)] {
+        loaded();
+        if (window)
+            setByte(window->image, arrimage::kStylesChanged, 0);
+    };
+    return commit;
 }
 
 // ---------------------------------------------------------------- List1_Click
