@@ -43,6 +43,8 @@ void forgetTransfer(MidiState& st, std::size_t pending)
 {
     ++st.TransferSerial;
     st.ledger.abandon(pending);
+    // A mode change that did not leave did not happen.
+    st.InstrumentMode = st.ConfirmedMode;
 }
 
 // A device closed while thru was on takes the thru routing with it.

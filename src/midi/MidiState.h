@@ -25,7 +25,8 @@ struct MidiState {
     bool ShortMsgEnabled = true;
     bool SysExEnabled = true;
     int MidiResult = 0;
-    int InstrumentMode = 0;          // 0 ARR PLAY, 1 SONG PLAY, 2 GLOBAL
+    int InstrumentMode = 0;          // 0 ARR PLAY, 1 SONG PLAY, 2 GLOBAL (the mode last sent)
+    int ConfirmedMode = 0;           // the mode whose change has left the driver (the mode label)
     std::array<std::string, kMaxDevices> MidiOutCaps{};   // device names
     std::array<std::string, kMaxDevices> MidiInCaps{};
     // DevicePresent[index][1] input answered, [index][2] output answered; column 0 unused.

@@ -59,11 +59,12 @@ int sendMode(SysExLink& link, uint8_t mode, int newMode)
 {
     BuildModeChange(link.midi, mode);
     const int r = SysExSend(link);
-    if (r == 0 && link.midi.SysExEnabled) {
-        // The mode is the instrument's once the change has left.
+    if (r == 0 && link.midi.SysExEnabled && link.midi.LastSendQueued) {
+        // The program works in the new mode at once; the label shows it once the change has left.
+        link.midi.InstrumentMode = newMode;
         MidiState* midi = &link.midi;
         SysExExpect(link, SendCommit{"mode", {}, [midi, show = link.showMode, newMode] {
-                                         midi->InstrumentMode = newMode;
+                                         midi->ConfirmedMode = newMode;
                                          if (show)
                                              show(ModeText(newMode));
                                      }});
@@ -250,7 +251,7 @@ int ModeSongPlay(SysExLink& link)
 
 int ModeGlobal(SysExLink& link)
 {
-    link.midi.InstrumentMode = 2;
+    link.midi.InstrumentMode = link.midi.ConfirmedMode = 2;   // shown before sending
     ModeShow(link);
     trace(link, {});
     BuildModeChange(link.midi, kModeGlobal);

@@ -77,6 +77,7 @@ TEST(InstrumentState, StyleCountsAsLoadedOnlyWhenItsLastByteLeft)
     rig.settle();
     EXPECT_EQ(rig.log, (std::vector<std::string>{"started", "done"}));
     EXPECT_TRUE(rig.modes.empty());                            // the mode change is still queued
+    EXPECT_EQ(rig.midi.InstrumentMode, 0);                     // the program works in it already
     rig.driver.deliver();
     rig.settle();
     EXPECT_EQ(rig.modes, std::vector<std::string>{"Mode: ARR PLAY"});
@@ -88,7 +89,7 @@ TEST(InstrumentState, StyleCountsAsLoadedOnlyWhenItsLastByteLeft)
 TEST(InstrumentState, CancelForgetsWhatWasStillLeavingAndCountsAgainAfter)
 {
     Rig rig;
-    rig.midi.InstrumentMode = 1;
+    rig.midi.InstrumentMode = rig.midi.ConfirmedMode = 1;
     const Bytes w(arrimage::kSize, '\0');
     StyTransmit(rig.link, w, rig.styles());
     rig.driver.deliver(10);
@@ -102,6 +103,7 @@ TEST(InstrumentState, CancelForgetsWhatWasStillLeavingAndCountsAgainAfter)
     EXPECT_EQ(rig.midi.InstrumentMode, 1);   // the mode change never left
     rig.settle();
     EXPECT_TRUE(rig.modes.empty());
+    EXPECT_EQ(rig.midi.ConfirmedMode, 1);
 
     // The next send is counted from a clean start.
     StyTransmit(rig.link, w, rig.styles());
