@@ -165,7 +165,9 @@ frmMain::~frmMain()
         delete sub;
     if (app.notices.status == this)
         app.notices.status = nullptr;
+    // Commits still waiting name this window: they go with it.
     app.midi.ledger.lost = nullptr;
+    app.midi.ledger.abandon(0);
     if (auto* prompts = dynamic_cast<QtPrompts*>(&app.prompts))
         prompts->setModelessWhile({});
 }

@@ -1,5 +1,7 @@
 #include "arrangements/ui/frmArrU.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include "formats/NameTables.h"
 #include "formats/DBArr.h"
 #include "formats/PcgFile.h"
+#include "formats/PcgImage.h"
 #include "formats/StyFile.h"
 
 namespace kelvora {
@@ -275,6 +278,21 @@ bool frmArrU::styleNotSent() const
 
 std::size_t frmArrU::styleDumpBytes() const { return hasStyles() ? StyDumpSize(app().midi, image) : 0; }
 
+std::size_t frmArrU::programDumpBytes() const
+{
+    if (byteAt(image, arrimage::kPcgLoaded) != 1)
+        return 0;
+    // Up to the last program with a name, as Load Pcg/c dumps them.
+    std::size_t used = 0;
+    for (std::size_t u = 0; u < std::size_t(pcgimage::kPrograms); ++u)
+        if (!rtrim(bytesAt(image, arrimage::kPcgNames + pcgimage::kNameSize * u, pcgimage::kNameSize)).empty())
+            used = u + 1;
+    constexpr std::size_t kFrame = 6;   // header and F7
+    constexpr std::size_t kGroup = 7;   // 7-in-8 packing: one flag byte per 7 data bytes
+    const std::size_t data = pcgimage::kRecordSize * used;
+    return used == 0 ? 0 : kFrame + data + (data + kGroup - 1) / kGroup;
+}
+
 void frmArrU::beginTransfer() { serial_ = app().midi.TransferSerial; }
 
 bool frmArrU::transferCancelled() const { return app().midi.TransferSerial != serial_; }
@@ -367,7 +385,7 @@ void frmArrU::CommLoadAll_Click()
     switch (step) {
     case 10:
         // Every message of the sequence must fit the output before the first one goes.
-        if (SysExRefuseLonger(l, std::max(kArrBlockDumpBytes, styleDumpBytes())) != 0)
+        if (SysExRefuseLonger(l, std::max({kArrBlockDumpBytes, styleDumpBytes(), programDumpBytes()})) != 0)
             return;
         beginTransfer();
         notices.SetStatus(Status::LoadingArrangement);
@@ -488,8 +506,11 @@ void frmArrU::TimerCaricaArr_Timer()
     // The chain's messages must all fit the output before the first one goes.
     const bool arrangements = host().isChecked("mnuCaricaArr");
     const bool styles = host().isChecked("mnuCaricaStiliArr") && hasStyles() && styleNotSent();
+    const bool programs = host().isChecked("mnuCaricaPrograms");
     SysExLink l = link();
-    if (SysExRefuseLonger(l, std::max(arrangements ? kArrBlockDumpBytes : 0, styles ? styleDumpBytes() : 0)) != 0)
+    if (SysExRefuseLonger(l, std::max({arrangements ? kArrBlockDumpBytes : 0, styles ? styleDumpBytes() : 0,
+                                       programs ? programDumpBytes() : 0}))
+        != 0)
         return endSequence();
     if (arrangements)
         CommLoad_Click();

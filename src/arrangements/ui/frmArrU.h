@@ -64,6 +64,7 @@ private:
     void Timer5_Timer();
     bool styleNotSent() const;
     std::size_t styleDumpBytes() const;
+    std::size_t programDumpBytes() const;
     // A transfer sequence (a command and the steps it chains) starts: a Cancel, a failed
     // transfer or a lost output after this stops its remaining steps.
     void beginTransfer();

@@ -1,5 +1,7 @@
 #include "newfile/ui/frmArrNew.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -211,13 +213,20 @@ void frmArrNew::clickSend(int k, const std::string&)
     // Program source and style of the arrangement.
     Text1->setText(Latin1(programSource(k)));
     showRecordStyle(k);
-    // The record.
-    sendRecord(k);
-    a.notices.SetStatus(Status::Clear);
     // The styles it needs: when they changed since they were sent, or another file's are loaded.
     const bool changed = byteAt(image, arrimage::kStylesChanged) == 1;
-    if (isUserStyle(recordStyle(k), recordStyleBank(k)) && main.isChecked("mnuCaricaStiliNuovoArr")
-        && (changed || styleNotSent()))
+    const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && main.isChecked("mnuCaricaStiliNuovoArr")
+                        && (changed || styleNotSent());
+    // The record goes only when the styles can follow it whole.
+    SysExLink checked = link();
+    if (styles && byteAt(image, arrimage::kStyleState) == kStylesPresent
+        && SysExRefuseLonger(checked, std::max(kArrRecordDumpBytes, StyDumpSize(a.midi, image))) != 0) {
+        a.notices.SetStatus(Status::Clear);
+        return;
+    }
+    sendRecord(k);
+    a.notices.SetStatus(Status::Clear);
+    if (styles)
         CommLS_Click();
     SysExLink l = link();
     ModeArrPlay(l);

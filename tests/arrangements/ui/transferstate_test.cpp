@@ -119,7 +119,7 @@ TEST_F(TransferState, BridgedOutputRefusesLoadAllBeforeAByteLeavesAndTheMonitorS
 {
     driver->limits = {{1024, "USB MIDI Interface MIDI 1"}};
     const std::string arr = MakeArrFile("SONG", 10, {0});
-    dir.write("SONG1.sty", MakeStyFile("MYSTYLE", 400));
+    dir.write("SONG1.sty", MakeStyFile("MYSTYLE", 2000));
     frmArrU* w = openFile("SONG1.arr", arr);
     ASSERT_NE(w, nullptr);
     ClickMenuPath(*main, {"mnuView", "mnuMsgEx"});
@@ -139,6 +139,15 @@ TEST_F(TransferState, BridgedOutputRefusesLoadAllBeforeAByteLeavesAndTheMonitorS
     settle();
     EXPECT_EQ(queuedDumps(*driver), (std::vector<std::string>{DumpMessage(0x64, Record(arr, 2)), kArrPlay}));
     EXPECT_EQ(prompts.shown.size(), 1u);
+
+    // With its styles to follow (2320 bytes), not even the arrangement goes.
+    ClickMenuPath(*main, {"mnuPreferenze", "mnuCaricaStiliArr"});
+    driver->deliver();
+    clickRow(*w, 0);
+    settle();
+    EXPECT_TRUE(driver->queued().empty());
+    EXPECT_EQ(prompts.shown.back().text, "Dump of 2320 bytes not sent: the chosen MIDI output port carries only short "
+                                         "messages whole. Choose the port USB MIDI Interface MIDI 1");
 }
 
 // The desktop prompts with scripted file dialogs and language: the notices are real boxes.

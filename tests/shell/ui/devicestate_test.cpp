@@ -2,6 +2,7 @@
 // output of the previous run reopens without any input, and the menus follow ports that
 // come and go while the program runs.
 #include <QApplication>
+#include <QLabel>
 
 #include "shell/ui/ShellFixture.h"
 #include "support/MenuClicks.h"
@@ -37,6 +38,16 @@ TEST_F(DeviceState, OutputReopensAtStartWithoutInputsAndIsTickedOnlyWhenOpen)
     chooseOutput(1);
     ASSERT_EQ(driver->openOut, 1);
     ASSERT_TRUE(main->isChecked("mnuDevMIDIOut_1"));
+    // Closing the output forgets the style the instrument held (another may be behind it next).
+    app->settings.LoadedStyleName = "SONG1";
+    main->showStyleName("SONG1");
+    chooseOutput(1);
+    EXPECT_EQ(driver->openOut, -1);
+    EXPECT_FALSE(main->isChecked("mnuDevMIDIOut_1"));
+    EXPECT_EQ(app->settings.LoadedStyleName, "");
+    EXPECT_EQ(main->statusLabel(4)->text().toStdString(), "");
+    chooseOutput(1);
+    ASSERT_EQ(driver->openOut, 1);
 
     // No input at all: the notice, no thru, and the chosen output open and ticked.
     restart(std::make_unique<MemoryMidiDriver>(std::vector<std::string>{"Out A", "Out B"}, std::vector<std::string>{}));
