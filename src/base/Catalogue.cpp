@@ -139,6 +139,14 @@ constexpr Entry kEntries[] = {
     {167, "Nessuna finestra di arrangiamenti o di programmi attiva"},
     {168, "Annulla"},
     {169, "Ripeti"},
+    // Transfers: ports that carry only short messages, failures, interruptions, ports gone.
+    {170, " (bridge: solo messaggi brevi, usare la porta ALSA)"},
+    {171, "Dump di _ byte non inviato: la porta MIDI di uscita scelta porta intatti solo i messaggi brevi."},
+    {172, "Scegliere la porta _"},
+    {173, "Trasferimento MIDI non riuscito: _"},
+    {174, "Il server MIDI ha segnalato interruzioni durante il trasferimento: lo strumento può aver perso dei dati. Inviarli di nuovo."},
+    {175, "Il dispositivo MIDI di uscita _ non è più disponibile: trasferimento interrotto"},
+    {176, "Dispositivo MIDI di uscita _ riaperto"},
     // The About window.
     {180, "Cartella dati:"},
     // One program per data folder.
@@ -266,6 +274,13 @@ constexpr Entry kEntries[] = {
     {367, "No arrangement or program window is active"},
     {368, "Undo"},
     {369, "Redo"},
+    {370, " (bridge: short messages only, use the ALSA port)"},
+    {371, "Dump of _ bytes not sent: the chosen MIDI output port carries only short messages whole."},
+    {372, "Choose the port _"},
+    {373, "MIDI transfer failed: _"},
+    {374, "The MIDI server reported interruptions during the transfer: the instrument may have missed data. Send it again."},
+    {375, "The MIDI output device _ is no longer available: transfer ended"},
+    {376, "MIDI output device _ reopened"},
     {380, "Data folder:"},
     {385, "Kelvora is already running with the folder _"},
 };

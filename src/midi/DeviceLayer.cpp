@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Catalogue.h"
+
 namespace kelvora {
 
 namespace {
@@ -19,6 +21,30 @@ bool inputPresent(const MidiState& st, int index)
 std::string upToNul(const std::string& name)
 {
     return name.substr(0, name.find('\0'));
+}
+
+int findName(const std::array<std::string, kMaxDevices>& caps, int count, const std::string& name)
+{
+    for (int i = 0; i < std::min(count, kMaxDevices); ++i)
+        if (caps[i] == name)
+            return i;
+    return -1;
+}
+
+void tell(Notices& notices, const MonitorNote& note, const std::string& text)
+{
+    if (note)
+        note(text);
+    notices.ShowNotice(Notice::Bare, kNoticeTitle, text);
+}
+
+// What the instrument was to hold is forgotten and the sequences under way stop.
+void forgetTransfer(MidiState& st, std::size_t pending)
+{
+    ++st.TransferSerial;
+    st.ledger.abandon(pending);
+    // A mode change that did not leave did not happen.
+    st.InstrumentMode = st.ConfirmedMode;
 }
 
 // A device closed while thru was on takes the thru routing with it.
@@ -57,11 +83,14 @@ void EnumerateMidiDevices(MidiState& st, MidiDriver& driver)
         row = {false, false, false};
     st.MidiOutCaps.fill({});
     st.MidiInCaps.fill({});
+    st.MidiOutLimit.fill({});
+    st.PortsGeneration = driver.portsGeneration();
 
     const auto outs = driver.outputNames();
     st.outputCount = std::min(static_cast<int>(outs.size()), kMaxOutputs);
     for (int i = 0; i < st.outputCount; ++i) {
         st.MidiOutCaps[i] = outs[i];
+        st.MidiOutLimit[i] = driver.outputLimit(i);
         st.DevicePresent[i][2] = true;
     }
     // The capability tables hold 8 records: inputs after the eighth are not offered.
@@ -159,15 +188,131 @@ void SendShortMsg(MidiState& st, MidiDriver& driver, Notices& notices, uint32_t 
     }
 }
 
-int CheckMidiStream(MidiState& st, MidiDriver& driver, Notices& notices)
+std::string TransferFailedText(const Notices& notices, const TransferReport& report)
 {
-    const int e = driver.takeStreamError();
-    if (e != MidiOk) {
-        st.MidiResult = e;
-        ShowDeviceError(notices, kTextDeviceAccess, kLocStream, e);
+    const std::string why = report.reason.empty() ? notices.text(kTextDeviceAccess) : report.reason;
+    return fillPlaceholder(notices.text(kTextTransferFailed), why) + DeviceErrorSuffix(kLocStream, report.error);
+}
+
+std::string TooLongText(const Notices& notices, const OutputLimit& limit, std::size_t bytes)
+{
+    std::string text = fillPlaceholder(notices.text(kTextTooLong), std::to_string(bytes));
+    if (!limit.advice.empty())
+        text += " " + fillPlaceholder(notices.text(kTextChoosePort), limit.advice);
+    return text;
+}
+
+int CheckMidiStream(MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note)
+{
+    // A transfer is judged when it has ended: its interruptions count up to its last byte.
+    if (driver.pendingBytes() != 0)
+        return MidiOk;
+    const TransferReport report = driver.takeTransferReport();
+    if (report.error != MidiOk) {
+        st.MidiResult = report.error;
         st.SysExEnabled = false;
+        forgetTransfer(st, driver.pendingBytes());
+        tell(notices, note, TransferFailedText(notices, report));
+        return report.error;
     }
-    return e;
+    if (report.interruptions > 0) {
+        // The bytes left, but the instrument may have missed some: nothing it was to hold
+        // counts as loaded, so the next click sends it again.
+        st.ledger.abandon(0);
+        tell(notices, note, notices.text(kTextInterrupted));
+    }
+    return MidiOk;
+}
+
+CancelReport CancelMidiTransfer(MidiState& st, MidiDriver& driver)
+{
+    const CancelReport report = driver.cancelTransfer();
+    forgetTransfer(st, driver.pendingBytes());
+    return report;
+}
+
+namespace {
+
+// The open output's port or server has gone: its transfer ends, the output is closed
+// without waiting and remembered by name.
+void dropLostOutput(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, const MonitorNote& note)
+{
+    const int k = st.MidiOutDevice;
+    const bool known = k >= 0 && k < kMaxDevices;
+    const std::string name = known ? upToNul(st.MidiOutCaps[k]) : std::string();
+    driver.cancelTransfer();
+    const TransferReport report = driver.takeTransferReport();
+    driver.closeOutput(0);
+    st.MidiOutOpen = false;
+    st.LostOutputName = known ? st.MidiOutCaps[k] : std::string();
+    if (known)
+        menu.setChecked(mnuDevMIDIOut(k), false);
+    if (menu.isChecked(kMnuMIDIThru))
+        dropThru(st, menu);
+    menu.setEnabled(kMnuMIDIThru, false);
+    forgetTransfer(st, 0);
+    std::string text = fillPlaceholder(notices.text(kTextOutputGone), name);
+    if (!report.reason.empty())
+        text += ": " + report.reason;
+    tell(notices, note, text);
+}
+
+// The port list moved: enumerate again, keep the chosen devices by name, reopen the lost output.
+void followPorts(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, const MonitorNote& note)
+{
+    auto nameOf = [](const std::array<std::string, kMaxDevices>& caps, int i) {
+        return i >= 0 && i < kMaxDevices ? caps[i] : std::string();
+    };
+    const std::string outName = nameOf(st.MidiOutCaps, st.MidiOutDevice);
+    const std::string inName = nameOf(st.MidiInCaps, st.MidiInDevice);
+    EnumerateMidiDevices(st, driver);
+    if (!outName.empty())
+        if (const int i = findName(st.MidiOutCaps, st.outputCount, outName); i >= 0)
+            st.MidiOutDevice = i;
+    if (!inName.empty()) {
+        if (const int i = findName(st.MidiInCaps, st.inputCount, inName); i >= 0) {
+            st.MidiInDevice = i;
+        } else if (st.MidiInOpen) {
+            // The input's port went: the thru routing went with it.
+            if (menu.isChecked(kMnuMIDIThru))
+                dropThru(st, menu);
+            driver.closeInput();
+            st.MidiInOpen = false;
+        }
+    }
+    if (!st.MidiOutOpen && !st.LostOutputName.empty()) {
+        if (const int i = findName(st.MidiOutCaps, st.outputCount, st.LostOutputName); i >= 0) {
+            const std::string name = upToNul(st.LostOutputName);
+            st.MidiOutDevice = i;
+            st.LostOutputName.clear();
+            if (OpenMidiOut(st, driver, notices) == MidiOk && note)
+                note(fillPlaceholder(notices.text(kTextOutputBack), name));
+        }
+    }
+    ResetDeviceMenus(menu);
+    FillDeviceMenus(st, menu, &notices);
+    menu.setEnabled(kMnuMIDIOut, st.outputCount > 0);
+}
+
+} // namespace
+
+void SettleMidiTransfers(MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note)
+{
+    if (!st.MidiOutOpen)
+        return;
+    // Read before the report: bytes dropped by a failure after this never count as out.
+    const std::size_t pending = driver.pendingBytes();
+    if (CheckMidiStream(st, driver, notices, note) == MidiOk)
+        st.ledger.settle(pending);
+}
+
+void PollMidiDevices(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, const MonitorNote& note)
+{
+    if (st.MidiOutOpen && !driver.outputAlive())
+        dropLostOutput(st, driver, notices, menu, note);
+    SettleMidiTransfers(st, driver, notices, note);
+    if (driver.portsGeneration() != st.PortsGeneration)
+        followPorts(st, driver, notices, menu, note);
 }
 
 void ResetDeviceMenus(MenuModel& menu)
@@ -182,24 +327,28 @@ void ResetDeviceMenus(MenuModel& menu)
     menu.setCaption(mnuDevMIDIIn(0), "(empty)");
 }
 
-void FillDeviceMenus(const MidiState& st, MenuModel& menu)
+void FillDeviceMenus(const MidiState& st, MenuModel& menu, const Notices* notices)
 {
     for (int i = 0; i < std::min(st.outputCount, kMaxOutputs); ++i) {
         if (!st.DevicePresent[i][2])
             continue;
-        menu.setCaption(mnuDevMIDIOut(i), upToNul(st.MidiOutCaps[i]));
+        std::string caption = upToNul(st.MidiOutCaps[i]);
+        if (notices && st.MidiOutLimit[i].maxMessage > 0)
+            caption += notices->text(kTextBridgeMark);
+        menu.setCaption(mnuDevMIDIOut(i), caption);
         menu.setVisible(mnuDevMIDIOut(i), true);
     }
-    if (st.MidiOutDevice >= 0 && st.MidiOutDevice < kMaxDevices)
-        menu.setChecked(mnuDevMIDIOut(st.MidiOutDevice), true);
+    // Ticked only while open: a device chosen in the previous run that did not open is not.
+    for (int i = 0; i < kMaxDevices; ++i)
+        menu.setChecked(mnuDevMIDIOut(i), st.MidiOutOpen && i == st.MidiOutDevice);
     for (int i = 0; i < std::min(st.inputCount, kMaxDevices); ++i) {
         if (!st.DevicePresent[i][1])
             continue;
         menu.setCaption(mnuDevMIDIIn(i), upToNul(st.MidiInCaps[i]));
         menu.setVisible(mnuDevMIDIIn(i), true);
     }
-    if (st.MidiInDevice >= 0 && st.MidiInDevice < kMaxDevices)
-        menu.setChecked(mnuDevMIDIIn(st.MidiInDevice), true);
+    for (int i = 0; i < kMaxDevices; ++i)
+        menu.setChecked(mnuDevMIDIIn(i), st.MidiInOpen && i == st.MidiInDevice);
     const bool both = st.MidiOutOpen && st.MidiInOpen;
     menu.setEnabled(kMnuMIDIThru, both);
     menu.setChecked(kMnuMIDIThru, both && st.MidiThru);
@@ -207,12 +356,15 @@ void FillDeviceMenus(const MidiState& st, MenuModel& menu)
 
 void ChooseMidiOut(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, int k)
 {
+    // The user's choice replaces the wait for a lost output's return.
+    st.LostOutputName.clear();
     if (st.MidiOutDevice == kNoDevice)
         st.MidiOutDevice = k;
     const bool thruOn = menu.isChecked(kMnuMIDIThru);
     if (st.MidiOutDevice == k && menu.isChecked(mnuDevMIDIOut(k))) {
         menu.setChecked(mnuDevMIDIOut(k), false);
         CloseMidiOut(st, driver, notices);
+        forgetTransfer(st, 0);
         st.MidiOutDevice = kNoDevice;
         if (thruOn)
             dropThru(st, menu);
@@ -224,8 +376,12 @@ void ChooseMidiOut(MidiState& st, MidiDriver& driver, Notices& notices, MenuMode
             menu.setChecked(mnuDevMIDIOut(st.MidiOutDevice), false);
         const bool wasOpen = st.MidiOutOpen;
         CloseMidiOut(st, driver, notices);
-        if (wasOpen && thruOn)
-            dropThru(st, menu);
+        if (wasOpen) {
+            // Another instrument may be behind the next output.
+            forgetTransfer(st, 0);
+            if (thruOn)
+                dropThru(st, menu);
+        }
         st.MidiOutDevice = k;
     }
     if (OpenMidiOut(st, driver, notices) != MidiOk)
@@ -308,6 +464,10 @@ void StartupOpenMidi(MidiState& st, MidiDriver& driver, Notices& notices, MenuMo
         notices.ShowNotice(Notice::NoInput, kNoticeTitle);
         st.MidiInOpen = false;
         menu.setEnabled(kMnuMIDIThru, false);
+        // Without an input there is no thru, but the output the user chose still opens.
+        if (st.MidiOutDevice != kNoDevice && outputPresent(st, st.MidiOutDevice))
+            OpenMidiOut(st, driver, notices);
+        st.MidiThru = false;
         return;
     }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/NoticeIds.h"
@@ -27,7 +28,16 @@ inline constexpr int kTextDeviceAccess = 89;   // "Errore accesso dispositivo MI
 inline constexpr int kTextDeviceOpen = 19;     // "Errore apertura Dispositivo MIDI di Uscita"
 inline constexpr int kTextOpeningDevice = 113; // "Apertura dispositivo MIDI"
 
-// Notice codes used here.
+inline constexpr int kTextBridgeMark = 170;      // " (bridge: short messages only, use the ALSA port)"
+inline constexpr int kTextTooLong = 171;         // "Dump of _ bytes not sent: ..."
+inline constexpr int kTextChoosePort = 172;      // "Choose the port _"
+inline constexpr int kTextTransferFailed = 173;  // "MIDI transfer failed: _"
+inline constexpr int kTextInterrupted = 174;     // "The MIDI server reported interruptions ..."
+inline constexpr int kTextOutputGone = 175;      // "The MIDI output device _ is no longer available ..."
+inline constexpr int kTextOutputBack = 176;      // "MIDI output device _ reopened"
+
+// A line of text for the monitor.
+using MonitorNote = std::function<void(const std::string&)>;
 
 // Menu item names.
 inline constexpr const char* kMnuMIDIOut = "mnuMIDIOut";
@@ -61,13 +71,34 @@ int StopMidiIn(MidiState& st, MidiDriver& driver);
 // stops short messages until the output is opened again.
 void SendShortMsg(MidiState& st, MidiDriver& driver, Notices& notices, uint32_t ShortMsg);
 
-// Reports an error of the streaming backend (a long message that could not go out):
-// the device-access text with location 3, then SysEx sending disabled. Returns the error.
-int CheckMidiStream(MidiState& st, MidiDriver& driver, Notices& notices);
+// How a transfer ended, once the driver's queue is empty: a failure shows "MIDI transfer
+// failed: <reason> (Cod Err: 3RR)", is traced, disables SysEx sending and abandons what the
+// instrument was to hold; interruptions the server reported show their notice and forget
+// what the instrument was to hold (sending goes on). Returns the
+// error (0 none, also while the queue still streams).
+int CheckMidiStream(MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note = {});
+// The notice texts of a failed transfer and of a dump refused by a bridged port.
+std::string TransferFailedText(const Notices& notices, const TransferReport& report);
+std::string TooLongText(const Notices& notices, const OutputLimit& limit, std::size_t bytes);
+
+// Cancel: ends the message being streamed with F7, drops the queued ones, and forgets what
+// the instrument was to hold (the sequences under way stop).
+CancelReport CancelMidiTransfer(MidiState& st, MidiDriver& driver);
+
+// The end of a transfer (CheckMidiStream) and the commits whose bytes have left.
+void SettleMidiTransfers(MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note = {});
+// The running program's look at the driver: the end of a transfer (CheckMidiStream), the
+// commits whose bytes have left, an open output whose port or server has gone (transfer
+// ended, notice, item unticked), and a changed port list (menus refilled, the open devices
+// followed by name, the lost output reopened when a port of its name is back).
+void PollMidiDevices(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu,
+                     const MonitorNote& note = {});
 
 // Device menus: captions, visibility and checks of mnuDevMIDIOut_0..7 / mnuDevMIDIIn_0..7,
-// and the thru item (checked as MidiThru, enabled while both devices are open).
-void FillDeviceMenus(const MidiState& st, MenuModel& menu);
+// and the thru item (checked as MidiThru, enabled while both devices are open). An item is
+// checked only while its device is open; with notices, outputs that carry only short
+// messages whole are marked.
+void FillDeviceMenus(const MidiState& st, MenuModel& menu, const Notices* notices = nullptr);
 // The initial state of the items before the menus are filled.
 void ResetDeviceMenus(MenuModel& menu);
 // mnuDevMIDIOut_k / mnuDevMIDIIn_k clicked.
@@ -78,7 +109,7 @@ void ClickMidiThru(MidiState& st, MidiDriver& driver, MenuModel& menu);
 
 // Start-up: enumerates the devices and reopens those of the previous run (output, input,
 // thru). Disables the device menus when there is no output (notice 22) and the thru item
-// when there is no input (notice 33).
+// when there is no input (notice 33; the output is reopened all the same).
 void StartupOpenMidi(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu);
 // Exit: closes the output (its queue finishes first, up to timeoutMs), then the input,
 // then drops the thru routing.

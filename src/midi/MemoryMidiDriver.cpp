@@ -12,6 +12,8 @@ int MemoryMidiDriver::openOutput(int index)
     if (index < 0 || index >= static_cast<int>(outputs.size()))
         return MidiBadDevice;
     openOut = index;
+    openName_ = outputs[std::size_t(index)];
+    alive = true;
     return MidiOk;
 }
 
@@ -20,6 +22,10 @@ int MemoryMidiDriver::closeOutput(int)
     calls.push_back("closeOutput");
     if (openOut < 0)
         return MidiNotOpen;
+    if (alive)
+        deliver();
+    queue_.clear();
+    frontOut_ = transferTotal_ = 0;
     openOut = -1;
     thru = false;
     return failCloseOutput;
@@ -91,6 +97,8 @@ int MemoryMidiDriver::sendShort(uint32_t packed)
         return MidiNotOpen;
     if (failSendShort)
         return failSendShort;
+    if (queueing)
+        return queueMessage(shortMessageBytes(packed));
     sent.push_back(shortMessageBytes(packed));
     return MidiOk;
 }
@@ -101,13 +109,99 @@ int MemoryMidiDriver::sendLong(const std::string& message)
         return MidiNotOpen;
     if (failSendLong)
         return failSendLong;
+    const OutputLimit limit = outputLimit(openOut);
+    if (limit.maxMessage > 0 && message.size() > limit.maxMessage)
+        return MidiTooLong;
     if (failStream) {
         streamError_ = failStream;
         failStream = 0;
         return MidiOk;
     }
+    if (queueing)
+        return queueMessage(message);
     sent.push_back(message);
     return MidiOk;
+}
+
+int MemoryMidiDriver::queueMessage(const std::string& message)
+{
+    if (!alive)
+        return MidiError;
+    if (queue_.empty())
+        transferTotal_ = 0;
+    queue_.push_back(message);
+    transferTotal_ += message.size();
+    return MidiOk;
+}
+
+void MemoryMidiDriver::deliver(std::size_t bytes)
+{
+    while (bytes > 0 && !queue_.empty()) {
+        const std::size_t left = queue_.front().size() - frontOut_;
+        const std::size_t n = std::min(left, bytes);
+        frontOut_ += n;
+        bytes -= n;
+        if (frontOut_ == queue_.front().size()) {
+            sent.push_back(queue_.front());
+            queue_.pop_front();
+            frontOut_ = 0;
+        }
+    }
+    if (queue_.empty())
+        transferTotal_ = 0;
+}
+
+void MemoryMidiDriver::failTransfer(int error, std::string reason)
+{
+    if (frontOut_ > 0)
+        sent.push_back(queue_.front().substr(0, frontOut_) + char(kSysExEnd));
+    queue_.clear();
+    frontOut_ = transferTotal_ = 0;
+    streamError_ = error;
+    reason_ = std::move(reason);
+}
+
+void MemoryMidiDriver::setPorts(std::vector<std::string> outs, std::vector<std::string> ins)
+{
+    outputs = std::move(outs);
+    inputs = std::move(ins);
+    ++generation;
+    if (openOut >= 0) {
+        bool present = false;
+        for (std::size_t i = 0; i < outputs.size(); ++i)
+            if (outputs[i] == openName_) {
+                present = true;
+                openOut = int(i);
+            }
+        alive = alive && present;
+    }
+}
+
+std::size_t MemoryMidiDriver::pendingBytes()
+{
+    if (!queueing)
+        return streaming.total - streaming.sent;
+    std::size_t n = 0;
+    for (const std::string& m : queue_)
+        n += m.size();
+    return n - frontOut_;
+}
+
+bool MemoryMidiDriver::waitIdle(int)
+{
+    if (queueing)
+        deliver();
+    return pendingBytes() == 0;
+}
+
+TransferState MemoryMidiDriver::transferState()
+{
+    if (!queueing)
+        return streaming;
+    if (queue_.empty())
+        return {};
+    constexpr std::size_t kHead = 5;
+    return TransferState{queue_.front().substr(0, kHead), transferTotal_ - pendingBytes(), transferTotal_};
 }
 
 int MemoryMidiDriver::takeStreamError()
@@ -117,11 +211,41 @@ int MemoryMidiDriver::takeStreamError()
     return e;
 }
 
+TransferReport MemoryMidiDriver::takeTransferReport()
+{
+    TransferReport report{streamError_, std::move(reason_), interruptions_};
+    streamError_ = 0;
+    reason_.clear();
+    interruptions_ = 0;
+    return report;
+}
+
+OutputLimit MemoryMidiDriver::outputLimit(int index)
+{
+    return index >= 0 && index < int(limits.size()) ? limits[std::size_t(index)] : OutputLimit{};
+}
+
 CancelReport MemoryMidiDriver::cancelTransfer()
 {
     calls.push_back("cancelTransfer");
     streaming = TransferState{};
-    return cancelReport;
+    if (!queueing)
+        return cancelReport;
+    CancelReport report;
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+        if (i == 0 && frontOut_ > 0) {
+            // The message under way ends with F7; the rest of it is dropped.
+            report.endedMessage = true;
+            report.droppedBytes += queue_.front().size() - frontOut_;
+            sent.push_back(queue_.front().substr(0, frontOut_) + char(kSysExEnd));
+            continue;
+        }
+        ++report.droppedMessages;
+        report.droppedBytes += queue_[i].size();
+    }
+    queue_.clear();
+    frontOut_ = transferTotal_ = 0;
+    return report;
 }
 
 } // namespace kelvora

@@ -1,7 +1,11 @@
 // In-memory MidiDriver for tests: fake port names, every message sent recorded in order,
-// and failures on request.
+// and failures on request. In queue mode messages wait until the test lets their bytes out,
+// so a transfer can be followed, cancelled, failed, interrupted or lose its port.
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,14 +62,47 @@ public:
     TransferState streaming;
     CancelReport cancelReport;
 
-    std::size_t pendingBytes() override { return streaming.total - streaming.sent; }
+    // --- Queue mode ---
+    // Long and short messages wait in the queue; a message joins `sent` once its last byte
+    // was let out. Closing the output and waitIdle let everything out.
+    bool queueing = false;
+    // Lets up to bytes of the queue out, in order.
+    void deliver(std::size_t bytes = std::numeric_limits<std::size_t>::max());
+    // The transfer fails: the queue is dropped; error and reason go to the transfer report.
+    void failTransfer(int error, std::string reason);
+    // The server reports interruptions during the transfer.
+    void interrupt(std::size_t count = 1) { interruptions_ += count; }
+    // Messages queued and not yet out, whole, front first (the front one may be partly out).
+    const std::deque<std::string>& queued() const { return queue_; }
+
+    // --- Ports ---
+    // What each output index carries whole (missing entries: any length).
+    std::vector<OutputLimit> limits;
+    // Replaces the port lists; the generation moves, and an open output whose name is gone
+    // is no longer alive.
+    void setPorts(std::vector<std::string> outputs, std::vector<std::string> inputs);
+    std::uint64_t generation = 0;
+    bool alive = true;
+
+    std::size_t pendingBytes() override;
     int takeStreamError() override;
-    bool waitIdle(int) override { return pendingBytes() == 0; }
-    TransferState transferState() override { return streaming; }
+    bool waitIdle(int) override;
+    TransferState transferState() override;
     CancelReport cancelTransfer() override;
+    OutputLimit outputLimit(int index) override;
+    TransferReport takeTransferReport() override;
+    std::uint64_t portsGeneration() override { return generation; }
+    bool outputAlive() override { return openOut >= 0 && alive; }
 
 private:
+    int queueMessage(const std::string& message);
     int streamError_ = 0;
+    std::string reason_;
+    std::size_t interruptions_ = 0;
+    std::deque<std::string> queue_;
+    std::size_t frontOut_ = 0;        // bytes of the front message already out
+    std::size_t transferTotal_ = 0;   // bytes queued since the queue was last empty
+    std::string openName_;            // name of the open output
 };
 
 } // namespace kelvora

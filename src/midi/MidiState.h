@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "midi/MidiDriver.h"
+#include "midi/Transfer.h"
+
 namespace kelvora {
 
 inline constexpr int kNoDevice = 99;
@@ -22,7 +25,8 @@ struct MidiState {
     bool ShortMsgEnabled = true;
     bool SysExEnabled = true;
     int MidiResult = 0;
-    int InstrumentMode = 0;          // 0 ARR PLAY, 1 SONG PLAY, 2 GLOBAL
+    int InstrumentMode = 0;          // 0 ARR PLAY, 1 SONG PLAY, 2 GLOBAL (the mode last sent)
+    int ConfirmedMode = 0;           // the mode whose change has left the driver (the mode label)
     std::array<std::string, kMaxDevices> MidiOutCaps{};   // device names
     std::array<std::string, kMaxDevices> MidiInCaps{};
     // DevicePresent[index][1] input answered, [index][2] output answered; column 0 unused.
@@ -30,6 +34,20 @@ struct MidiState {
     int outputCount = 0;             // after the clamp
     int inputCount = 0;
     std::string SysExBuffer;         // the one message buffer of the SysEx builders
+
+    // What an output port carries whole (bridged ports), per output index.
+    std::array<OutputLimit, kMaxDevices> MidiOutLimit{};
+    // The driver's port-list generation at the last enumeration.
+    std::uint64_t PortsGeneration = 0;
+    // Name of the output that vanished while open: reopened when a port of that name returns.
+    std::string LostOutputName;
+    // The last SysExSend handed its message to the driver (not skipped, not refused).
+    bool LastSendQueued = false;
+    // Moves whenever a transfer is cancelled, fails or loses its output: the steps of a
+    // sequence started before then do not run.
+    unsigned TransferSerial = 0;
+    // What the instrument holds once the queued bytes have left.
+    TransferLedger ledger;
 };
 
 } // namespace kelvora

@@ -4,6 +4,7 @@
 
 #include "base/Notices.h"
 #include "formats/PcgImage.h"
+#include "midi/DeviceLayer.h"
 #include "midi/MidiDriver.h"
 #include "midi/MidiState.h"
 
@@ -33,6 +34,14 @@ std::string twoDigits(int r)
     return s.size() < 2 ? "0" + s : s;
 }
 
+void showTooLong(SysExLink& link, const OutputLimit& limit, std::size_t bytes)
+{
+    const std::string text = TooLongText(link.notices, limit, bytes);
+    if (link.note)
+        link.note(text);
+    link.notices.ShowNotice(Notice::Bare, kNoticeTitle, text);
+}
+
 void reportFailure(SysExLink& link, int point, int result)
 {
     std::string text = link.notices.text(kErrorTextId) + " (Cod Err:" + " " + std::to_string(point)
@@ -50,9 +59,15 @@ int sendMode(SysExLink& link, uint8_t mode, int newMode)
 {
     BuildModeChange(link.midi, mode);
     const int r = SysExSend(link);
-    if (r == 0 && link.midi.SysExEnabled) {
+    if (r == 0 && link.midi.SysExEnabled && link.midi.LastSendQueued) {
+        // The program works in the new mode at once; the label shows it once the change has left.
         link.midi.InstrumentMode = newMode;
-        ModeShow(link);
+        MidiState* midi = &link.midi;
+        SysExExpect(link, SendCommit{"mode", {}, [midi, show = link.showMode, newMode] {
+                                         midi->ConfirmedMode = newMode;
+                                         if (show)
+                                             show(ModeText(newMode));
+                                     }});
     }
     return r;
 }
@@ -87,9 +102,16 @@ int BuildProgramSelect(MidiState& midi, std::string_view w, int index) { return 
 
 int StyDump(MidiState& midi, std::string_view w) { return store(midi, StyleDumpMessage(midi.MidiChannel, w)); }
 
+std::size_t StyDumpSize(const MidiState& midi, std::string_view w)
+{
+    const auto message = StyleDumpMessage(midi.MidiChannel, w);
+    return message ? message->size() : 0;
+}
+
 int SysExSend(SysExLink& link)
 {
     MidiState& midi = link.midi;
+    midi.LastSendQueued = false;
     // An empty buffer is what a refused builder leaves: there is nothing to send.
     if (!midi.SysExEnabled || !midi.MidiOutOpen || midi.SysExBuffer.empty())
         return 0;
@@ -97,25 +119,53 @@ int SysExSend(SysExLink& link)
         reportFailure(link, kFailPrepare, MidiNotOpen);
         return MidiNotOpen;
     }
+    const std::size_t size = midi.SysExBuffer.size();
+    if (SysExRefuseLonger(link, size) != 0)
+        return MidiTooLong;
     int r = link.driver->sendLong(midi.SysExBuffer);
+    if (r == MidiTooLong) {
+        // The driver knows a limit the port list did not show.
+        showTooLong(link, link.driver->outputLimit(midi.MidiOutDevice), size);
+        return r;
+    }
     if (r != 0) {
         reportFailure(link, kFailSend, r);
         return r;
     }
-    r = link.driver->takeStreamError();
-    if (r != 0)
-        reportFailure(link, kFailRelease, r);
-    return r;
+    midi.LastSendQueued = true;
+    midi.ledger.queued(size);
+    return CheckMidiStream(midi, *link.driver, link.notices, link.note);
 }
 
 int SysExCheckStream(SysExLink& link)
 {
     if (!link.driver || !link.midi.SysExEnabled || !link.midi.MidiOutOpen)
         return 0;
-    const int r = link.driver->takeStreamError();
-    if (r != 0)
-        reportFailure(link, kFailRelease, r);
-    return r;
+    return CheckMidiStream(link.midi, *link.driver, link.notices, link.note);
+}
+
+int SysExRefuseLonger(SysExLink& link, std::size_t longest)
+{
+    const MidiState& midi = link.midi;
+    if (!link.driver || !midi.SysExEnabled || !midi.MidiOutOpen)
+        return 0;
+    const OutputLimit limit = link.driver->outputLimit(midi.MidiOutDevice);
+    if (limit.maxMessage == 0 || longest <= limit.maxMessage)
+        return 0;
+    showTooLong(link, limit, longest);
+    return MidiTooLong;
+}
+
+void SysExExpect(SysExLink& link, const SendCommit& commit)
+{
+    MidiState& midi = link.midi;
+    if (!midi.LastSendQueued)
+        return;
+    if (commit.started)
+        commit.started();
+    if (commit.done)
+        midi.ledger.expect(commit.tag, commit.done);
+    midi.ledger.settle(link.driver ? link.driver->pendingBytes() : 0);
 }
 
 int SysExParamChange(SysExLink& link, int parameter, int value, int userBankMarker)
@@ -166,13 +216,15 @@ int PcgDump(SysExLink& link, std::string_view w, int f, int k)
     return r;
 }
 
-int StyTransmit(SysExLink& link, std::string_view w)
+int StyTransmit(SysExLink& link, std::string_view w, const SendCommit& styles)
 {
     link.notices.SetStatus(Status::ProcessingStyles);
     if (StyDump(link.midi, w) != 0)
         return kSysExRefused;
     link.notices.SetStatus(Status::LoadingStyles);
     const int r = SysExSend(link);
+    if (r == 0)
+        SysExExpect(link, styles);
     const int mode = ModeArrPlay(link);
     return r != 0 ? r : mode;
 }
@@ -199,7 +251,7 @@ int ModeSongPlay(SysExLink& link)
 
 int ModeGlobal(SysExLink& link)
 {
-    link.midi.InstrumentMode = 2;
+    link.midi.InstrumentMode = link.midi.ConfirmedMode = 2;   // shown before sending
     ModeShow(link);
     trace(link, {});
     BuildModeChange(link.midi, kModeGlobal);

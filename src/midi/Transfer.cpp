@@ -68,4 +68,38 @@ std::string CancelTraceText(const CancelReport& r)
     return text;
 }
 
+void TransferLedger::expect(std::string tag, std::function<void()> done)
+{
+    commits_.push_back(Commit{queued_, std::move(tag), std::move(done)});
+}
+
+void TransferLedger::settle(std::size_t pending)
+{
+    const std::size_t left = queued_ > pending ? queued_ - pending : 0;
+    while (!commits_.empty() && commits_.front().mark <= left) {
+        Commit c = std::move(commits_.front());
+        commits_.pop_front();
+        if (c.done)
+            c.done();
+    }
+    if (pending == 0 && commits_.empty())
+        queued_ = 0;
+}
+
+void TransferLedger::abandon(std::size_t pending)
+{
+    commits_.clear();
+    queued_ = pending;
+    if (lost)
+        lost();
+}
+
+std::optional<std::string> TransferLedger::latest(std::string_view prefix) const
+{
+    for (auto it = commits_.rbegin(); it != commits_.rend(); ++it)
+        if (std::string_view(it->tag).substr(0, prefix.size()) == prefix)
+            return it->tag;
+    return std::nullopt;
+}
+
 } // namespace kelvora

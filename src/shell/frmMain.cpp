@@ -28,6 +28,7 @@
 #include "session/Registry.h"
 #include "session/App.h"
 #include "uikit/DeferredRun.h"
+#include "uikit/QtPrompts.h"
 #include "shell/frmAbout.h"
 #include "shell/frmHelp.h"
 #include "base/Catalogue.h"
@@ -147,6 +148,14 @@ frmMain::frmMain(KelvoraApp& app) : QMainWindow(nullptr), MdiHost(app), windows_
 
     connect(mdi_, &QMdiArea::subWindowActivated, this, &frmMain::subWindowActivated);
     app.notices.status = this;
+    // A transfer cancelled, failed or cut off: the instrument may hold no whole style.
+    app.midi.ledger.lost = [this] {
+        this->app.settings.LoadedStyleName.clear();
+        showStyleName({});
+    };
+    // A notice raised while a transfer streams leaves its Cancel button usable.
+    if (auto* prompts = dynamic_cast<QtPrompts*>(&app.prompts))
+        prompts->setModelessWhile([this] { return transferUnderWay(); });
 }
 
 frmMain::~frmMain()
@@ -156,6 +165,11 @@ frmMain::~frmMain()
         delete sub;
     if (app.notices.status == this)
         app.notices.status = nullptr;
+    // Commits still waiting name this window: they go with it.
+    app.midi.ledger.lost = nullptr;
+    app.midi.ledger.abandon(0);
+    if (auto* prompts = dynamic_cast<QtPrompts*>(&app.prompts))
+        prompts->setModelessWhile({});
 }
 
 // ---------------------------------------------------------------- building
@@ -346,7 +360,7 @@ void frmMain::load()
     showStyleName(s.LoadedStyleName);
     RebuildRecentMenu(*this, s.RecentFiles);
     // 5. Device menus.
-    FillDeviceMenus(app.midi, *this);
+    FillDeviceMenus(app.midi, *this, &app.notices);
     // 6. Database.
     const bool db = DBArrCheckFile(app.db, app.notices, app.StartingUp) == DBArrOk;
     for (const char* name : {"mnuWEditDBArr", "mnuAggArr", "mnuWFindID", "mnuModifica"})
@@ -369,7 +383,7 @@ void frmMain::OpenStartupDevices()
         return;
     app.notices.StatusText = app.notices.text(kTextOpeningDevice);
     StartupOpenMidi(app.midi, app.driver, app.notices, *this);
-    FillDeviceMenus(app.midi, *this);
+    FillDeviceMenus(app.midi, *this, &app.notices);
     devicesReady_ = true;
 }
 
@@ -661,7 +675,27 @@ void frmMain::timerArrUTick(int k)
 
 void frmMain::pollMidiQueue()
 {
-    CheckMidiStream(app.midi, app.driver, app.notices);
+    // A notice shown by the poll runs the event loop: the poll does not enter itself.
+    if (polling_)
+        return;
+    polling_ = true;
+    const MonitorNote note = [this](const std::string& line) { TraceNote(app.monitor, *this, line); };
+    // The ports are followed once the start-up has enumerated them.
+    if (devicesReady_)
+        PollMidiDevices(app.midi, app.driver, app.notices, *this, note);
+    else
+        SettleMidiTransfers(app.midi, app.driver, app.notices, note);
+    polling_ = false;
+    showTransfer();
+}
+
+bool frmMain::transferUnderWay()
+{
+    return app.midi.MidiOutOpen && (app.driver.transferState().total > 0 || app.midi.ledger.waiting());
+}
+
+void frmMain::showTransfer()
+{
     const TransferState t = app.driver.transferState();
     const bool streaming = app.midi.MidiOutOpen && t.total > 0;
     progress_->setVisible(streaming);
@@ -676,9 +710,9 @@ void frmMain::pollMidiQueue()
 
 void frmMain::CommCancelTransfer_Click()
 {
-    const CancelReport report = app.driver.cancelTransfer();
+    const CancelReport report = CancelMidiTransfer(app.midi, app.driver);
     TraceNote(app.monitor, *this, CancelTraceText(report));
-    pollMidiQueue();
+    showTransfer();
 }
 
 void frmMain::waitForMidiQueue()
@@ -770,6 +804,8 @@ void frmMain::unloadMain()
 
     app.notices.StatusText = app.notices.text(114);
     waitForMidiQueue();
+    // What left while the program waited is on the instrument (the style name is saved).
+    SettleMidiTransfers(app.midi, app.driver, app.notices);
     // The queue has finished or the user abandoned it: close without waiting more.
     ExitCloseMidi(app.midi, app.driver, app.notices, 0);
 

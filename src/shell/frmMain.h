@@ -129,9 +129,12 @@ public:
     void mnuDevMIDIIn_Click(int k);
     void mnuMIDIThru_Click();
 
-    // Polls the driver: a streaming error shows its notice and stops sending;
-    // the progress bar shows a transfer still streaming.
+    // Polls the driver (every 100 ms): the end of a transfer (a failure or interruptions
+    // show their notice), what the instrument now holds, an output that went, a changed
+    // port list (the device menus follow it); the progress bar shows a transfer still streaming.
     void pollMidiQueue();
+    // A transfer is streaming or has commits waiting for their bytes to leave.
+    bool transferUnderWay();
     // CommCancelTransfer: ends the message streaming with F7, drops the queued ones and
     // says so in the monitor.
     void CommCancelTransfer_Click();
@@ -157,6 +160,7 @@ private:
     bool queryClose();
     void unloadMain();
     void waitForMidiQueue();
+    void showTransfer();
 
     QMdiArea* mdi_ = nullptr;
     QWidget* picture_ = nullptr;
@@ -175,6 +179,7 @@ private:
     QPointer<frmAbout> about_;
     bool busy_ = false;
     bool devicesReady_ = false;
+    bool polling_ = false;
     bool unloadedMain_ = false;
 };
 

@@ -5,8 +5,13 @@
 #include "session/App.h"
 #include "uikit/MdiHost.h"
 #include "midi/DeviceLayer.h"
+#include "midi/Trace.h"
 
 namespace kelvora {
+
+namespace {
+constexpr const char* kStyleTag = "style:";
+}
 
 SysExLink MakeSysExLink(MdiHost& main)
 {
@@ -20,6 +25,30 @@ SysExLink MakeSysExLink(MdiHost& main)
         [&main](const std::string& text) {
             if (QLabel* label = main.statusLabel(3))
                 label->setText(QString::fromStdString(text));
+        },
+        [&main](const std::string& line) { TraceNote(main.app.monitor, main, line); },
+    };
+}
+
+std::string StyleOnInstrument(MdiHost& main)
+{
+    if (const auto coming = main.app.midi.ledger.latest(kStyleTag))
+        return coming->substr(std::char_traits<char>::length(kStyleTag));
+    return main.app.settings.LoadedStyleName;
+}
+
+SendCommit LoadedStyleCommit(MdiHost& main, const std::string& name)
+{
+    KelvoraApp& app = main.app;
+    return SendCommit{
+        kStyleTag + name,
+        [&app, &main] {
+            app.settings.LoadedStyleName.clear();
+            main.showStyleName({});
+        },
+        [&app, &main, name] {
+            app.settings.LoadedStyleName = name;
+            main.showStyleName(name);
         },
     };
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 #include "base/Prompts.h"
 
 class QFileDialog;
@@ -19,6 +21,9 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
     // Language of the check box caption (0 Italian, 200 English).
     void setLangOffset(int langOffset) { langOffset_ = langOffset; }
+    // While `when` answers true, a notice with only OK is shown without blocking the other
+    // windows (the transfer's Cancel stays usable) and the call returns OK at once.
+    void setModelessWhile(std::function<bool()> when) { modelessWhile_ = std::move(when); }
 
     int messageBox(const std::string& text, const std::string& title, Buttons buttons) override;
     std::optional<FileDialogResult> openFile(const FileDialogRequest& request) override;
@@ -33,6 +38,7 @@ private:
 
     QPointer<QWidget> parent_;
     int langOffset_ = 0;
+    std::function<bool()> modelessWhile_;
 };
 
 } // namespace kelvora

@@ -79,3 +79,11 @@ TEST(Catalogue, TextsOfSysExFilesCompareAndUndoInBothLanguages)
     EXPECT_EQ(catalogueEntry(180), "Cartella dati:");
     EXPECT_EQ(catalogueEntry(380), "Data folder:");
 }
+
+TEST(Catalogue, TransferTextsInBothLanguages)
+{
+    for (int id = 170; id <= 176; ++id)
+        EXPECT_TRUE(catalogueEntry(id) && catalogueEntry(id + 200)) << id;
+    EXPECT_EQ(catalogueEntry(370), " (bridge: short messages only, use the ALSA port)");
+    EXPECT_EQ(catalogueEntry(173), "Trasferimento MIDI non riuscito: _");
+}

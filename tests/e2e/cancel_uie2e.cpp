@@ -37,14 +37,14 @@ TEST(CancelE2E, CancelledDumpEndsWithF7AndTheNextSendArrives)
     ASSERT_EQ(SysExSend(link), 0);
     app.midi.SysExBuffer = makeSysEx(500, 4);   // queued behind it: must never arrive
     ASSERT_EQ(SysExSend(link), 0);
-    QTest::qWait(2000);
 
+    // Cancelled once a few kilobytes have left (about 1 s at 3125 B/s), as the bar shows them.
     auto* bar = main->findChild<QProgressBar*>("MidiProgress");
     auto* cancel = main->findChild<QPushButton*>("CommCancelTransfer");
-    ASSERT_TRUE(bar->isVisible());
+    constexpr int kOutBeforeCancel = 3000;
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && bar->value() >= kOutBeforeCancel, 15000);
     EXPECT_EQ(bar->text().left(6).toStdString(), "Style ");
-    EXPECT_GT(bar->value(), 1000);   // about 6 KB leave in 2 s at 3125 B/s
-    EXPECT_LT(bar->value(), 12000);
+    EXPECT_LT(bar->value(), int(dump.size()));
     ASSERT_TRUE(cancel->isVisible());
     QTest::mouseClick(cancel, Qt::LeftButton);
     // The monitor shows both messages as they were handed over, then the cancel.
@@ -59,7 +59,7 @@ TEST(CancelE2E, CancelledDumpEndsWithF7AndTheNextSendArrives)
     const auto got = peer.waitReceived(2, 10000);
     ASSERT_EQ(got.size(), 2u);
     const std::string& cut = got[0];
-    ASSERT_GT(cut.size(), 1000u);
+    ASSERT_GE(cut.size(), std::size_t(kOutBeforeCancel));
     ASSERT_LT(cut.size(), dump.size());
     EXPECT_EQ(cut.substr(0, cut.size() - 1), dump.substr(0, cut.size() - 1)) << "the part sent is the dump's start";
     EXPECT_EQ(uint8_t(cut.back()), 0xF7);

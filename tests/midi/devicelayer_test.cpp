@@ -149,7 +149,7 @@ TEST(DeviceLayer, StreamErrorIsReportedAndDisablesSysEx)
     l.driver.failStream = 9;
     l.driver.sendLong("\xF0\x01\xF7");
     EXPECT_EQ(CheckMidiStream(l.st, l.driver, l.notices), 9);
-    EXPECT_EQ(l.lastText(), l.notices.text(kTextDeviceAccess) + " (Cod Err: 309)");
+    EXPECT_EQ(l.lastText(), "MIDI transfer failed: Error accessing MIDI output device (Cod Err: 309)");
     EXPECT_FALSE(l.st.SysExEnabled);
     EXPECT_EQ(CheckMidiStream(l.st, l.driver, l.notices), 0);
     EXPECT_EQ(l.shownCount(), 1u);
@@ -182,6 +182,9 @@ TEST(DeviceLayer, EnumerationClampsOutputsToSevenAndInputsToEight)
     EXPECT_FALSE(menu.items["mnuDevMIDIOut_7"].visible);
     EXPECT_TRUE(menu.items["mnuDevMIDIIn_7"].visible);
     EXPECT_EQ(menu.items["mnuDevMIDIIn_7"].caption, "in7");
+    EXPECT_FALSE(menu.isChecked("mnuDevMIDIOut_2"));   // chosen, not open
+    st.MidiOutOpen = true;
+    FillDeviceMenus(st, menu);
     EXPECT_TRUE(menu.isChecked("mnuDevMIDIOut_2"));
     EXPECT_FALSE(menu.isChecked("mnuDevMIDIIn_0"));   // MidiInDevice 99
 }
@@ -359,21 +362,40 @@ TEST(DeviceLayer, StartupWithoutDevicesShowsNoticesAndDisablesMenus)
         EXPECT_TRUE(l.driver.calls.empty());
     }
     {
-        // An output but no input: notice 33 and the previous output is not reopened.
+        // An output but no input: notice 33, no thru, and the previous output reopens.
         Layer l;
         l.driver.inputs.clear();
-        l.st.MidiOutDevice = 0;
+        l.st.MidiOutDevice = 1;
         l.st.MidiInOpen = true;
+        l.st.MidiThru = true;
         StartupOpenMidi(l.st, l.driver, l.notices, l.menu);
         ASSERT_EQ(l.shownCount(), 1u);
-        EXPECT_EQ(l.lastText(), l.notices.text(123));  // "MIDI Input device not found"
+        EXPECT_EQ(l.lastText(), "MIDI Input device not found");
         EXPECT_TRUE(l.menu.isEnabled(kMnuMIDIOut));
         EXPECT_FALSE(l.menu.isEnabled(kMnuMIDIThru));
         EXPECT_FALSE(l.st.MidiInOpen);
-        EXPECT_FALSE(l.st.MidiOutOpen);
-        EXPECT_TRUE(l.driver.calls.empty());
-        // The output can still be chosen from its menu.
-        ChooseMidiOut(l.st, l.driver, l.notices, l.menu, 0);
+        EXPECT_FALSE(l.st.MidiThru);
         EXPECT_TRUE(l.st.MidiOutOpen);
+        EXPECT_EQ(l.driver.calls, std::vector<std::string>{"openOutput 1"});
+        FillDeviceMenus(l.st, l.menu);
+        EXPECT_TRUE(l.menu.isChecked("mnuDevMIDIOut_1"));
+    }
+    {
+        // The same output failing to open: its notice, and its item is not ticked.
+        Layer l;
+        l.driver.inputs.clear();
+        l.driver.failOpenOutput = 2;
+        l.st.MidiOutDevice = 1;
+        StartupOpenMidi(l.st, l.driver, l.notices, l.menu);
+        EXPECT_EQ(l.shownCount(), 2u);
+        EXPECT_EQ(l.lastText(), "Error opening Output MIDI Device (Cod Err: 602)");
+        FillDeviceMenus(l.st, l.menu);
+        EXPECT_FALSE(l.menu.isChecked("mnuDevMIDIOut_1"));
+        EXPECT_EQ(l.st.MidiOutDevice, 1);   // kept for the next run
+        // Choosing it again from the menu opens it and ticks it.
+        l.driver.failOpenOutput = 0;
+        ChooseMidiOut(l.st, l.driver, l.notices, l.menu, 1);
+        EXPECT_TRUE(l.st.MidiOutOpen);
+        EXPECT_TRUE(l.menu.isChecked("mnuDevMIDIOut_1"));
     }
 }

@@ -96,8 +96,12 @@ TEST(SysExSend, SkippedWhileDisabledOrClosed)
 
 TEST(SysExSend, FailureCodesAndTexts)
 {
-    const struct { int longResult, streamError; std::string suffix; } cases[] = {
-        {1, 0, " (Cod Err: 201)"}, {5, 0, " (Cod Err: 205)"}, {0, 7, " (Cod Err: 307)"}, {0, 12, " (Cod Err: 312)"}};
+    // A message the driver refused; a transfer that failed while streaming says so.
+    const struct { int longResult, streamError; std::string text; } cases[] = {
+        {1, 0, "Error accessing MIDI output device (Cod Err: 201)"},
+        {5, 0, "Error accessing MIDI output device (Cod Err: 205)"},
+        {0, 7, "MIDI transfer failed: Error accessing MIDI output device (Cod Err: 307)"},
+        {0, 12, "MIDI transfer failed: Error accessing MIDI output device (Cod Err: 312)"}};
     for (const auto& c : cases) {
         Rig rig;
         rig.driver.longResult = c.longResult;
@@ -105,7 +109,7 @@ TEST(SysExSend, FailureCodesAndTexts)
         EXPECT_NE(ModeSongPlay(rig.link), 0);
         ASSERT_EQ(rig.prompts.shown.size(), 1u);
         EXPECT_EQ(rig.prompts.shown[0].title, kNoticeTitle);
-        EXPECT_EQ(rig.prompts.shown[0].text, test::noticeText(1, rig.notices.text(89) + c.suffix));
+        EXPECT_EQ(rig.prompts.shown[0].text, c.text);
         EXPECT_FALSE(rig.midi.SysExEnabled);
         EXPECT_EQ(rig.midi.InstrumentMode, 0);
         EXPECT_TRUE(rig.modes.empty());
@@ -143,7 +147,7 @@ TEST(SysExSend, StreamErrorReportedLater)
     rig.driver.streamError = 3;
     EXPECT_EQ(SysExCheckStream(rig.link), 3);
     EXPECT_FALSE(rig.midi.SysExEnabled);
-    EXPECT_EQ(rig.prompts.shown.at(0).text, test::noticeText(1, rig.notices.text(89) + " (Cod Err: 303)"));
+    EXPECT_EQ(rig.prompts.shown.at(0).text, "MIDI transfer failed: Error accessing MIDI output device (Cod Err: 303)");
 }
 
 TEST(ModeChange, MessagesAndInstrumentMode)

@@ -1,5 +1,7 @@
 #include "arrangements/ui/frmArrU.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,12 +19,14 @@
 #include "session/App.h"
 #include "uikit/DeferredRun.h"
 #include "uikit/MdiHost.h"
+#include "uikit/MidiLink.h"
 #include "formats/ArrImage.h"
 #include "formats/ArrWindowImage.h"
 #include "formats/EditRecord.h"
 #include "formats/NameTables.h"
 #include "formats/DBArr.h"
 #include "formats/PcgFile.h"
+#include "formats/PcgImage.h"
 #include "formats/StyFile.h"
 
 namespace kelvora {
@@ -120,25 +124,33 @@ void frmArrU::buildButtons()
 
     timer_[0] = Timer0;
     timer_[1] = new DeferredRun(this, "Timer_1", [this] {
+        if (transferCancelled())
+            return endSequence();
         app().TraceMessage({});
         dumpFirst_ = sysex::kArrDumpFirst;
         dumpLast_ = sysex::kArrDumpLast;
         SysExLink l = link();
         ArrDump(l, image, dumpFirst_, dumpLast_);
         app().notices.SetStatus(Status::Clear);
-    }, [this] { TimerCaricaSty[0]->start(); });
+    }, [this] {
+        if (!transferCancelled())
+            TimerCaricaSty[0]->start();
+    });
     timer_[2] = new DeferredRun(this, "Timer_2", [this] {
+        if (transferCancelled())
+            return endSequence();
         SysExLink l = link();
-        StyTransmit(l, image);
-        StyleSent();
+        StyTransmit(l, image, LoadedStyleCommit(host(), fileName()));
         app().notices.SetStatus(Status::Clear);
         if (autoChain_)
             TimerCaricaPcg->start();
     }, [this] {
-        if (host().isChecked("mnuCaricaPrograms"))
+        if (!transferCancelled() && host().isChecked("mnuCaricaPrograms"))
             TimerCaricaPcg->start();
     });
     timer_[3] = new DeferredRun(this, "Timer_3", [this] {
+        if (transferCancelled())
+            return endSequence();
         app().TraceMessage({});
         if (ChildWindow* programs = companionWindow()) {
             dumpUsedPrograms(*programs);
@@ -247,6 +259,7 @@ void frmArrU::Form_Load(const ArrUOpen& how)
         selectFindRequest();
         TimerFindID->start();
     } else if (autoChain_) {
+        beginTransfer();
         TimerCaricaArr->start();
     }
     // 11.
@@ -261,14 +274,36 @@ std::string frmArrU::fileName() const { return rtrim(NameOf(documentPath()).subs
 
 bool frmArrU::styleNotSent() const
 {
-    const std::string& loaded = app().settings.LoadedStyleName;
-    return rtrim(loaded).empty() || rtrim(loaded) != fileName();
+    const std::string loaded = rtrim(StyleOnInstrument(host()));
+    return loaded.empty() || loaded != fileName();
 }
 
-void frmArrU::StyleSent()
+std::size_t frmArrU::styleDumpBytes() const { return hasStyles() ? StyDumpSize(app().midi, image) : 0; }
+
+std::size_t frmArrU::programDumpBytes() const
 {
-    app().settings.LoadedStyleName = fileName();
-    host().showStyleName(app().settings.LoadedStyleName);
+    if (byteAt(image, arrimage::kPcgLoaded) != 1)
+        return 0;
+    // Up to the last program with a name, as Load Pcg/c dumps them.
+    std::size_t used = 0;
+    for (std::size_t u = 0; u < std::size_t(pcgimage::kPrograms); ++u)
+        if (!rtrim(bytesAt(image, arrimage::kPcgNames + pcgimage::kNameSize * u, pcgimage::kNameSize)).empty())
+            used = u + 1;
+    constexpr std::size_t kFrame = 6;   // header and F7
+    constexpr std::size_t kGroup = 7;   // 7-in-8 packing: one flag byte per 7 data bytes
+    const std::size_t data = pcgimage::kRecordSize * used;
+    return used == 0 ? 0 : kFrame + data + (data + kGroup - 1) / kGroup;
+}
+
+void frmArrU::beginTransfer() { serial_ = app().midi.TransferSerial; }
+
+bool frmArrU::transferCancelled() const { return app().midi.TransferSerial != serial_; }
+
+void frmArrU::endSequence()
+{
+    autoChain_ = false;
+    TimerLoadAll->setInterval(kLoadAllFirstStep);
+    app().notices.SetStatus(Status::Clear);
 }
 
 // ---------------------------------------------------------------- List1_Click
@@ -291,11 +326,18 @@ void frmArrU::clickSend(int k, const std::string& line)
     Text2->setText(Latin1(programSource(k)));
     // 6. Style.
     showRecordStyle(k);
-    // 7. The record.
+    // 7. The record, unless the styles it needs cannot follow it whole.
+    const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && main.isChecked("mnuCaricaStiliArr")
+                        && hasStyles() && styleNotSent();
+    SysExLink checked = link();
+    if (styles && SysExRefuseLonger(checked, std::max(kArrRecordDumpBytes, styleDumpBytes())) != 0) {
+        a.notices.SetStatus(Status::Clear);
+        return;
+    }
     sendRecord(k);
     a.notices.SetStatus(Status::Clear);
     // 8. The styles it needs.
-    if (isUserStyle(recordStyle(k), recordStyleBank(k)) && main.isChecked("mnuCaricaStiliArr") && styleNotSent())
+    if (styles)
         CommLS_Click();
     // 9.
     SysExLink l = link();
@@ -329,6 +371,7 @@ void frmArrU::CommLoad_Click()
 {
     if (timer_[1]->pending())
         return;
+    beginTransfer();
     app().notices.SetStatus(Status::LoadingArrangement);
     timer_[1]->arm();
 }
@@ -338,8 +381,15 @@ void frmArrU::CommLoadAll_Click()
     Notices& notices = app().notices;
     app().TraceMessage({});
     SysExLink l = link();
-    switch (TimerLoadAll->interval()) {
+    const int step = TimerLoadAll->interval();
+    if (step != kLoadAllFirstStep && transferCancelled())
+        return endSequence();
+    switch (step) {
     case 10:
+        // Every message of the sequence must fit the output before the first one goes.
+        if (SysExRefuseLonger(l, std::max({kArrBlockDumpBytes, styleDumpBytes(), programDumpBytes()})) != 0)
+            return;
+        beginTransfer();
         notices.SetStatus(Status::LoadingArrangement);
         TimerLoadAll->start();
         break;
@@ -358,8 +408,7 @@ void frmArrU::CommLoadAll_Click()
         TimerLoadAll->setInterval(kLoadAllFirstStep);
         // Without a style file there is no style data to send: only the mode change.
         if (hasStyles()) {
-            StyTransmit(l, image);
-            StyleSent();
+            StyTransmit(l, image, LoadedStyleCommit(host(), fileName()));
         } else {
             ModeArrPlay(l);
         }
@@ -381,6 +430,7 @@ void frmArrU::CommLS_Click()
     // Enabled only with a style file: without one there is nothing to send.
     if (!hasStyles() || timer_[2]->pending())
         return;
+    beginTransfer();
     app().notices.SetStatus(Status::LoadingStyles);
     timer_[2]->arm();
 }
@@ -392,12 +442,15 @@ void frmArrU::CommLoadPcg_Click()
     std::string p = documentPath();
     if (PcgCompanionRead(p, app().files, app().notices) != 0)
         return;
+    beginTransfer();
     app().notices.SetStatus(Status::LoadingProgram);
     timer_[3]->arm();
 }
 
 void frmArrU::Timer5_Timer()
 {
+    if (transferCancelled())
+        return endSequence();
     if (ChildWindow* programs = companionWindow())
         dumpUsedPrograms(*programs);
     app().notices.SetStatus(Status::Clear);
@@ -450,7 +503,18 @@ void frmArrU::PcgCompanionAutoOpen()
 
 void frmArrU::TimerCaricaArr_Timer()
 {
-    if (host().isChecked("mnuCaricaArr"))
+    if (transferCancelled())
+        return endSequence();
+    // The chain's messages must all fit the output before the first one goes.
+    const bool arrangements = host().isChecked("mnuCaricaArr");
+    const bool styles = host().isChecked("mnuCaricaStiliArr") && hasStyles() && styleNotSent();
+    const bool programs = host().isChecked("mnuCaricaPrograms");
+    SysExLink l = link();
+    if (SysExRefuseLonger(l, std::max({arrangements ? kArrBlockDumpBytes : 0, styles ? styleDumpBytes() : 0,
+                                       programs ? programDumpBytes() : 0}))
+        != 0)
+        return endSequence();
+    if (arrangements)
         CommLoad_Click();
     else
         TimerCaricaSty[0]->start();
@@ -458,6 +522,8 @@ void frmArrU::TimerCaricaArr_Timer()
 
 void frmArrU::TimerCaricaSty_Timer()
 {
+    if (transferCancelled())
+        return endSequence();
     if (host().isChecked("mnuCaricaStiliArr") && hasStyles() && styleNotSent())
         CommLS_Click();
     else
@@ -467,7 +533,9 @@ void frmArrU::TimerCaricaSty_Timer()
 void frmArrU::TimerCaricaPcg_Timer()
 {
     MdiHost& main = host();
-    if (main.isChecked("mnuCaricaPrograms"))
+    if (transferCancelled())
+        endSequence();
+    else if (main.isChecked("mnuCaricaPrograms"))
         CommLoadPcg_Click();
     autoChain_ = false;
     // A program window still to open comes first (Timer_3 ends the chain after it).

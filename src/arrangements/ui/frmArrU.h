@@ -66,8 +66,14 @@ private:
     void TimerCaricaPcg_Timer();
     void TimerLoadAll_Timer();
     void Timer5_Timer();
-    void StyleSent();
     bool styleNotSent() const;
+    std::size_t styleDumpBytes() const;
+    std::size_t programDumpBytes() const;
+    // A transfer sequence (a command and the steps it chains) starts: a Cancel, a failed
+    // transfer or a lost output after this stops its remaining steps.
+    void beginTransfer();
+    bool transferCancelled() const;
+    void endSequence();
     bool hasStyles() const;
     std::string fileName() const;
     // Program window showing the companion program file, or nullptr.
@@ -87,6 +93,7 @@ private:
     int fileID_ = 0;
     bool autoChain_ = false;
     bool fromMenu_ = false;
+    unsigned serial_ = 0;
 };
 
 } // namespace kelvora

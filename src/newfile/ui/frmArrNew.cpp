@@ -1,5 +1,7 @@
 #include "newfile/ui/frmArrNew.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +14,7 @@
 #include "session/App.h"
 #include "uikit/DeferredRun.h"
 #include "uikit/MdiHost.h"
+#include "uikit/MidiLink.h"
 #include "formats/ArrImage.h"
 #include "formats/EditRecord.h"
 #include "formats/ArrFile.h"
@@ -127,10 +130,7 @@ void frmArrNew::Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTe
         if (byteAt(image, arrimage::kStyleState) != kStylesPresent)
             return;
         SysExLink l = link();
-        StyTransmit(l, image);
-        StyleSent();
-        // The instrument holds this window's styles now.
-        setByte(image, arrimage::kStylesChanged, 0);
+        StyTransmit(l, image, stylesCommit());
     });
 
     image = NewArrImage(arrTemplate, styTemplate, slot);
@@ -186,14 +186,20 @@ std::string frmArrNew::fileName() const
 
 bool frmArrNew::styleNotSent() const
 {
-    const std::string loaded = rtrim(app().settings.LoadedStyleName);
+    const std::string loaded = rtrim(StyleOnInstrument(host()));
     return loaded.empty() || loaded != fileName();
 }
 
-void frmArrNew::StyleSent()
+SendCommit frmArrNew::stylesCommit()
 {
-    app().settings.LoadedStyleName = fileName();
-    host().showStyleName(app().settings.LoadedStyleName);
+    SendCommit commit = LoadedStyleCommit(host(), fileName());
+    // Once the dump has left, the instrument holds this window's styles as they are now.
+    commit.done = [loaded = commit.done, window = QPointer<frmArrNew>(this)] {
+        loaded();
+        if (window)
+            setByte(window->image, arrimage::kStylesChanged, 0);
+    };
+    return commit;
 }
 
 // ---------------------------------------------------------------- List1_Click
@@ -208,13 +214,20 @@ void frmArrNew::clickSend(int k, const std::string&)
     // Program source and style of the arrangement.
     Text1->setText(Latin1(programSource(k)));
     showRecordStyle(k);
-    // The record.
-    sendRecord(k);
-    a.notices.SetStatus(Status::Clear);
     // The styles it needs: when they changed since they were sent, or another file's are loaded.
     const bool changed = byteAt(image, arrimage::kStylesChanged) == 1;
-    if (isUserStyle(recordStyle(k), recordStyleBank(k)) && main.isChecked("mnuCaricaStiliNuovoArr")
-        && (changed || styleNotSent()))
+    const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && main.isChecked("mnuCaricaStiliNuovoArr")
+                        && (changed || styleNotSent());
+    // The record goes only when the styles can follow it whole.
+    SysExLink checked = link();
+    if (styles && byteAt(image, arrimage::kStyleState) == kStylesPresent
+        && SysExRefuseLonger(checked, std::max(kArrRecordDumpBytes, StyDumpSize(a.midi, image))) != 0) {
+        a.notices.SetStatus(Status::Clear);
+        return;
+    }
+    sendRecord(k);
+    a.notices.SetStatus(Status::Clear);
+    if (styles)
         CommLS_Click();
     SysExLink l = link();
     ModeArrPlay(l);

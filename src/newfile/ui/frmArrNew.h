@@ -2,6 +2,8 @@
 // the transfers of one arrangement, of all 64 and of the styles, and Save As on closing.
 #pragma once
 
+#include <QPointer>
+
 #include <string>
 
 #include "base/Bytes.h"
@@ -43,7 +45,8 @@ private:
     static frmArrNew* openWith(MdiHost& main, const SyxDumps* dumps);
     void showImported(bool styles);
     void listKeyDown(int key) override;
-    void StyleSent();
+    // The style dump's record: loaded style and the styles-changed flag, once it has left.
+    SendCommit stylesCommit();
     std::string fileName() const;
     bool styleNotSent() const;
 

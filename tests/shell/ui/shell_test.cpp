@@ -225,10 +225,8 @@ TEST_F(Shell, StreamingErrorShowsItsNoticeAndStopsSending)
     ASSERT_EQ(driver->sendLong(std::string("\xF0\x42\x30\xF7", 4)), 0);
     main->pollMidiQueue();
     ASSERT_TRUE(prompts.last());
-    // The device-access text with the streaming error's code 05.
-    const std::string& text = prompts.last()->text;
-    EXPECT_EQ(text.rfind("Error accessing MIDI output device (Cod Err:", 0), 0u) << text;
-    EXPECT_EQ(text.substr(text.size() - 3), "05)") << text;
+    // The failed transfer, why (the driver gave no reason: the device-access text), code 05.
+    EXPECT_EQ(prompts.last()->text, "MIDI transfer failed: Error accessing MIDI output device (Cod Err: 305)");
     EXPECT_FALSE(app->midi.SysExEnabled);
     // Reported once.
     main->pollMidiQueue();

@@ -1,0 +1,130 @@
+// The device menus tell the truth: an item is ticked only while its device is open, the
+// output of the previous run reopens without any input, and the menus follow ports that
+// come and go while the program runs.
+#include <QApplication>
+#include <QLabel>
+
+#include "shell/ui/ShellFixture.h"
+#include "support/MenuClicks.h"
+
+namespace kelvora::test {
+namespace {
+
+class DeviceState : public Shell {
+protected:
+    void start()
+    {
+        Shell::start();
+        ASSERT_TRUE(main);
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    void chooseOutput(int k) { ClickMenuPath(*main, {"mnuPreferenze", "mnuMIDIOut", "mnuDevMIDIOut_" + std::to_string(k)}); }
+    std::string caption(const std::string& item) const { return main->action(item)->text().toStdString(); }
+    bool visible(const std::string& item) const { return main->action(item)->isVisible(); }
+    std::vector<std::string> shown() const
+    {
+        std::vector<std::string> out;
+        for (const auto& s : prompts.shown)
+            out.push_back(s.text);
+        return out;
+    }
+};
+
+TEST_F(DeviceState, OutputReopensAtStartWithoutInputsAndIsTickedOnlyWhenOpen)
+{
+    start();
+    chooseOutput(1);
+    ASSERT_EQ(driver->openOut, 1);
+    ASSERT_TRUE(main->isChecked("mnuDevMIDIOut_1"));
+    // Closing the output forgets the style the instrument held (another may be behind it next).
+    app->settings.LoadedStyleName = "SONG1";
+    main->showStyleName("SONG1");
+    chooseOutput(1);
+    EXPECT_EQ(driver->openOut, -1);
+    EXPECT_FALSE(main->isChecked("mnuDevMIDIOut_1"));
+    EXPECT_EQ(app->settings.LoadedStyleName, "");
+    EXPECT_EQ(main->statusLabel(4)->text().toStdString(), "");
+    chooseOutput(1);
+    ASSERT_EQ(driver->openOut, 1);
+
+    // No input at all: the notice, no thru, and the chosen output open and ticked.
+    restart(std::make_unique<MemoryMidiDriver>(std::vector<std::string>{"Out A", "Out B"}, std::vector<std::string>{}));
+    ASSERT_TRUE(main);
+    EXPECT_EQ(shown(), std::vector<std::string>{"MIDI Input device not found"});
+    EXPECT_EQ(driver->openOut, 1);
+    EXPECT_TRUE(app->midi.MidiOutOpen);
+    EXPECT_TRUE(main->isChecked("mnuDevMIDIOut_1"));
+    EXPECT_FALSE(main->isEnabled("mnuMIDIThru"));
+
+    // The same output failing to open: its notice, and nothing ticked.
+    auto failing = std::make_unique<MemoryMidiDriver>(std::vector<std::string>{"Out A", "Out B"}, std::vector<std::string>{});
+    failing->failOpenOutput = MidiError;
+    restart(std::move(failing));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"MIDI Input device not found",
+                                                  "Error opening Output MIDI Device (Cod Err: 601)"}));
+    EXPECT_FALSE(main->isChecked("mnuDevMIDIOut_0"));
+    EXPECT_FALSE(main->isChecked("mnuDevMIDIOut_1"));
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+
+    // Chosen again from the menu once it can open: open and ticked.
+    driver->failOpenOutput = 0;
+    chooseOutput(1);
+    EXPECT_EQ(driver->openOut, 1);
+    EXPECT_TRUE(main->isChecked("mnuDevMIDIOut_1"));
+}
+
+TEST_F(DeviceState, VanishedOutputIsUntickedAndReopenedWhenItsPortReturns)
+{
+    driver = std::make_unique<MemoryMidiDriver>(std::vector<std::string>{"Out A", "USB Synth"},
+                                                std::vector<std::string>{"In A"});
+    start();
+    chooseOutput(1);
+    ASSERT_TRUE(main->isChecked("mnuDevMIDIOut_1"));
+    driver->queueing = true;
+    ASSERT_EQ(driver->sendLong(std::string("\xF0\x42\x30\x3C\x65", 5) + std::string(200, '\x11') + "\xF7"), 0);
+
+    // Unplugged: the menus follow on the next poll.
+    driver->setPorts({"Out A"}, {"In A"});
+    QTRY_COMPARE(shown(), std::vector<std::string>{"The MIDI output device USB Synth is no longer available: transfer ended"});
+    EXPECT_FALSE(app->midi.MidiOutOpen);
+    EXPECT_EQ(driver->openOut, -1);
+    EXPECT_TRUE(driver->queued().empty());
+    EXPECT_FALSE(main->isChecked("mnuDevMIDIOut_1"));
+    EXPECT_FALSE(visible("mnuDevMIDIOut_1"));
+    EXPECT_FALSE(main->findChild<QWidget*>("CommCancelTransfer")->isVisible());
+
+    // Plugged in again behind a new port: reopened at its new place and ticked.
+    driver->setPorts({"Out A", "Out B", "USB Synth"}, {"In A"});
+    QTRY_VERIFY(app->midi.MidiOutOpen);
+    EXPECT_EQ(driver->openOut, 2);
+    EXPECT_TRUE(main->isChecked("mnuDevMIDIOut_2"));
+    EXPECT_FALSE(main->isChecked("mnuDevMIDIOut_1"));
+    EXPECT_EQ(caption("mnuDevMIDIOut_1"), "Out B");
+    EXPECT_EQ(caption("mnuDevMIDIOut_2"), "USB Synth");
+    EXPECT_EQ(prompts.shown.size(), 1u);
+
+    // Clicking it closes it, as any open output.
+    chooseOutput(2);
+    EXPECT_EQ(driver->openOut, -1);
+    EXPECT_FALSE(main->isChecked("mnuDevMIDIOut_2"));
+}
+
+TEST_F(DeviceState, BridgedOutputIsMarkedAndCanBeChosen)
+{
+    const std::string bridge = "Midi-Bridge:USB MIDI Interface:(playback_0) USB MIDI Interface MIDI 1";
+    driver = std::make_unique<MemoryMidiDriver>(std::vector<std::string>{"USB MIDI Interface MIDI 1", bridge},
+                                                std::vector<std::string>{"In A"});
+    driver->limits = {{}, {1024, "USB MIDI Interface MIDI 1"}};
+    start();
+    EXPECT_EQ(caption("mnuDevMIDIOut_0"), "USB MIDI Interface MIDI 1");
+    EXPECT_EQ(caption("mnuDevMIDIOut_1"), bridge + " (bridge: short messages only, use the ALSA port)");
+    chooseOutput(1);
+    ASSERT_TRUE(main->isChecked("mnuDevMIDIOut_1"));
+}
+
+} // namespace
+} // namespace kelvora::test

@@ -1,0 +1,38 @@
+// Clicks a menu item as a person does: the menu on the menu bar, then each submenu, then
+// the item, each at its place on the screen.
+#pragma once
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/frmMain.h"
+
+namespace kelvora::test {
+
+// path: the menu on the bar, the submenus, the item ("mnuPreferenze", "mnuMIDIOut", "mnuDevMIDIOut_1").
+inline void ClickMenuPath(frmMain& main, const std::vector<std::string>& path)
+{
+    QMenuBar* bar = main.menuBar();
+    QMenu* menu = main.menu(path.front());
+    ASSERT_TRUE(menu) << path.front();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QTRY_VERIFY(menu->isVisible());
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        QMenu* sub = main.menu(path[i]);
+        QAction* action = sub ? sub->menuAction() : main.action(path[i]);
+        ASSERT_TRUE(action && action->isVisible() && action->isEnabled()) << path[i];
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        if (sub) {
+            QTRY_VERIFY(sub->isVisible());
+            menu = sub;
+        }
+    }
+    QTRY_VERIFY(!main.menu(path.front())->isVisible());
+}
+
+} // namespace kelvora::test
