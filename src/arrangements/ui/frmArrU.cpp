@@ -301,7 +301,7 @@ bool frmArrU::transferCancelled() const { return app().midi.TransferSerial != se
 
 void frmArrU::endSequence()
 {
-    autoChain_ = false;
+    endAutoChain();   // a cancelled opening chain still ends with this window in front
     TimerLoadAll->setInterval(kLoadAllFirstStep);
     app().notices.SetStatus(Status::Clear);
 }
