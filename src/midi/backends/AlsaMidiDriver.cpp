@@ -327,8 +327,9 @@ TransferReport AlsaMidiDriver::takeTransferReport()
 {
     TransferReport report;
     report.error = queue_.takeError();
+    // The reason stays until reported, also when the error was taken by takeStreamError.
     const int err = failure_.exchange(0);
-    if (report.error != 0 && err != 0)
+    if (err != 0)
         report.reason = alsaFailureReason(err);
     return report;
 }

@@ -186,9 +186,12 @@ BridgeVerdict JackMidiDriver::judgeOutput(const std::string& name)
     const std::size_t size = static_cast<std::size_t>(jack_->jack_port_name_size());
     std::vector<char> first(size, '\0'), second(size, '\0');
     char* aliases[2] = {first.data(), second.data()};
-    const int n = jack_->jack_port_get_aliases(port, aliases);
-    for (int i = 0; i < n && i < 2; ++i)
-        facts.aliases.emplace_back(aliases[i]);
+    // pipewire-jack counts the aliases it has but leaves an empty first one in place when
+    // only the second is set: every non-empty buffer is taken.
+    if (jack_->jack_port_get_aliases(port, aliases) > 0)
+        for (char* a : aliases)
+            if (a[0] != '\0')
+                facts.aliases.emplace_back(a);
     return judgeJackPort(facts);
 }
 
@@ -346,9 +349,8 @@ TransferReport JackMidiDriver::takeTransferReport()
 {
     TransferReport report;
     report.error = queue_.takeError();
-    const int failure = failure_.exchange(0);
-    if (report.error != 0)
-        report.reason = jackFailureReason(failure);
+    // The reason stays until reported, also when the error was taken by takeStreamError.
+    report.reason = jackFailureReason(failure_.exchange(0));
     report.interruptions = xruns_.exchange(0);
     return report;
 }
