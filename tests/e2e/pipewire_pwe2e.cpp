@@ -150,9 +150,10 @@ TEST(PipeWireE2E, BridgedPortCarriesWholeShortMessagesAndRefusesDumps)
     ASSERT_EQ(driver->openOutput(index), MidiOk);
     const std::string dump = makeSysEx(9588, 1);
     EXPECT_EQ(driver->sendLong(dump), MidiTooLong);
+    EXPECT_EQ(driver->sendLong(makeSysEx(1025, 3)), MidiTooLong);
     EXPECT_EQ(driver->pendingBytes(), 0u);
-    // A message the bridge carries goes out as one event, whole.
-    const std::string param = makeSysEx(600, 2);
+    // A message the bridge carries goes out as one event, whole: up to 1,024 bytes.
+    const std::string param = makeSysEx(1024, 2);
     ASSERT_EQ(driver->sendLong(param), MidiOk);
     ASSERT_EQ(driver->sendShort(0x403C90), MidiOk);
     ASSERT_TRUE(driver->waitIdle(10000));
