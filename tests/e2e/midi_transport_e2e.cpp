@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include <algorithm>
 
@@ -213,13 +214,24 @@ TEST(MidiTransportE2E, ServerThatStopsEndsTheTransferAndItsPortsComeBack)
         waitFor([&] { return (c = jack_client_open(name, JackNoStartServer, nullptr)) != nullptr; }, 10000);
         return c;
     };
-    auto stopServer = [](pid_t pid) {
+    pid_t jackd = -1;
+    auto stopServer = [&jackd](pid_t pid) {
         kill(pid, SIGTERM);
         int status = 0;
         waitpid(pid, &status, 0);
+        jackd = -1;
     };
+    // A failed assertion still stops the test's server and gives back the run's.
+    struct Cleanup {
+        std::function<void()> run;
+        ~Cleanup() { run(); }
+    } cleanup{[&] {
+        if (jackd > 0)
+            stopServer(jackd);
+        setenv("JACK_DEFAULT_SERVER", previous.c_str(), 1);
+    }};
 
-    pid_t jackd = startServer();
+    jackd = startServer();
     jack_client_t* sinkClient = openClient("kelvora_restart_sink");
     ASSERT_NE(sinkClient, nullptr);
     jack_port_t* sink = jack_port_register(sinkClient, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
@@ -247,12 +259,12 @@ TEST(MidiTransportE2E, ServerThatStopsEndsTheTransferAndItsPortsComeBack)
     // its clients share when the driver's client closes, and closing a second one crashes.
 
     // The server is back: a new client, and the port is listed again.
+    const std::uint64_t down = driver->portsGeneration();
     jackd = startServer();
     sinkClient = openClient("kelvora_restart_sink");
     ASSERT_NE(sinkClient, nullptr);
     sink = jack_port_register(sinkClient, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     ASSERT_EQ(jack_activate(sinkClient), 0);
-    const std::uint64_t down = driver->portsGeneration();
     int again = -1;
     EXPECT_TRUE(waitFor(
         [&] {
@@ -268,6 +280,4 @@ TEST(MidiTransportE2E, ServerThatStopsEndsTheTransferAndItsPortsComeBack)
     EXPECT_EQ(driver->closeOutput(), MidiOk);
     driver.reset();
     jack_client_close(sinkClient);
-    stopServer(jackd);
-    setenv("JACK_DEFAULT_SERVER", previous.c_str(), 1);
 }

@@ -19,9 +19,12 @@ public:
     std::size_t maxEventSize() override { return jack_.jack_midi_max_event_size(buf_); }
     int write(uint32_t offset, std::string_view bytes) override
     {
-        return jack_.jack_midi_event_write(buf_, offset, reinterpret_cast<const jack_midi_data_t*>(bytes.data()),
-                                           bytes.size());
+        const int r = jack_.jack_midi_event_write(buf_, offset, reinterpret_cast<const jack_midi_data_t*>(bytes.data()),
+                                                  bytes.size());
+        written += r == 0 ? 1 : 0;
+        return r;
     }
+    int written = 0;
 
 private:
     const JackLibrary& jack_;
@@ -108,6 +111,7 @@ bool JackMidiDriver::start()
     ownPrefix_ = std::string(jack_->jack_get_client_name(c)) + ":";
     const char* version = jack_->jack_get_version_string();
     serverVersion_ = version ? version : "";
+    pipewire_ = !pipewireVersion(serverVersion_).empty();
     pacer_.setTicksPerSecond(jack_->jack_get_sample_rate(c));
     jack_->jack_set_process_callback(c, &JackMidiDriver::processCallback, this);
     jack_->jack_on_shutdown(c, &JackMidiDriver::shutdownCallback, this);
@@ -380,6 +384,10 @@ int JackMidiDriver::process(jack_nframes_t nframes)
             const int failure = streamCycle(queue_, pacer_, buffer, jack_->jack_last_frame_time(client_), nframes, true);
             if (failure != 0)
                 noteFailure(failure);
+            // PipeWire leaves out the output of a client that finishes its cycle late ("client
+            // too slow") and tells nobody: events written in such a cycle may be lost.
+            if (pipewire_ && buffer.written > 0 && jack_->jack_frames_since_cycle_start(client_) >= nframes)
+                xruns_.fetch_add(1);
         } else if (outOpen_ && linked_) {
             outGone_ = true;
             if (queue_.busy()) {

@@ -32,7 +32,8 @@
     F(jack_port_connected_to) F(jack_port_get_buffer) F(jack_last_frame_time)                  \
     F(jack_midi_clear_buffer) F(jack_midi_max_event_size) F(jack_midi_event_write)             \
     F(jack_get_version_string) F(jack_port_flags) F(jack_port_type) F(jack_port_get_aliases)   \
-    F(jack_port_name_size) F(jack_set_xrun_callback) F(jack_set_port_registration_callback)
+    F(jack_port_name_size) F(jack_set_xrun_callback) F(jack_set_port_registration_callback)  \
+    F(jack_frames_since_cycle_start)
 
 namespace kelvora {
 
@@ -120,6 +121,7 @@ private:
     std::vector<BridgeVerdict> outLimits_;  // per entry of outs_
     std::vector<std::string> ins_;
     std::string serverVersion_;            // of the server the client is on
+    bool pipewire_ = false;                // the server is PipeWire (pipewire-jack)
     std::size_t openLimit_ = 0;            // longest message the open output carries (0: any)
     std::atomic<bool> linked_{false};      // the process thread saw the output connected
     std::atomic<bool> outGone_{false};     // ... and then no longer
