@@ -240,10 +240,11 @@ TransferReport CombinedMidiDriver::takeTransferReport()
         if (!b)
             continue;
         TransferReport r = b->takeTransferReport();
-        if (first.error == 0 && r.error != 0) {
+        if (first.error == 0 && r.error != 0)
             first.error = r.error;
+        // A reason outlives an error that takeStreamError already took.
+        if (first.reason.empty() && !r.reason.empty())
             first.reason = std::move(r.reason);
-        }
         first.interruptions += r.interruptions;
     }
     return first;

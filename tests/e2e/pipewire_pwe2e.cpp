@@ -110,21 +110,22 @@ TEST(PipeWireE2E, ArrangementDumpArrivesWhole)
     EXPECT_EQ(driver->outputLimit(index).maxMessage, 0u);
     driver.reset();
 
-    // PipeWire drops a client's MIDI of a cycle it ran late ("client too slow") without
-    // telling the sender: on a loaded machine a 256-byte piece now and then never reaches
-    // the peer, and nothing in the driver can see it. Such a loss is printed, and the dump
-    // is sent again (up to three times); one whole arrival is what the test asks.
+    // PipeWire drops the MIDI of a client that finishes a cycle late ("client too slow")
+    // and tells nobody: on a loaded machine a 256-byte piece now and then never reaches the
+    // peer. The driver reports the cycles it finished late itself as interruptions (the
+    // peer's own lateness it cannot see). A loss is printed with what the tool said, and the
+    // dump is sent again (up to three times); one whole arrival is what the test asks.
     bool whole = false;
     for (int attempt = 1; attempt <= 3 && !whole; ++attempt) {
         const ToolResult sent = runTool({"send", "--port", peer.inPort(), f.file("arr.syx")});
         EXPECT_EQ(sent.status, 0) << sent.err;
-        EXPECT_EQ(sent.err, "");
+        EXPECT_TRUE(quietOrInterrupted(sent.err)) << sent.err;
         const auto got = peer.waitReceived(std::size_t(attempt), 10000);
         ASSERT_EQ(got.size(), std::size_t(attempt));
         whole = got.back() == arrDump;
         if (!whole)
             std::cout << "attempt " << attempt << ": " << got.back().size() << " of " << arrDump.size()
-                      << " bytes arrived (lost by PipeWire, not reported to the sender)" << std::endl;
+                      << " bytes arrived; the tool said: " << (sent.err.empty() ? "nothing\n" : sent.err) << std::flush;
     }
     EXPECT_TRUE(whole) << "no attempt arrived byte-exact";
 }

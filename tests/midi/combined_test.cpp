@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "midi/CombinedMidiDriver.h"
 #include "midi/MemoryMidiDriver.h"
 
@@ -92,6 +94,8 @@ public:
     {
         return index >= 0 && index < int(limits.size()) ? limits[std::size_t(index)] : OutputLimit{};
     }
+    TransferReport report;
+    TransferReport takeTransferReport() override { return std::exchange(report, TransferReport{}); }
 };
 } // namespace
 
@@ -128,4 +132,31 @@ TEST(CombinedMidiDriver, FindAdvisedPort)
     EXPECT_EQ(findAdvisedPort(names, "Midi-Through"), "Midi Through:Midi Through Port-0");
     EXPECT_EQ(findAdvisedPort(names, "Other:Port"), "");
     EXPECT_EQ(findAdvisedPort(names, ""), "");
+}
+
+TEST(CombinedMidiDriver, TransferReportJoinsTheBackends)
+{
+    auto a = std::make_unique<LimitedDriver>(std::vector<std::string>{"A:out"}, std::vector<std::string>{});
+    auto j = std::make_unique<LimitedDriver>(std::vector<std::string>{"J:out"}, std::vector<std::string>{});
+    LimitedDriver* alsa = a.get();
+    LimitedDriver* jack = j.get();
+    std::vector<std::unique_ptr<MidiDriver>> v;
+    v.push_back(std::move(a));
+    v.push_back(std::move(j));
+    CombinedMidiDriver driver(std::move(v));
+
+    alsa->report = {0, "", 2};
+    jack->report = {MidiError, "the output port has gone", 1};
+    TransferReport r = driver.takeTransferReport();
+    EXPECT_EQ(r.error, MidiError);
+    EXPECT_EQ(r.reason, "the output port has gone");
+    EXPECT_EQ(r.interruptions, 3u);
+    r = driver.takeTransferReport();
+    EXPECT_EQ(r.error, 0);
+    EXPECT_EQ(r.reason, "");
+    EXPECT_EQ(r.interruptions, 0u);
+
+    // The error was read through takeStreamError already: the reason still comes.
+    jack->report = {0, "the JACK server stopped", 0};
+    EXPECT_EQ(driver.takeTransferReport().reason, "the JACK server stopped");
 }
