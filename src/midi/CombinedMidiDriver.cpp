@@ -1,6 +1,40 @@
 #include "midi/CombinedMidiDriver.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace kelvora {
+
+namespace {
+
+std::string clientOf(const std::string& port)
+{
+    return port.substr(0, port.find(':'));
+}
+
+// A client name as JACK2's ALSA sequencer bridge writes it in its aliases.
+std::string jackAliasForm(std::string name)
+{
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '/' && c != '_' && c != ':' && c != '(' && c != ')')
+            c = '-';
+    return name;
+}
+
+} // namespace
+
+std::string findAdvisedPort(const std::vector<std::string>& names, const std::string& advice)
+{
+    if (advice.empty())
+        return {};
+    if (std::find(names.begin(), names.end(), advice) != names.end())
+        return advice;
+    const std::string client = clientOf(advice);
+    for (const auto& n : names)
+        if (clientOf(n) == client || jackAliasForm(clientOf(n)) == client)
+            return n;
+    return {};
+}
 
 CombinedMidiDriver::CombinedMidiDriver(std::vector<std::unique_ptr<MidiDriver>> backends)
     : backends_(std::move(backends)), outCounts_(backends_.size(), 0), inCounts_(backends_.size(), 0)
@@ -15,6 +49,7 @@ std::vector<std::string> CombinedMidiDriver::outputNames()
         outCounts_[b] = names.size();
         all.insert(all.end(), names.begin(), names.end());
     }
+    outNames_ = all;
     outListed_ = true;
     return all;
 }
@@ -179,7 +214,23 @@ CancelReport CombinedMidiDriver::cancelTransfer()
 OutputLimit CombinedMidiDriver::outputLimit(int index)
 {
     int backend = 0, local = 0;
-    return locateOutput(index, backend, local) ? backends_[backend]->outputLimit(local) : OutputLimit{};
+    if (!locateOutput(index, backend, local))
+        return {};
+    OutputLimit limit = backends_[backend]->outputLimit(local);
+    if (limit.advice.empty())
+        return limit;
+    // The other backends' ports, as listed.
+    std::vector<std::string> others;
+    std::size_t first = 0;
+    for (std::size_t b = 0; b < backends_.size(); ++b) {
+        if (static_cast<int>(b) != backend)
+            others.insert(others.end(), outNames_.begin() + first, outNames_.begin() + first + outCounts_[b]);
+        first += outCounts_[b];
+    }
+    const std::string listed = findAdvisedPort(others, limit.advice);
+    if (!listed.empty())
+        limit.advice = listed;
+    return limit;
 }
 
 TransferReport CombinedMidiDriver::takeTransferReport()
@@ -189,10 +240,11 @@ TransferReport CombinedMidiDriver::takeTransferReport()
         if (!b)
             continue;
         TransferReport r = b->takeTransferReport();
-        if (first.error == 0 && r.error != 0) {
+        if (first.error == 0 && r.error != 0)
             first.error = r.error;
+        // A reason outlives an error that takeStreamError already took.
+        if (first.reason.empty() && !r.reason.empty())
             first.reason = std::move(r.reason);
-        }
         first.interruptions += r.interruptions;
     }
     return first;

@@ -9,6 +9,12 @@
 
 namespace kelvora {
 
+// The port of names (a "client:port" list) that advice names: advice itself when listed,
+// else the first port whose client is advice's client ("client:port" or "client"; a
+// client written with '-' for the characters a JACK2 alias replaces still matches); ""
+// when none is.
+std::string findAdvisedPort(const std::vector<std::string>& names, const std::string& advice);
+
 class CombinedMidiDriver : public MidiDriver {
 public:
     // Backends in list order; a null backend (one that could not start) offers no ports.
@@ -32,6 +38,8 @@ public:
     bool waitIdle(int timeoutMs) override;
     TransferState transferState() override;
     CancelReport cancelTransfer() override;
+    // The backend's limit; its advice becomes the name of that port in the combined list
+    // when another backend lists it (the same name, or the first port of the same client).
     OutputLimit outputLimit(int index) override;
     TransferReport takeTransferReport() override;
     // The sum of the backends' generations.
@@ -46,6 +54,7 @@ private:
     bool locate(const std::vector<std::size_t>& counts, int index, int& backend, int& local) const;
 
     std::vector<std::unique_ptr<MidiDriver>> backends_;
+    std::vector<std::string> outNames_;    // the last listing
     std::vector<std::size_t> outCounts_;   // per backend, from the last listing
     std::vector<std::size_t> inCounts_;
     bool outListed_ = false;

@@ -29,9 +29,9 @@ bool isSysExPiece(std::string_view event)
     return !event.empty() && (first == kSysExStart || first == kSysExEnd || first < 0x80);
 }
 
-void OutgoingQueue::push(std::string_view message)
+void OutgoingQueue::push(std::string_view message, std::size_t maxChunk)
 {
-    auto events = wireEvents(message);
+    auto events = wireEvents(message, maxChunk);
     {
         std::lock_guard lock(mutex_);
         if (events_.empty())
@@ -45,6 +45,7 @@ void OutgoingQueue::push(std::string_view message)
             total_ += e.size();
             events_.push_back(Event{std::move(e), std::move(head)});
         }
+        busy_ = !events_.empty();
     }
     changed_.notify_all();
 }
@@ -81,6 +82,30 @@ void OutgoingQueue::dropAll(int error)
             error_ = error;
     }
     changed_.notify_all();
+}
+
+bool OutgoingQueue::fail(int error, bool endSysEx, bool tryLock)
+{
+    {
+        std::unique_lock lock(mutex_, std::defer_lock);
+        if (tryLock) {
+            if (!lock.try_lock())
+                return false;
+        } else {
+            lock.lock();
+        }
+        failLocked(error, endSysEx);
+    }
+    changed_.notify_all();
+    return true;
+}
+
+void OutgoingQueue::failLocked(int error, bool endSysEx)
+{
+    // The first failure of a transfer is the one reported.
+    if (error_ == 0)
+        error_ = error;
+    endTransfer(endSysEx);
 }
 
 int OutgoingQueue::takeError()
@@ -137,7 +162,6 @@ CancelReport OutgoingQueue::cancel()
     CancelReport report;
     {
         std::lock_guard lock(mutex_);
-        std::string head;
         // The leading pieces that continue the SysEx under way belong to the ended message.
         bool leading = openSysEx_;
         for (const Event& e : events_) {
@@ -148,27 +172,32 @@ CancelReport OutgoingQueue::cancel()
             if (!continuation)
                 ++report.droppedMessages;
         }
-        if (openSysEx_) {
-            report.endedMessage = true;
-            head = events_.empty() ? std::string() : events_.front().head;
-        }
-        const bool ending = openSysEx_;
-        clearEvents();
-        if (ending) {
-            // The pieces already out stay one message: its F7 goes next, nothing after it.
-            openSysEx_ = true;
-            events_.push_back(Event{std::string(1, char(kSysExEnd)), std::move(head)});
-            pending_ = total_ = 1;
-        }
+        report.endedMessage = openSysEx_;
+        endTransfer(true);
     }
     changed_.notify_all();
     return report;
+}
+
+void OutgoingQueue::endTransfer(bool endSysEx)
+{
+    const bool ending = endSysEx && openSysEx_;
+    std::string head = events_.empty() ? std::string() : events_.front().head;
+    clearEvents();
+    if (ending) {
+        // The pieces already out stay one message: its F7 goes next, nothing after it.
+        openSysEx_ = true;
+        events_.push_back(Event{std::string(1, char(kSysExEnd)), std::move(head), true});
+        pending_ = total_ = 1;
+        busy_ = true;
+    }
 }
 
 void OutgoingQueue::popFront()
 {
     pending_ -= events_.front().bytes.size();
     events_.pop_front();
+    busy_ = !events_.empty();
 }
 
 void OutgoingQueue::clearEvents()
@@ -177,6 +206,7 @@ void OutgoingQueue::clearEvents()
     pending_ = 0;
     total_ = 0;
     openSysEx_ = false;
+    busy_ = false;
 }
 
 } // namespace kelvora

@@ -3,6 +3,7 @@
 // ALSA driver thread, the JACK process callback) takes their wire events in order.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -51,14 +52,21 @@ public:
     static constexpr int EmitOk = 0;
     static constexpr int EmitLater = -1;   // no room now; the same event is tried again later
 
-    // User-interface side. Splits the message into wire events and queues them.
-    void push(std::string_view message);
+    // User-interface side. Splits the message into wire events (SysEx in pieces of at most
+    // maxChunk bytes) and queues them.
+    void push(std::string_view message, std::size_t maxChunk = kSysExChunk);
     std::size_t pendingBytes() const;
     bool empty() const;
     // Waits until every queued event went out (timeoutMs < 0: no limit); false on timeout.
     bool waitIdle(int timeoutMs);
     // Drops what is still queued; with error != 0 the error is kept for takeError().
     void dropAll(int error = 0);
+    // Ends the transfer as failed: drops the queue and keeps the error; with endSysEx a SysEx
+    // partly sent gets its F7 as the next event (a port that is gone gets nothing). With
+    // tryLock it gives up at once when the queue is busy and returns false.
+    bool fail(int error, bool endSysEx, bool tryLock = false);
+    // True while events are queued; never waits (for callbacks of the server).
+    bool busy() const { return busy_.load(std::memory_order_relaxed); }
     int takeError();
     TransferState transfer() const;
     // Drops the queued messages; a SysEx already partly sent gets its F7 as the next event.
@@ -66,10 +74,12 @@ public:
 
     // Streaming side. Emits, in order, the events whose paced start falls before until,
     // calling emit(startTick, bytes). An emit returning EmitLater stops the pump with the
-    // event kept; one returning a positive error drops the queue and keeps the error.
+    // event kept; one returning a positive error ends the transfer as failed (see fail():
+    // the SysEx under way gets its F7, unless that F7 is what failed) and keeps the error.
     // With tryLock the pump gives up at once when the queue is busy (real-time callers).
+    // Returns EmitLater when an emit asked to wait, the error when one failed, else EmitOk.
     template <class Emit>
-    void pump(WirePacer& pacer, int64_t now, int64_t until, Emit&& emit, bool tryLock = false);
+    int pump(WirePacer& pacer, int64_t now, int64_t until, Emit&& emit, bool tryLock = false);
 
     // Driver-thread helper: waits until an event is queued or wake() is called; false on wake.
     bool waitForWork();
@@ -81,10 +91,14 @@ public:
 private:
     struct Event {
         std::string bytes;
-        std::string head;   // first bytes of the message the event belongs to
+        std::string head;      // first bytes of the message the event belongs to
+        bool closing = false;  // the lone F7 that ends a message cut short
     };
     void popFront();   // mutex held
     void clearEvents(); // mutex held
+    // Drops the queue; with endSysEx a SysEx partly sent gets its F7 next (mutex held).
+    void endTransfer(bool endSysEx);
+    void failLocked(int error, bool endSysEx);
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -94,42 +108,48 @@ private:
     bool openSysEx_ = false;     // a SysEx piece went out and its F7 did not yet
     int error_ = 0;
     bool woken_ = false;
+    std::atomic<bool> busy_{false};   // events_ is not empty
 };
 
 template <class Emit>
-void OutgoingQueue::pump(WirePacer& pacer, int64_t now, int64_t until, Emit&& emit, bool tryLock)
+int OutgoingQueue::pump(WirePacer& pacer, int64_t now, int64_t until, Emit&& emit, bool tryLock)
 {
     std::unique_lock lock(mutex_, std::defer_lock);
     if (tryLock) {
         if (!lock.try_lock())
-            return;
+            return EmitOk;
     } else {
         lock.lock();
     }
     bool popped = false;
+    int result = EmitOk;
     while (!events_.empty()) {
         const int64_t start = pacer.startTick(now);
         if (start >= until)
             break;
-        const std::string& ev = events_.front().bytes;
-        const int r = emit(start, std::string_view(ev));
-        if (r == EmitLater)
-            break;
-        if (r != EmitOk) {
-            clearEvents();
-            error_ = r;
-            popped = true;
+        const Event& front = events_.front();
+        const int r = emit(start, std::string_view(front.bytes));
+        if (r == EmitLater) {
+            result = EmitLater;
             break;
         }
-        pacer.sent(start, ev.size());
-        if (isSysExPiece(ev))
-            openSysEx_ = byteAt(ev, ev.size() - 1) != kSysExEnd;
+        if (r != EmitOk) {
+            // An F7 that cannot go either ends it all.
+            failLocked(r, !front.closing);
+            popped = true;
+            result = r;
+            break;
+        }
+        pacer.sent(start, front.bytes.size());
+        if (isSysExPiece(front.bytes))
+            openSysEx_ = byteAt(front.bytes, front.bytes.size() - 1) != kSysExEnd;
         popFront();
         popped = true;
     }
     lock.unlock();
     if (popped)
         changed_.notify_all();
+    return result;
 }
 
 } // namespace kelvora

@@ -70,7 +70,16 @@ int QueuedMidiDriver::sendLong(const std::string& message)
         return MidiNotOpen;
     if (outputBroken())
         return MidiError;
-    queue_.push(message);
+    const std::size_t limit = outputMaxMessage();
+    if (limit == 0) {
+        queue_.push(message);
+        return MidiOk;
+    }
+    for (const std::string& m : splitMessages(message))
+        if (m.size() > limit)
+            return MidiTooLong;
+    // Each message whole as one event.
+    queue_.push(message, limit);
     return MidiOk;
 }
 

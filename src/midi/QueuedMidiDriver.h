@@ -31,6 +31,9 @@ public:
 protected:
     // True when the output can carry no more messages (a failed write, a server gone).
     virtual bool outputBroken() const = 0;
+    // The longest message the open output carries whole; longer ones are refused with
+    // MidiTooLong. 0: any length, cut into SysEx pieces.
+    virtual std::size_t outputMaxMessage() const { return 0; }
     // Routes the open input to the open output. ours is set false when the routing was
     // there already (made by the user): it is used but left in place later.
     virtual int connectThru(bool& ours) = 0;

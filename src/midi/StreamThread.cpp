@@ -1,11 +1,9 @@
 #include "midi/StreamThread.h"
 
-#include <chrono>
-
 namespace kelvora {
 
-StreamThread::StreamThread(OutgoingQueue& queue, Emit emit, int64_t bytesPerSecond)
-    : queue_(queue), emit_(std::move(emit)), pacer_(1000000, bytesPerSecond)
+StreamThread::StreamThread(OutgoingQueue& queue, Emit emit, int64_t bytesPerSecond, StreamClock* clock)
+    : queue_(queue), emit_(std::move(emit)), pacer_(1000000, bytesPerSecond), clock_(clock ? clock : &steady_)
 {
 }
 
@@ -14,17 +12,12 @@ StreamThread::~StreamThread()
     stop();
 }
 
-int64_t StreamThread::nowMicros() const
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - epoch_).count();
-}
-
 void StreamThread::start()
 {
     if (thread_.joinable())
         return;
     pacer_.reset();
-    epoch_ = std::chrono::steady_clock::now();
+    clock_->restart();
     queue_.clearWake();
     thread_ = std::thread([this] { run(); });
 }
@@ -40,14 +33,15 @@ void StreamThread::stop()
 void StreamThread::run()
 {
     while (queue_.waitForWork()) {
-        const int64_t now = nowMicros();
-        // Only the events due now go out; then the thread sleeps until the line is free.
-        queue_.pump(pacer_, now, now + 1, [this](int64_t, std::string_view bytes) { return emit_(bytes); });
+        const int64_t now = clock_->nowMicros();
+        // Only the events due now go out; then the thread sleeps until the line is free, or
+        // a while when the backend had no room for the event.
+        const int r = queue_.pump(pacer_, now, now + 1, [this](int64_t, std::string_view bytes) { return emit_(bytes); });
         if (queue_.empty())
             continue;
-        const int64_t t = nowMicros();
-        const int64_t wait = pacer_.startTick(t) - t;
-        if (wait > 0 && !queue_.sleepFor(wait))
+        const int64_t t = clock_->nowMicros();
+        const int64_t wait = r == OutgoingQueue::EmitLater ? kRetryMicros : pacer_.startTick(t) - t;
+        if (wait > 0 && !clock_->sleep(queue_, wait))
             break;
     }
 }

@@ -31,6 +31,14 @@ int findOutput(const std::vector<std::string>& names, const std::string& text)
     return -1;
 }
 
+// The refusal of a message that a bridged port cannot carry whole.
+std::string bridgeRefusal(const std::string& port, const OutputLimit& limit, std::size_t size)
+{
+    return port + " is a bridge that carries messages of up to " + std::to_string(limit.maxMessage)
+           + " bytes whole; the file holds one of " + std::to_string(size) + " bytes: use the ALSA port "
+           + (limit.advice.empty() ? std::string("of the interface") : limit.advice) + " instead";
+}
+
 uint32_t packShort(const std::string& m)
 {
     uint32_t packed = 0;
@@ -88,6 +96,12 @@ int RunSend(Tool& tool, const Args& args)
     if (index < 0)
         return tool.fail(tool.noticeText(Notice::NoOutput));
     const std::string portName = outputs[std::size_t(index)];
+    // A port behind a bridge that carries only whole short messages: refused before a
+    // byte leaves.
+    const OutputLimit limit = driver->outputLimit(index);
+    for (const std::string& m : syx.messages)
+        if (limit.maxMessage != 0 && m.size() > limit.maxMessage)
+            return tool.fail(bridgeRefusal(portName, limit, m.size()));
     midi.MidiOutDevice = index;
     if (OpenMidiOut(midi, *driver, tool.notices) != MidiOk)
         return kExitFail;
@@ -113,8 +127,16 @@ int RunSend(Tool& tool, const Args& args)
         ok = false;
         tool.fail("the messages did not leave " + portName + " in time");
     }
-    if (ok && CheckMidiStream(midi, *driver, tool.notices) != MidiOk)
+    // What the driver could not send, and what the server reported while it streamed.
+    const TransferReport report = driver->takeTransferReport();
+    if (report.error != 0 || !report.reason.empty()) {
         ok = false;
+        tool.fail("the transfer failed: "
+                  + (report.reason.empty() ? std::string("the driver could not send every byte") : report.reason));
+    }
+    if (report.interruptions != 0)
+        std::cerr << "kelvora-tool: the MIDI server reported " << report.interruptions
+                  << " interruptions during the transfer; the instrument may have missed data\n";
     if (CloseMidiOut(midi, *driver, tool.notices, ok ? -1 : 0) != MidiOk)
         ok = false;
     return ok ? kExitOk : tool.fail("sending failed");

@@ -2,7 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <jack/jack.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
 
 #include <algorithm>
 
@@ -139,4 +145,139 @@ TEST(MidiTransportE2E, VanishedPortIsABadDevice)
     jack_port_unregister(observer.client, sink);
     EXPECT_EQ(driver->openOutput(index), MidiBadDevice);
     EXPECT_EQ(driver->sendShort(0x643C90), MidiNotOpen);
+}
+
+namespace {
+
+// Waits up to timeoutMs for done(), polling.
+template <class Done>
+bool waitFor(Done done, int timeoutMs)
+{
+    for (int waited = 0; !done(); waited += 10) {
+        if (waited >= timeoutMs)
+            return false;
+        usleep(10000);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(MidiTransportE2E, OutputThatLeavesMidTransferEndsItWithAReason)
+{
+    JackObserver observer;
+    ASSERT_NE(observer.client, nullptr);
+    jack_port_t* sink = jack_port_register(observer.client, "leaving", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    ASSERT_NE(sink, nullptr);
+    ASSERT_EQ(jack_activate(observer.client), 0);
+    auto driver = makeSystemMidiDriver("KelvoraLeave");
+    const int index = indexOf(driver->outputNames(), jack_port_name(sink));
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(driver->outputLimit(index).maxMessage, 0u);
+    ASSERT_EQ(driver->openOutput(index), MidiOk);
+    const std::uint64_t generation = driver->portsGeneration();
+    ASSERT_EQ(driver->sendLong(makeSysEx(60000, 3)), MidiOk);
+    ASSERT_TRUE(waitFor([&] { return driver->transferState().sent > 1000; }, 10000));
+    EXPECT_TRUE(driver->outputAlive());
+
+    jack_port_unregister(observer.client, sink);
+    // Nothing waits for a queue that cannot drain.
+    EXPECT_TRUE(driver->waitIdle(5000));
+    const TransferReport report = driver->takeTransferReport();
+    EXPECT_NE(report.error, 0);
+    EXPECT_EQ(report.reason, "the output port has gone");
+    EXPECT_FALSE(driver->outputAlive());
+    EXPECT_TRUE(waitFor([&] { return driver->portsGeneration() > generation; }, 5000));
+    EXPECT_EQ(driver->sendLong(makeSysEx(10, 4)), MidiError);
+    EXPECT_EQ(driver->closeOutput(), MidiOk);
+}
+
+TEST(MidiTransportE2E, ServerThatStopsEndsTheTransferAndItsPortsComeBack)
+{
+    const std::string server = "kelvora_restart_" + std::to_string(getpid());
+    const std::string previous = std::getenv("JACK_DEFAULT_SERVER") ? std::getenv("JACK_DEFAULT_SERVER") : "";
+    setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    auto startServer = [&] {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("jackd", "jackd", "--no-realtime", "-n", server.c_str(), "-d", "dummy", "-r", "48000", "-p", "1024",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    };
+    auto openClient = [&](const char* name) {
+        jack_client_t* c = nullptr;
+        waitFor([&] { return (c = jack_client_open(name, JackNoStartServer, nullptr)) != nullptr; }, 10000);
+        return c;
+    };
+    pid_t jackd = -1;
+    auto stopServer = [&jackd](pid_t pid) {
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        jackd = -1;
+    };
+    // A failed assertion still stops the test's server and gives back the run's.
+    struct Cleanup {
+        std::function<void()> run;
+        ~Cleanup() { run(); }
+    } cleanup{[&] {
+        if (jackd > 0)
+            stopServer(jackd);
+        setenv("JACK_DEFAULT_SERVER", previous.c_str(), 1);
+    }};
+
+    jackd = startServer();
+    jack_client_t* sinkClient = openClient("kelvora_restart_sink");
+    ASSERT_NE(sinkClient, nullptr);
+    jack_port_t* sink = jack_port_register(sinkClient, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    ASSERT_EQ(jack_activate(sinkClient), 0);
+    const std::string sinkName = jack_port_name(sink);
+
+    auto driver = makeSystemMidiDriver("KelvoraRestart");
+    const int index = indexOf(driver->outputNames(), sinkName);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(driver->openOutput(index), MidiOk);
+    const std::uint64_t generation = driver->portsGeneration();
+    ASSERT_EQ(driver->sendLong(makeSysEx(60000, 5)), MidiOk);
+    ASSERT_TRUE(waitFor([&] { return driver->transferState().sent > 1000; }, 10000));
+
+    stopServer(jackd);
+    EXPECT_TRUE(waitFor([&] { return !driver->outputAlive(); }, 5000));
+    EXPECT_TRUE(driver->waitIdle(5000));
+    const TransferReport report = driver->takeTransferReport();
+    EXPECT_NE(report.error, 0);
+    EXPECT_EQ(report.reason, "the JACK server stopped");
+    EXPECT_GT(driver->portsGeneration(), generation);
+    EXPECT_EQ(driver->closeOutput(), MidiOk);   // does not hang on the dead server
+    EXPECT_EQ(indexOf(driver->outputNames(), sinkName), -1);
+    // The test's own client of the dead server is left as it is: libjack (JACK2) frees what
+    // its clients share when the driver's client closes, and closing a second one crashes.
+
+    // The server is back: a new client, and the port is listed again.
+    const std::uint64_t down = driver->portsGeneration();
+    jackd = startServer();
+    sinkClient = openClient("kelvora_restart_sink");
+    ASSERT_NE(sinkClient, nullptr);
+    sink = jack_port_register(sinkClient, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    ASSERT_EQ(jack_activate(sinkClient), 0);
+    int again = -1;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            again = driver->portsGeneration() > down ? indexOf(driver->outputNames(), jack_port_name(sink)) : -1;
+            return again >= 0;
+        },
+        10000));
+    ASSERT_GE(again, 0);
+    ASSERT_EQ(driver->openOutput(again), MidiOk);
+    EXPECT_TRUE(driver->outputAlive());
+    EXPECT_EQ(driver->sendShort(0x403C90), MidiOk);
+    EXPECT_TRUE(driver->waitIdle(5000));
+    EXPECT_EQ(driver->closeOutput(), MidiOk);
+    driver.reset();
+    jack_client_close(sinkClient);
 }

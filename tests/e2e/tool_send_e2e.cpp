@@ -56,7 +56,9 @@ TEST(ToolSendE2E, ArrangementStyleAndProgramDumpsArriveByteExact)
     for (const char* file : {"arr.syx", "sty.syx", "pcg.syx"}) {
         const ToolResult sent = runTool({"send", "--port", peer.inPort(), f.file(file)});
         EXPECT_EQ(sent.status, 0) << file << ": " << sent.err;
-        EXPECT_EQ(sent.err, "") << file;
+        // The bytes must arrive whole all the same (checked below); xruns on a loaded machine
+        // are only reported.
+        EXPECT_TRUE(e2e::quietOrInterrupted(sent.err)) << file << ": " << sent.err;
     }
     const SyxContent pcg = SplitSyx(slurp(f.file("pcg.syx")));
     ASSERT_EQ(pcg.messages.size(), 4u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "midi/CombinedMidiDriver.h"
 #include "midi/MemoryMidiDriver.h"
 
@@ -80,4 +82,81 @@ TEST(CombinedMidiDriver, MissingBackendOffersNoPortsAndStreamErrorsSurface)
     EXPECT_EQ(driver.takeStreamError(), 0);
     EXPECT_EQ(driver.closeOutput(), MidiOk);
     EXPECT_EQ(driver.sendShort(0x90), MidiNotOpen);
+}
+
+namespace {
+// A backend whose outputs carry a limit.
+class LimitedDriver : public MemoryMidiDriver {
+public:
+    using MemoryMidiDriver::MemoryMidiDriver;
+    std::vector<OutputLimit> limits;
+    OutputLimit outputLimit(int index) override
+    {
+        return index >= 0 && index < int(limits.size()) ? limits[std::size_t(index)] : OutputLimit{};
+    }
+    TransferReport report;
+    TransferReport takeTransferReport() override { return std::exchange(report, TransferReport{}); }
+};
+} // namespace
+
+TEST(CombinedMidiDriver, AdviceNamesThePortOfAnotherBackendAsListed)
+{
+    auto a = std::make_unique<MemoryMidiDriver>(
+        std::vector<std::string>{"Midi Through:Midi Through Port-0", "UM-ONE:UM-ONE MIDI 1", "E-MU XMidi1X1:E-MU XMidi1X1 MIDI 1"},
+        std::vector<std::string>{});
+    auto j = std::make_unique<LimitedDriver>(
+        std::vector<std::string>{"Midi-Bridge:UM-ONE:(playback_0) UM-ONE MIDI 1", "system:midi_playback_1", "peer:in",
+                                 "Midi-Bridge:Gone:(playback_0) Gone 1"},
+        std::vector<std::string>{});
+    j->limits = {{1024, "UM-ONE:UM-ONE MIDI 1"}, {1024, "E-MU-XMidi1X1"}, {}, {1024, "Gone:Gone 1"}};
+    std::vector<std::unique_ptr<MidiDriver>> v;
+    v.push_back(std::move(a));
+    v.push_back(std::move(j));
+    CombinedMidiDriver driver(std::move(v));
+    driver.outputNames();
+    EXPECT_EQ(driver.outputLimit(3).maxMessage, 1024u);
+    EXPECT_EQ(driver.outputLimit(3).advice, "UM-ONE:UM-ONE MIDI 1");
+    EXPECT_EQ(driver.outputLimit(4).advice, "E-MU XMidi1X1:E-MU XMidi1X1 MIDI 1");   // JACK2 alias form
+    EXPECT_EQ(driver.outputLimit(5).maxMessage, 0u);
+    EXPECT_EQ(driver.outputLimit(5).advice, "");
+    EXPECT_EQ(driver.outputLimit(6).advice, "Gone:Gone 1");   // not listed: the backend's own words
+    EXPECT_EQ(driver.outputLimit(0).maxMessage, 0u);
+    EXPECT_EQ(driver.outputLimit(7).maxMessage, 0u);
+}
+
+TEST(CombinedMidiDriver, FindAdvisedPort)
+{
+    const std::vector<std::string> names = {"Midi Through:Midi Through Port-0", "UM-ONE:UM-ONE MIDI 1", "UM-ONE:UM-ONE MIDI 2"};
+    EXPECT_EQ(findAdvisedPort(names, "UM-ONE:UM-ONE MIDI 2"), "UM-ONE:UM-ONE MIDI 2");
+    EXPECT_EQ(findAdvisedPort(names, "UM-ONE"), "UM-ONE:UM-ONE MIDI 1");
+    EXPECT_EQ(findAdvisedPort(names, "Midi-Through"), "Midi Through:Midi Through Port-0");
+    EXPECT_EQ(findAdvisedPort(names, "Other:Port"), "");
+    EXPECT_EQ(findAdvisedPort(names, ""), "");
+}
+
+TEST(CombinedMidiDriver, TransferReportJoinsTheBackends)
+{
+    auto a = std::make_unique<LimitedDriver>(std::vector<std::string>{"A:out"}, std::vector<std::string>{});
+    auto j = std::make_unique<LimitedDriver>(std::vector<std::string>{"J:out"}, std::vector<std::string>{});
+    LimitedDriver* alsa = a.get();
+    LimitedDriver* jack = j.get();
+    std::vector<std::unique_ptr<MidiDriver>> v;
+    v.push_back(std::move(a));
+    v.push_back(std::move(j));
+    CombinedMidiDriver driver(std::move(v));
+
+    alsa->report = {0, "", 2};
+    jack->report = {MidiError, "the output port has gone", 1};
+    TransferReport r = driver.takeTransferReport();
+    EXPECT_EQ(r.error, MidiError);
+    EXPECT_EQ(r.reason, "the output port has gone");
+    EXPECT_EQ(r.interruptions, 3u);
+    r = driver.takeTransferReport();
+    EXPECT_EQ(r.error, 0);
+    EXPECT_EQ(r.reason, "");
+    EXPECT_EQ(r.interruptions, 0u);
+
+    // The error was read through takeStreamError already: the reason still comes.
+    jack->report = {0, "the JACK server stopped", 0};
+    EXPECT_EQ(driver.takeTransferReport().reason, "the JACK server stopped");
 }

@@ -116,11 +116,43 @@ TEST(OutgoingQueue, LaterKeepsTheEventAndErrorDropsTheRest)
     EXPECT_EQ(q.pendingBytes(), 700u);
     q.pump(pacer, 0, 1, [&](int64_t, std::string_view) { ++calls; return OutgoingQueue::EmitOk; });
     EXPECT_EQ(q.pendingBytes(), 444u);
-    q.pump(pacer, 81920, 81921, [&](int64_t, std::string_view) { ++calls; return 7; });
+    EXPECT_EQ(q.pump(pacer, 81920, 81921, [&](int64_t, std::string_view) { ++calls; return 7; }), 7);
     EXPECT_EQ(calls, 3);
+    // The piece that went out is ended with F7, the rest is dropped.
+    EXPECT_EQ(q.pendingBytes(), 1u);
+    std::vector<std::string> ends;
+    q.pump(pacer, 200000, 200001, [&](int64_t, std::string_view b) { ends.emplace_back(b); return OutgoingQueue::EmitOk; });
+    EXPECT_EQ(ends, std::vector<std::string>{"\xF7"});
     EXPECT_TRUE(q.empty());
     EXPECT_EQ(q.takeError(), 7);
     EXPECT_EQ(q.takeError(), 0);   // reading clears it
+}
+
+TEST(OutgoingQueue, FailureOfTheClosingF7OrOfAFirstPieceLeavesNothing)
+{
+    OutgoingQueue q;
+    WirePacer pacer(1000000);
+    q.push(sysex(700));
+    q.pump(pacer, 0, 1, [](int64_t, std::string_view) { return OutgoingQueue::EmitOk; });
+    EXPECT_EQ(q.pump(pacer, 90000, 90001, [](int64_t, std::string_view) { return 5; }), 5);
+    EXPECT_EQ(q.pendingBytes(), 1u);
+    EXPECT_EQ(q.pump(pacer, 200000, 200001, [](int64_t, std::string_view) { return 9; }), 9);
+    EXPECT_TRUE(q.empty());
+    EXPECT_EQ(q.takeError(), 5);   // the first failure of the transfer
+
+    q.push(sysex(700));
+    EXPECT_EQ(q.pump(pacer, 300000, 300001, [](int64_t, std::string_view) { return 5; }), 5);
+    EXPECT_TRUE(q.empty());
+    EXPECT_FALSE(q.busy());
+
+    // A port that is gone gets no F7.
+    q.push(sysex(700));
+    q.pump(pacer, 400000, 400001, [](int64_t, std::string_view) { return OutgoingQueue::EmitOk; });
+    EXPECT_TRUE(q.busy());
+    EXPECT_TRUE(q.fail(3, false));
+    EXPECT_TRUE(q.empty());
+    EXPECT_EQ(q.takeError(), 5);   // not yet read
+    EXPECT_EQ(q.takeError(), 0);
 }
 
 TEST(OutgoingQueue, WaitIdleReturnsWhenAnotherThreadDrainsTheQueue)
@@ -259,8 +291,47 @@ TEST(StreamCycle, EventTooBigForAnEmptyBufferIsAStreamError)
     WirePacer pacer(48000);
     q.push(sysex(1000));
     FakeCycleBuffer buf(100);
-    streamCycle(q, pacer, buf, 0, 1024, false);
+    EXPECT_EQ(streamCycle(q, pacer, buf, 0, 1024, false), ENOBUFS);
     EXPECT_TRUE(buf.events.empty());
     EXPECT_TRUE(q.empty());
     EXPECT_NE(q.takeError(), 0);
+    EXPECT_EQ(jackFailureReason(ENOBUFS), "the JACK server's MIDI buffer was full (ENOBUFS)");
+    EXPECT_EQ(jackFailureReason(kJackPortGone), "the output port has gone");
+    EXPECT_EQ(jackFailureReason(kJackServerGone), "the JACK server stopped");
+}
+
+TEST(StreamCycle, RefusedWriteEndsTheSysExUnderWayWithF7AndDropsTheRest)
+{
+    OutgoingQueue q;
+    WirePacer pacer(48000);
+    const std::string dump = sysex(600, 4);
+    q.push(dump);
+    q.push(std::string("\x90\x3C\x64", 3));
+    FakeCycleBuffer first(4096);
+    EXPECT_EQ(streamCycle(q, pacer, first, 0, 2048, false), 0);
+    ASSERT_EQ(first.events.size(), 1u);   // 256 bytes take 3932.16 frames
+    EXPECT_EQ(first.events[0].bytes, dump.substr(0, 256));
+
+    FakeCycleBuffer full(0);   // the server's buffer has no room at all
+    EXPECT_EQ(streamCycle(q, pacer, full, 2048, 2048, false), ENOBUFS);
+    FakeCycleBuffer next(4096);
+    EXPECT_EQ(streamCycle(q, pacer, next, 4096, 2048, false), 0);
+    ASSERT_EQ(next.events.size(), 1u);
+    EXPECT_EQ(next.events[0].bytes, "\xF7");
+    EXPECT_TRUE(q.empty());
+    EXPECT_EQ(q.takeError(), MidiError);
+}
+
+TEST(OutgoingQueue, WholeMessagesAsOneEventEach)
+{
+    OutgoingQueue q;
+    WirePacer pacer(1000000);
+    const std::string a = sysex(1024, 1), b = sysex(9, 2);
+    q.push(a + b + "\xC0\x05", 1024);
+    const auto events = drain(q, pacer, 0);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].bytes, a);
+    EXPECT_EQ(events[1].bytes, b);
+    EXPECT_EQ(events[1].tick, 327680);   // 1024 bytes at 320 us each
+    EXPECT_EQ(events[2].bytes, "\xC0\x05");
 }

@@ -77,7 +77,9 @@ TEST(StreamThread, ErrorDropsTheQueueAndLaterMessagesStillGo)
     t.start();
     ASSERT_TRUE(q.waitIdle(10000));
     EXPECT_EQ(q.takeError(), MidiError);
-    EXPECT_EQ(rec.events.size(), 1u);
+    // The first piece went out: the message is ended with F7, the rest dropped.
+    ASSERT_EQ(rec.events.size(), 2u);
+    EXPECT_EQ(rec.events[1], "\xF7");
     const std::string next = sysex(10, 3);
     q.push(next);
     ASSERT_TRUE(q.waitIdle(10000));

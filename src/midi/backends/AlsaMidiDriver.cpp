@@ -102,6 +102,18 @@ void fillSubscription(const AlsaLibrary& alsa, const AlsaRoute& route, snd_seq_p
     alsa.snd_seq_port_subscribe_set_queue(sub, 0);
 }
 
+std::string alsaFailureReason(int err)
+{
+    if (alsaPortGone(err))
+        return "the output port has gone";
+    return std::string("the ALSA sequencer did not take the event (") + std::strerror(-err) + ")";
+}
+
+bool alsaPortGone(int err)
+{
+    return err == -ENOENT || err == -EPERM || err == -ENXIO || err == -ENODEV;
+}
+
 int alsaResult(int err)
 {
     if (err >= 0)
@@ -114,7 +126,11 @@ int alsaResult(int err)
 }
 
 // The sequencer client opens at the first listing of the ports.
-AlsaMidiDriver::AlsaMidiDriver(std::string clientName) : clientName_(std::move(clientName)) {}
+AlsaMidiDriver::AlsaMidiDriver(std::string clientName, const AlsaLibrary* library, StreamClock* clock)
+    : clientName_(std::move(clientName)), library_(library),
+      thread_(queue_, [this](std::string_view bytes) { return emit(bytes); }, kWireBytesPerSecond, clock)
+{
+}
 
 AlsaMidiDriver::~AlsaMidiDriver()
 {
@@ -128,20 +144,27 @@ bool AlsaMidiDriver::start()
 {
     if (seq_)
         return true;
-    const AlsaLibrary* alsa = alsaLibrary();
+    const AlsaLibrary* alsa = library_ ? library_ : alsaLibrary();
     if (!alsa)
         return false;   // libasound not installed: no ports
     alsa_ = alsa;
     // No sequencer (no snd-seq module, a container): no ports, and no messages on stderr.
     alsa_->snd_lib_error_set_handler(quietAlsa);
     snd_seq_t* seq = nullptr;
-    const int err = alsa_->snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0);
+    // Non-blocking: a full output pool is a retry of the stream thread, never a thread stuck
+    // in the kernel; reading the announcements never waits.
+    const int err = alsa_->snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
     alsa_->snd_lib_error_set_handler(nullptr);
     if (err < 0)
         return false;
     seq_ = seq;
     alsa_->snd_seq_set_client_name(seq_, clientName_.c_str());
     client_ = alsa_->snd_seq_client_id(seq_);
+    // A port nobody else sees that receives the system's announcements of ports and clients.
+    const int watch = alsa_->snd_seq_create_simple_port(seq_, "Kelvora watch", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                                        SND_SEQ_PORT_TYPE_APPLICATION);
+    if (watch >= 0)
+        alsa_->snd_seq_connect_from(seq_, watch, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
     return true;
 }
 
@@ -211,8 +234,12 @@ int AlsaMidiDriver::openOutput(int index)
     }
     ourPort_ = port;
     outAddr_ = dest;
-    outOpen_ = true;
+    queue_.dropAll();
+    queue_.takeError();
+    failure_ = 0;
+    outGone_ = false;
     broken_ = false;
+    outOpen_ = true;
     thread_.start();
     return MidiOk;
 }
@@ -221,7 +248,8 @@ int AlsaMidiDriver::closeOutput(int timeoutMs)
 {
     if (!outOpen_)
         return MidiNotOpen;
-    if (!queue_.waitIdle(timeoutMs))
+    // A port that left takes nothing more: nothing to wait for.
+    if (outGone_ || !queue_.waitIdle(timeoutMs))
         queue_.dropAll();   // the wait was abandoned
     thread_.stop();
     if (thruOn_)
@@ -279,14 +307,72 @@ int AlsaMidiDriver::emit(std::string_view bytes)
     if (!encodeAlsaEvent(bytes, ev))
         return OutgoingQueue::EmitOk;   // nothing ALSA can carry; splitMessages never makes one
     snd_seq_ev_set_source(&ev, ourPort_);
-    snd_seq_ev_set_subs(&ev);
+    snd_seq_ev_set_dest(&ev, outAddr_.client, outAddr_.port);
     snd_seq_ev_set_direct(&ev);
     const int err = alsa_->snd_seq_event_output_direct(seq_, &ev);
-    if (err < 0) {
+    if (err >= 0)
+        return OutgoingQueue::EmitOk;
+    if (err == -EAGAIN)
+        return OutgoingQueue::EmitLater;   // the pool is full: the same event again soon
+    int none = 0;
+    failure_.compare_exchange_strong(none, err);
+    if (alsaPortGone(err))
+        outGone_ = true;
+    else
         broken_ = true;
-        return alsaResult(err);
+    return alsaResult(err);
+}
+
+TransferReport AlsaMidiDriver::takeTransferReport()
+{
+    TransferReport report;
+    report.error = queue_.takeError();
+    // The reason stays until reported, also when the error was taken by takeStreamError.
+    const int err = failure_.exchange(0);
+    if (err != 0)
+        report.reason = alsaFailureReason(err);
+    return report;
+}
+
+void AlsaMidiDriver::readAnnouncements()
+{
+    snd_seq_event_t* ev = nullptr;
+    while (alsa_->snd_seq_event_input(seq_, &ev) >= 0 && ev) {
+        if (ev->source.client != SND_SEQ_CLIENT_SYSTEM)
+            continue;
+        const snd_seq_addr_t a = ev->data.addr;
+        switch (ev->type) {
+        case SND_SEQ_EVENT_CLIENT_START:
+        case SND_SEQ_EVENT_CLIENT_EXIT:
+        case SND_SEQ_EVENT_PORT_START:
+        case SND_SEQ_EVENT_PORT_EXIT:
+        case SND_SEQ_EVENT_PORT_CHANGE:
+            if (a.client == client_)
+                break;   // our own ports
+            ++generation_;
+            if (outOpen_ && a.client == outAddr_.client
+                && (ev->type == SND_SEQ_EVENT_CLIENT_EXIT || (ev->type == SND_SEQ_EVENT_PORT_EXIT && a.port == outAddr_.port)))
+                outGone_ = true;
+            break;
+        default:
+            break;
+        }
+        ev = nullptr;
     }
-    return OutgoingQueue::EmitOk;
+}
+
+std::uint64_t AlsaMidiDriver::portsGeneration()
+{
+    if (seq_)
+        readAnnouncements();
+    return generation_;
+}
+
+bool AlsaMidiDriver::outputAlive()
+{
+    if (seq_)
+        readAnnouncements();
+    return !outOpen_ || !outGone_;
 }
 
 } // namespace kelvora

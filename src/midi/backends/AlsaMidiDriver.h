@@ -1,11 +1,14 @@
 // MidiDriver on the ALSA sequencer: a client with one output port subscribed to the
-// chosen port; a driver thread streams the outgoing queue at the MIDI wire rate.
-// Thru is a subscription from the chosen input port to the chosen output port.
+// chosen port; a driver thread streams the outgoing queue at the MIDI wire rate, each
+// event addressed to the chosen port (so that a port that left is an error, not silence).
+// Thru is a subscription from the chosen input port to the chosen output port. A port of
+// its own, subscribed to the system announce port, counts the changes of the port list.
 #pragma once
 
 #include <alsa/asoundlib.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +32,8 @@
     F(snd_seq_port_subscribe_set_dest) F(snd_seq_port_subscribe_set_exclusive)                 \
     F(snd_seq_port_subscribe_set_time_update) F(snd_seq_port_subscribe_set_time_real)          \
     F(snd_seq_port_subscribe_set_queue) F(snd_seq_get_port_subscription)                       \
-    F(snd_seq_subscribe_port) F(snd_seq_unsubscribe_port) F(snd_seq_event_output_direct)
+    F(snd_seq_subscribe_port) F(snd_seq_unsubscribe_port) F(snd_seq_event_output_direct)       \
+    F(snd_seq_connect_from) F(snd_seq_event_input)
 
 namespace kelvora {
 
@@ -39,6 +43,11 @@ struct AlsaLibrary {
 
 // libasound, loaded at the first call; nullptr when it is not installed.
 const AlsaLibrary* alsaLibrary();
+
+// Why an event could not be written (err < 0 as libasound returns it), in a few words.
+std::string alsaFailureReason(int err);
+// True for the errors of a destination port that left (or no longer takes events).
+bool alsaPortGone(int err);
 
 // ---- Event production (pure, unit-tested) ----
 
@@ -66,7 +75,10 @@ int alsaResult(int err);
 
 class AlsaMidiDriver : public QueuedMidiDriver {
 public:
-    explicit AlsaMidiDriver(std::string clientName = "Kelvora");
+    // library: the functions to call (nullptr: libasound, loaded at the first listing);
+    // clock: the stream thread's time (nullptr: the steady clock). Both outlive the driver.
+    explicit AlsaMidiDriver(std::string clientName = "Kelvora", const AlsaLibrary* library = nullptr,
+                            StreamClock* clock = nullptr);
     ~AlsaMidiDriver() override;
 
     bool started() const { return seq_ != nullptr; }
@@ -76,9 +88,13 @@ public:
     int openOutput(int index) override;
     int closeOutput(int timeoutMs = -1) override;
     int openInput(int index) override;
+    TransferReport takeTransferReport() override;
+    // Reads the announcements the system sent since the last call.
+    std::uint64_t portsGeneration() override;
+    bool outputAlive() override;
 
 protected:
-    bool outputBroken() const override { return broken_; }
+    bool outputBroken() const override { return broken_ || outGone_; }
     int connectThru(bool& ours) override;
     int disconnectThru() override;
 
@@ -90,8 +106,10 @@ private:
     bool start();
     std::vector<Port> listPorts(bool outputs);
     int emit(std::string_view bytes);
+    void readAnnouncements();
 
     std::string clientName_;
+    const AlsaLibrary* library_;          // as given (nullptr: libasound)
     const AlsaLibrary* alsa_ = nullptr;   // set with seq_
     snd_seq_t* seq_ = nullptr;
     int client_ = -1;
@@ -100,9 +118,12 @@ private:
     int ourPort_ = -1;
     snd_seq_addr_t outAddr_{};
     snd_seq_addr_t inAddr_{};
-    std::atomic<bool> broken_{false};
+    std::atomic<bool> broken_{false};     // a write failed for another reason
+    std::atomic<bool> outGone_{false};    // the open output's port (or its client) left
+    std::atomic<int> failure_{0};         // the ALSA error that failed the transfer
+    std::uint64_t generation_ = 0;
 
-    StreamThread thread_{queue_, [this](std::string_view bytes) { return emit(bytes); }};
+    StreamThread thread_;
 };
 
 } // namespace kelvora

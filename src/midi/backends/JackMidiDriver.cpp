@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 
@@ -17,9 +19,12 @@ public:
     std::size_t maxEventSize() override { return jack_.jack_midi_max_event_size(buf_); }
     int write(uint32_t offset, std::string_view bytes) override
     {
-        return jack_.jack_midi_event_write(buf_, offset, reinterpret_cast<const jack_midi_data_t*>(bytes.data()),
-                                           bytes.size());
+        const int r = jack_.jack_midi_event_write(buf_, offset, reinterpret_cast<const jack_midi_data_t*>(bytes.data()),
+                                                  bytes.size());
+        written += r == 0 ? 1 : 0;
+        return r;
     }
+    int written = 0;
 
 private:
     const JackLibrary& jack_;
@@ -33,23 +38,39 @@ const JackLibrary* jackLibrary()
     return loadLibraryOnce<JackLibrary>("libjack.so.0");
 }
 
-void streamCycle(OutgoingQueue& queue, WirePacer& pacer, MidiCycleBuffer& buffer, int64_t cycleStart,
-                 uint32_t nframes, bool realtime)
+int streamCycle(OutgoingQueue& queue, WirePacer& pacer, MidiCycleBuffer& buffer, int64_t cycleStart,
+                uint32_t nframes, bool realtime)
 {
     bool wroteAny = false;
+    int failure = 0;
     queue.pump(
         pacer, cycleStart, cycleStart + nframes,
         [&](int64_t start, std::string_view bytes) {
-            if (bytes.size() > buffer.maxEventSize()) {
-                // Room comes back next cycle, unless the buffer was empty already.
-                return wroteAny ? OutgoingQueue::EmitLater : int(MidiError);
+            // Room comes back next cycle, unless the buffer was empty already.
+            int err = bytes.size() > buffer.maxEventSize() ? ENOBUFS
+                                                          : buffer.write(static_cast<uint32_t>(start - cycleStart), bytes);
+            if (err == 0) {
+                wroteAny = true;
+                return OutgoingQueue::EmitOk;
             }
-            if (buffer.write(static_cast<uint32_t>(start - cycleStart), bytes) != 0)
-                return wroteAny ? OutgoingQueue::EmitLater : int(MidiError);
-            wroteAny = true;
-            return OutgoingQueue::EmitOk;
+            if (wroteAny)
+                return OutgoingQueue::EmitLater;
+            failure = err > 0 ? err : -err;
+            return int(MidiError);
         },
         realtime);
+    return failure;
+}
+
+std::string jackFailureReason(int failure)
+{
+    switch (failure) {
+    case 0: return {};
+    case kJackPortGone: return "the output port has gone";
+    case kJackServerGone: return "the JACK server stopped";
+    case ENOBUFS: return "the JACK server's MIDI buffer was full (ENOBUFS)";
+    default: return std::string("the JACK server did not take the event (") + std::strerror(failure) + ")";
+    }
 }
 
 // libjack loads and the client opens at the first listing of the ports.
@@ -88,14 +109,23 @@ bool JackMidiDriver::start()
     client_ = c;
     shutDown_ = false;
     ownPrefix_ = std::string(jack_->jack_get_client_name(c)) + ":";
+    const char* version = jack_->jack_get_version_string();
+    serverVersion_ = version ? version : "";
+    pipewire_ = !pipewireVersion(serverVersion_).empty();
     pacer_.setTicksPerSecond(jack_->jack_get_sample_rate(c));
     jack_->jack_set_process_callback(c, &JackMidiDriver::processCallback, this);
     jack_->jack_on_shutdown(c, &JackMidiDriver::shutdownCallback, this);
+    jack_->jack_set_xrun_callback(c, &JackMidiDriver::xrunCallback, this);
+    jack_->jack_set_port_registration_callback(c, &JackMidiDriver::portRegistrationCallback, this);
     if (jack_->jack_activate(c) != 0) {
         jack_->jack_client_close(c);
         client_ = nullptr;
         return false;
     }
+    // A server reached again (or for the first time after none was there): new ports.
+    if (everStarted_)
+        generation_.fetch_add(1);
+    everStarted_ = true;
     return true;
 }
 
@@ -108,6 +138,7 @@ void JackMidiDriver::stop()
     jack_->jack_client_close(client_);
     client_ = nullptr;
     port_ = nullptr;
+    linked_ = false;
 }
 
 std::string JackMidiDriver::ownPortName() const
@@ -118,8 +149,9 @@ std::string JackMidiDriver::ownPortName() const
 std::vector<std::string> JackMidiDriver::listPorts(unsigned long flags)
 {
     std::vector<std::string> names;
-    // Listing only reconnects when no output is open, so an open port is never lost.
-    if (!outOpen_ && !start())
+    // Listing only reconnects when no output is open, so an open port is never lost (a
+    // client whose server stopped has nothing left to lose).
+    if ((!outOpen_ || shutDown_) && !start())
         return names;
     if (!client_ || shutDown_)
         return names;
@@ -138,7 +170,41 @@ std::vector<std::string> JackMidiDriver::listPorts(unsigned long flags)
 std::vector<std::string> JackMidiDriver::outputNames()
 {
     outs_ = listPorts(JackPortIsInput);   // ports that take MIDI in are our outputs
+    outLimits_.clear();
+    for (const auto& name : outs_)
+        outLimits_.push_back(judgeOutput(name));
     return outs_;
+}
+
+BridgeVerdict JackMidiDriver::judgeOutput(const std::string& name)
+{
+    jack_port_t* port = client_ ? jack_->jack_port_by_name(client_, name.c_str()) : nullptr;
+    if (!port)
+        return {};
+    JackPortFacts facts;
+    facts.serverVersion = serverVersion_;
+    facts.name = name;
+    facts.flags = static_cast<unsigned long>(jack_->jack_port_flags(port));
+    const char* type = jack_->jack_port_type(port);
+    facts.type = type ? type : "";
+    const std::size_t size = static_cast<std::size_t>(jack_->jack_port_name_size());
+    std::vector<char> first(size, '\0'), second(size, '\0');
+    char* aliases[2] = {first.data(), second.data()};
+    // pipewire-jack counts the aliases it has but leaves an empty first one in place when
+    // only the second is set: every non-empty buffer is taken.
+    if (jack_->jack_port_get_aliases(port, aliases) > 0)
+        for (char* a : aliases)
+            if (a[0] != '\0')
+                facts.aliases.emplace_back(a);
+    return judgeJackPort(facts);
+}
+
+OutputLimit JackMidiDriver::outputLimit(int index)
+{
+    if (index < 0 || index >= static_cast<int>(outLimits_.size()))
+        return {};
+    const BridgeVerdict& v = outLimits_[std::size_t(index)];
+    return OutputLimit{v.maxMessage, v.alsaPort};
 }
 
 std::vector<std::string> JackMidiDriver::inputNames()
@@ -163,8 +229,14 @@ int JackMidiDriver::openOutput(int index)
     if (err != 0 && err != EEXIST)
         return MidiError;
     outName_ = outs_[index];
+    openLimit_ = index < static_cast<int>(outLimits_.size()) ? outLimits_[std::size_t(index)].maxMessage : 0;
     queue_.dropAll();
+    queue_.takeError();
+    failure_ = 0;
+    xruns_ = 0;
     pacer_.reset();
+    linked_ = false;
+    outGone_ = false;
     outOpen_ = true;
     return MidiOk;
 }
@@ -173,6 +245,8 @@ bool JackMidiDriver::waitIdle(int timeoutMs)
 {
     if (!queue_.waitIdle(timeoutMs))
         return false;
+    if (outGone_ || shutDown_)
+        return true;
     // The last events sit in the buffer of the cycle that took them; two more cycles carry
     // them to the peers. A server that stops cycling is not waited for long.
     const uint64_t seen = cycles_.load();
@@ -186,15 +260,17 @@ int JackMidiDriver::closeOutput(int timeoutMs)
 {
     if (!outOpen_)
         return MidiNotOpen;
-    if (!waitIdle(timeoutMs))
+    // An output whose port or server went takes nothing more: nothing to wait for.
+    if (outGone_ || shutDown_ || !waitIdle(timeoutMs))
         queue_.dropAll();   // the wait was abandoned
     if (thruOn_)
         thruDisconnect();
     outOpen_ = false;
     int r = MidiOk;
-    if (client_ && !shutDown_)
+    if (client_ && !shutDown_ && port_)
         r = jack_->jack_port_disconnect(client_, port_) == 0 ? MidiOk : MidiError;
     outName_.clear();
+    openLimit_ = 0;
     return r;
 }
 
@@ -243,11 +319,52 @@ int JackMidiDriver::processCallback(jack_nframes_t nframes, void* arg)
     return static_cast<JackMidiDriver*>(arg)->process(nframes);
 }
 
+void JackMidiDriver::noteFailure(int failure)
+{
+    int none = 0;
+    failure_.compare_exchange_strong(none, failure);
+}
+
 void JackMidiDriver::shutdownCallback(void* arg)
 {
     auto* self = static_cast<JackMidiDriver*>(arg);
     self->shutDown_ = true;
-    self->queue_.dropAll(MidiError);
+    self->generation_.fetch_add(1);
+    if (self->queue_.busy())
+        self->noteFailure(kJackServerGone);
+    if (self->queue_.busy())
+        self->queue_.fail(MidiError, false);
+}
+
+int JackMidiDriver::xrunCallback(void* arg)
+{
+    auto* self = static_cast<JackMidiDriver*>(arg);
+    if (self->queue_.busy())
+        self->xruns_.fetch_add(1);
+    return 0;
+}
+
+void JackMidiDriver::portRegistrationCallback(jack_port_id_t, int, void* arg)
+{
+    static_cast<JackMidiDriver*>(arg)->generation_.fetch_add(1);
+}
+
+TransferReport JackMidiDriver::takeTransferReport()
+{
+    TransferReport report;
+    report.error = queue_.takeError();
+    // The reason stays until reported, also when the error was taken by takeStreamError.
+    report.reason = jackFailureReason(failure_.exchange(0));
+    report.interruptions = xruns_.exchange(0);
+    return report;
+}
+
+std::uint64_t JackMidiDriver::portsGeneration()
+{
+    // A server that went away is looked for again; listing then opens the client.
+    if (everStarted_ && (!client_ || shutDown_))
+        start();
+    return generation_.load();
 }
 
 int JackMidiDriver::process(jack_nframes_t nframes)
@@ -258,10 +375,25 @@ int JackMidiDriver::process(jack_nframes_t nframes)
         jack_->jack_midi_clear_buffer(buf);
         // Events written before the server's graph carries the new connection are lost, so
         // the queue waits until the port is connected (in the process thread this reads the
-        // current graph without waiting).
-        if (outOpen_ && jack_->jack_port_connected(port) > 0) {
+        // current graph without waiting). A connection seen and then gone is a port that
+        // left (or was taken away): the transfer fails instead of waiting for ever.
+        const bool connected = outOpen_ && jack_->jack_port_connected(port) > 0;
+        if (connected && !outGone_) {
+            linked_ = true;
             JackPortBuffer buffer(*jack_, buf);
-            streamCycle(queue_, pacer_, buffer, jack_->jack_last_frame_time(client_), nframes, true);
+            const int failure = streamCycle(queue_, pacer_, buffer, jack_->jack_last_frame_time(client_), nframes, true);
+            if (failure != 0)
+                noteFailure(failure);
+            // PipeWire leaves out the output of a client that finishes its cycle late ("client
+            // too slow") and tells nobody: events written in such a cycle may be lost.
+            if (pipewire_ && buffer.written > 0 && jack_->jack_frames_since_cycle_start(client_) >= nframes)
+                xruns_.fetch_add(1);
+        } else if (outOpen_ && linked_) {
+            outGone_ = true;
+            if (queue_.busy()) {
+                noteFailure(kJackPortGone);
+                queue_.fail(MidiError, false, true);   // tried again next cycle when busy
+            }
         }
     }
     cycles_.fetch_add(1);

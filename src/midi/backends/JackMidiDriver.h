@@ -1,6 +1,10 @@
 // MidiDriver on JACK: a client with one MIDI out port connected to the chosen JACK MIDI
 // input port; the process callback streams the outgoing queue at the MIDI wire rate.
 // Thru is a JACK connection from the chosen output port to the chosen input port.
+// A port behind a bridge that carries only whole short messages (BridgedPorts.h) takes
+// each message as one event and refuses longer ones. The port registration callback and
+// the server's shutdown count the changes of the port list; a client that lost its server
+// is replaced by a new one when the server is back.
 #pragma once
 
 #include <jack/jack.h>
@@ -15,6 +19,7 @@
 
 #include "midi/OutgoingQueue.h"
 #include "midi/QueuedMidiDriver.h"
+#include "midi/backends/BridgedPorts.h"
 #include "midi/backends/SharedLibrary.h"
 
 // The functions of libjack the driver calls.
@@ -25,7 +30,10 @@
     F(jack_get_ports) F(jack_free) F(jack_port_by_name) F(jack_port_register) F(jack_port_name) \
     F(jack_connect) F(jack_disconnect) F(jack_port_disconnect) F(jack_port_connected)           \
     F(jack_port_connected_to) F(jack_port_get_buffer) F(jack_last_frame_time)                  \
-    F(jack_midi_clear_buffer) F(jack_midi_max_event_size) F(jack_midi_event_write)
+    F(jack_midi_clear_buffer) F(jack_midi_max_event_size) F(jack_midi_event_write)             \
+    F(jack_get_version_string) F(jack_port_flags) F(jack_port_type) F(jack_port_get_aliases)   \
+    F(jack_port_name_size) F(jack_set_xrun_callback) F(jack_set_port_registration_callback)  \
+    F(jack_frames_since_cycle_start)
 
 namespace kelvora {
 
@@ -43,15 +51,21 @@ public:
     virtual ~MidiCycleBuffer() = default;
     // Largest event that still fits.
     virtual std::size_t maxEventSize() = 0;
-    // 0 on success.
+    // 0 on success, else the error number (ENOBUFS: no room).
     virtual int write(uint32_t offset, std::string_view bytes) = 0;
 };
 
 // Streams the queue into one cycle of nframes starting at frame cycleStart. Events are
-// paced by pacer (in frames); an event that does not fit waits for the next cycle, and an
-// event too big for an empty buffer is a stream error.
-void streamCycle(OutgoingQueue& queue, WirePacer& pacer, MidiCycleBuffer& buffer, int64_t cycleStart,
-                 uint32_t nframes, bool realtime);
+// paced by pacer (in frames); an event that does not fit after others of the same cycle
+// waits for the next cycle, and one that an empty buffer does not take fails the transfer
+// (its error number, ENOBUFS when it is too big, is returned; 0 otherwise).
+int streamCycle(OutgoingQueue& queue, WirePacer& pacer, MidiCycleBuffer& buffer, int64_t cycleStart,
+                uint32_t nframes, bool realtime);
+
+// Why a JACK transfer failed: an error number of streamCycle, or one of these.
+inline constexpr int kJackPortGone = -1;
+inline constexpr int kJackServerGone = -2;
+std::string jackFailureReason(int failure);
 
 class JackMidiDriver : public QueuedMidiDriver {
 public:
@@ -68,9 +82,15 @@ public:
     int closeOutput(int timeoutMs = -1) override;
     int openInput(int index) override;
     bool waitIdle(int timeoutMs) override;
+    OutputLimit outputLimit(int index) override;
+    TransferReport takeTransferReport() override;
+    // Also tries a new client, at most once a second, when the server went away.
+    std::uint64_t portsGeneration() override;
+    bool outputAlive() override { return !outOpen_ || (!shutDown_ && !outGone_); }
 
 protected:
-    bool outputBroken() const override { return shutDown_; }
+    bool outputBroken() const override { return shutDown_ || outGone_; }
+    std::size_t outputMaxMessage() const override { return openLimit_; }
     int connectThru(bool& ours) override;
     int disconnectThru() override;
 
@@ -78,8 +98,12 @@ private:
     bool start();
     void stop();
     std::vector<std::string> listPorts(unsigned long flags);
+    BridgeVerdict judgeOutput(const std::string& name);
+    void noteFailure(int failure);
     static int processCallback(jack_nframes_t nframes, void* arg);
     static void shutdownCallback(void* arg);
+    static int xrunCallback(void* arg);
+    static void portRegistrationCallback(jack_port_id_t port, int registered, void* arg);
     int process(jack_nframes_t nframes);
 
     std::string clientName_;
@@ -94,7 +118,17 @@ private:
     bool startFailed_ = false;
     std::atomic<uint64_t> cycles_{0};      // process cycles run
     std::vector<std::string> outs_;
+    std::vector<BridgeVerdict> outLimits_;  // per entry of outs_
     std::vector<std::string> ins_;
+    std::string serverVersion_;            // of the server the client is on
+    bool pipewire_ = false;                // the server is PipeWire (pipewire-jack)
+    std::size_t openLimit_ = 0;            // longest message the open output carries (0: any)
+    std::atomic<bool> linked_{false};      // the process thread saw the output connected
+    std::atomic<bool> outGone_{false};     // ... and then no longer
+    std::atomic<int> failure_{0};          // why the transfer failed (see jackFailureReason)
+    std::atomic<std::size_t> xruns_{0};    // during transfers, since the last report
+    std::atomic<uint64_t> generation_{0};
+    bool everStarted_ = false;
     std::string outName_;
     std::string inName_;
     WirePacer pacer_{48000};

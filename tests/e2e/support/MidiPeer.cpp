@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -155,6 +156,13 @@ std::vector<std::string> MidiPeer::waitReceived(std::size_t count, int timeoutMs
         got = received();
     }
     return got;
+}
+
+bool quietOrInterrupted(const std::string& err)
+{
+    static const std::regex warning("kelvora-tool: the MIDI server reported [0-9]+ interruptions during the transfer; "
+                                    "the instrument may have missed data\n");
+    return err.empty() || std::regex_match(err, warning);
 }
 
 std::string makeSysEx(std::size_t n, int seed)

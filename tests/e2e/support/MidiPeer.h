@@ -41,6 +41,10 @@ private:
     bool ready_ = false;
 };
 
+// True when the standard error of a kelvora-tool send holds nothing, or only its warning
+// that the MIDI server reported interruptions (xruns: a loaded machine) while it sent.
+bool quietOrInterrupted(const std::string& err);
+
 // 7-bit SysEx message of n bytes (F0, data, F7); seed varies the data.
 std::string makeSysEx(std::size_t n, int seed = 0);
 

@@ -1,0 +1,80 @@
+#!/bin/sh
+# The headless PipeWire of the end-to-end tests that run through pipewire-jack, one per
+# test run (as jack_fixture.sh). pipewire-jack ignores JACK_DEFAULT_SERVER: the run's own
+# XDG_RUNTIME_DIR keeps its clients on this run's PipeWire and off any other.
+# Usage: pipewire_fixture.sh start|stop STATE_DIR CONFIG
+#        pipewire_fixture.sh run STATE_DIR -- COMMAND...   (COMMAND runs through pw-jack)
+# Without PipeWire installed, start and stop do nothing and run exits 77 (the test skips).
+set -eu
+action=$1
+dir=$2
+run=$PPID
+rundir="$dir/pwrun_$run"
+skip=77
+
+installed() {
+    command -v pipewire >/dev/null 2>&1 && command -v pw-jack >/dev/null 2>&1
+}
+
+stop_server() {
+    pidfile="$1/pipewire.pid"
+    if [ -f "$pidfile" ]; then
+        pid=$(cat "$pidfile")
+        if grep -q pipewire "/proc/$pid/cmdline" 2>/dev/null && kill "$pid" 2>/dev/null; then
+            i=0
+            while kill -0 "$pid" 2>/dev/null && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+            kill -9 "$pid" 2>/dev/null || true
+        fi
+    fi
+    [ -f "$1/pipewire.log" ] && mv "$1/pipewire.log" "$dir/pipewire_last.log"
+    rm -rf "$1"
+}
+
+case "$action" in
+start)
+    config=$3
+    installed || { echo "PipeWire is not installed: its tests skip"; exit 0; }
+    mkdir -p "$dir"
+    for old in "$dir"/pwrun_*; do
+        [ -d "$old" ] || continue
+        kill -0 "${old##*_}" 2>/dev/null || stop_server "$old"
+    done
+    rm -rf "$rundir"
+    mkdir -p "$rundir/xdg"
+    chmod 700 "$rundir/xdg"
+    XDG_RUNTIME_DIR="$rundir/xdg" PIPEWIRE_RUNTIME_DIR="$rundir/xdg" nohup pipewire -c "$config" \
+        </dev/null >"$rundir/pipewire.log" 2>&1 &
+    pid=$!
+    echo $pid >"$rundir/pipewire.pid"
+    i=0
+    while [ $i -lt 100 ] && kill -0 "$pid" 2>/dev/null; do
+        if [ -S "$rundir/xdg/pipewire-0" ]; then
+            echo "pipewire running (pid $pid, runtime $rundir/xdg)"
+            exit 0
+        fi
+        sleep 0.1
+        i=$((i + 1))
+    done
+    echo "pipewire did not start:" >&2
+    cat "$rundir/pipewire.log" >&2
+    stop_server "$rundir"
+    exit 1
+    ;;
+stop)
+    stop_server "$rundir"
+    ;;
+run)
+    shift 2
+    [ "${1:-}" = "--" ] && shift
+    installed || { echo "PipeWire is not installed: skipped"; exit $skip; }
+    [ -f "$rundir/pipewire.pid" ] || { echo "no PipeWire of this run" >&2; exit 1; }
+    export XDG_RUNTIME_DIR="$rundir/xdg" PIPEWIRE_RUNTIME_DIR="$rundir/xdg" KELVORA_E2E_DIR="$rundir"
+    # The JACK server of the other tests is not this one.
+    unset JACK_DEFAULT_SERVER
+    exec pw-jack "$@"
+    ;;
+*)
+    echo "usage: $0 start|stop STATE_DIR CONFIG | run STATE_DIR -- COMMAND..." >&2
+    exit 2
+    ;;
+esac
