@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 namespace kelvora {
 
@@ -19,6 +20,14 @@ std::string jackAliasForm(std::string name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '/' && c != '_' && c != ':' && c != '(' && c != ')')
             c = '-';
     return name;
+}
+
+// The backend held open after an open call that answered r.
+int adopt(int& held, int backend, int r)
+{
+    if (r == MidiOk)
+        held = backend;
+    return r;
 }
 
 } // namespace
@@ -96,6 +105,16 @@ bool CombinedMidiDriver::locateInput(int index, int& backend, int& local)
     return locate(inCounts_, index, backend, local);
 }
 
+MidiDriver* CombinedMidiDriver::outputDriver()
+{
+    return outBackend_ < 0 ? nullptr : backends_[outBackend_].get();
+}
+
+MidiDriver* CombinedMidiDriver::inputDriver()
+{
+    return inBackend_ < 0 ? nullptr : backends_[inBackend_].get();
+}
+
 int CombinedMidiDriver::openOutput(int index)
 {
     int b = -1, local = -1;
@@ -103,19 +122,12 @@ int CombinedMidiDriver::openOutput(int index)
         return MidiBadDevice;
     if (outBackend_ >= 0)
         closeOutput();
-    const int r = backends_[b]->openOutput(local);
-    if (r == MidiOk)
-        outBackend_ = b;
-    return r;
+    return adopt(outBackend_, b, backends_[b]->openOutput(local));
 }
 
 int CombinedMidiDriver::closeOutput(int timeoutMs)
 {
-    if (outBackend_ < 0)
-        return MidiNotOpen;
-    const int r = backends_[outBackend_]->closeOutput(timeoutMs);
-    outBackend_ = -1;
-    return r;
+    return release(outBackend_, [&](MidiDriver& d) { return d.closeOutput(timeoutMs); });
 }
 
 int CombinedMidiDriver::openInput(int index)
@@ -125,62 +137,21 @@ int CombinedMidiDriver::openInput(int index)
         return MidiBadDevice;
     if (inBackend_ >= 0)
         closeInput();
-    const int r = backends_[b]->openInput(local);
-    if (r == MidiOk)
-        inBackend_ = b;
-    return r;
+    return adopt(inBackend_, b, backends_[b]->openInput(local));
 }
 
 int CombinedMidiDriver::closeInput()
 {
-    if (inBackend_ < 0)
+    return release(inBackend_, [](MidiDriver& d) { return d.closeInput(); });
+}
+
+int CombinedMidiDriver::release(int& held, const std::function<int(MidiDriver&)>& close)
+{
+    if (held < 0)
         return MidiNotOpen;
-    const int r = backends_[inBackend_]->closeInput();
-    inBackend_ = -1;
+    const int r = close(*backends_[held]);
+    held = -1;
     return r;
-}
-
-int CombinedMidiDriver::startInput()
-{
-    return inBackend_ < 0 ? MidiNotOpen : backends_[inBackend_]->startInput();
-}
-
-int CombinedMidiDriver::stopInput()
-{
-    return inBackend_ < 0 ? MidiNotOpen : backends_[inBackend_]->stopInput();
-}
-
-int CombinedMidiDriver::thruConnect()
-{
-    if (inBackend_ < 0 || outBackend_ < 0)
-        return MidiNotOpen;
-    if (inBackend_ != outBackend_)
-        return MidiError;
-    return backends_[outBackend_]->thruConnect();
-}
-
-int CombinedMidiDriver::thruDisconnect()
-{
-    if (inBackend_ < 0 || outBackend_ < 0)
-        return MidiNotOpen;
-    if (inBackend_ != outBackend_)
-        return MidiError;
-    return backends_[outBackend_]->thruDisconnect();
-}
-
-int CombinedMidiDriver::sendShort(uint32_t packed)
-{
-    return outBackend_ < 0 ? MidiNotOpen : backends_[outBackend_]->sendShort(packed);
-}
-
-int CombinedMidiDriver::sendLong(const std::string& message)
-{
-    return outBackend_ < 0 ? MidiNotOpen : backends_[outBackend_]->sendLong(message);
-}
-
-std::size_t CombinedMidiDriver::pendingBytes()
-{
-    return outBackend_ < 0 ? 0 : backends_[outBackend_]->pendingBytes();
 }
 
 int CombinedMidiDriver::takeStreamError()
@@ -194,21 +165,6 @@ int CombinedMidiDriver::takeStreamError()
             first = e;
     }
     return first;
-}
-
-bool CombinedMidiDriver::waitIdle(int timeoutMs)
-{
-    return outBackend_ < 0 || backends_[outBackend_]->waitIdle(timeoutMs);
-}
-
-TransferState CombinedMidiDriver::transferState()
-{
-    return outBackend_ < 0 ? TransferState{} : backends_[outBackend_]->transferState();
-}
-
-CancelReport CombinedMidiDriver::cancelTransfer()
-{
-    return outBackend_ < 0 ? CancelReport{} : backends_[outBackend_]->cancelTransfer();
 }
 
 OutputLimit CombinedMidiDriver::outputLimit(int index)
@@ -257,11 +213,6 @@ std::uint64_t CombinedMidiDriver::portsGeneration()
         if (b)
             sum += b->portsGeneration();
     return sum;
-}
-
-bool CombinedMidiDriver::outputAlive()
-{
-    return outBackend_ < 0 || backends_[outBackend_]->outputAlive();
 }
 
 } // namespace kelvora

@@ -2,10 +2,11 @@
 // backend's ports first) and every call goes to the backend of the chosen port.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "midi/MidiDriver.h"
+#include "midi/ForwardingMidiDriver.h"
 
 namespace kelvora {
 
@@ -15,7 +16,7 @@ namespace kelvora {
 // when none is.
 std::string findAdvisedPort(const std::vector<std::string>& names, const std::string& advice);
 
-class CombinedMidiDriver : public MidiDriver {
+class CombinedMidiDriver : public ForwardingMidiDriver {
 public:
     // Backends in list order; a null backend (one that could not start) offers no ports.
     explicit CombinedMidiDriver(std::vector<std::unique_ptr<MidiDriver>> backends);
@@ -26,32 +27,27 @@ public:
     int closeOutput(int timeoutMs = -1) override;
     int openInput(int index) override;
     int closeInput() override;
-    int startInput() override;
-    int stopInput() override;
-    // Thru works only between ports of the same backend; otherwise MidiError.
-    int thruConnect() override;
-    int thruDisconnect() override;
-    int sendShort(uint32_t packed) override;
-    int sendLong(const std::string& message) override;
-    std::size_t pendingBytes() override;
     int takeStreamError() override;
-    bool waitIdle(int timeoutMs) override;
-    TransferState transferState() override;
-    CancelReport cancelTransfer() override;
     // The backend's limit; its advice becomes the name of that port in the combined list
     // when another backend lists it (the same name, or the first port of the same client).
     OutputLimit outputLimit(int index) override;
     TransferReport takeTransferReport() override;
     // The sum of the backends' generations.
     std::uint64_t portsGeneration() override;
-    bool outputAlive() override;
 
     // Backend and local index of a combined index; false when out of range.
     bool locateOutput(int index, int& backend, int& local);
     bool locateInput(int index, int& backend, int& local);
 
+protected:
+    // The backend of the open output / input; thru works only between ports of one backend.
+    MidiDriver* outputDriver() override;
+    MidiDriver* inputDriver() override;
+
 private:
     bool locate(const std::vector<std::size_t>& counts, int index, int& backend, int& local) const;
+    // Closes the backend held open (held: outBackend_ or inBackend_) and lets it go.
+    int release(int& held, const std::function<int(MidiDriver&)>& close);
 
     std::vector<std::unique_ptr<MidiDriver>> backends_;
     std::vector<std::string> outNames_;    // the last listing

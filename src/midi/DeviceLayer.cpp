@@ -59,6 +59,114 @@ void dropThru(MidiState& st, MenuModel& menu)
 std::string mnuDevMIDIOut(int index) { return "mnuDevMIDIOut_" + std::to_string(index); }
 std::string mnuDevMIDIIn(int index) { return "mnuDevMIDIIn_" + std::to_string(index); }
 
+namespace {
+
+// What tells the output from the input in the routines that open, close and choose a device.
+struct Direction {
+    bool output;
+    int MidiState::*device;       // the chosen index
+    bool MidiState::*open;
+    bool MidiState::*otherOpen;   // the other direction's device
+    std::string (*item)(int);     // its device menu item
+    int (*openPort)(MidiDriver&, int index);
+    int (*closePort)(MidiDriver&, int timeoutMs);
+    int locOpen;
+    int locClose;
+};
+
+constexpr Direction kOutput{
+    true, &MidiState::MidiOutDevice, &MidiState::MidiOutOpen, &MidiState::MidiInOpen, mnuDevMIDIOut,
+    [](MidiDriver& d, int index) { return d.openOutput(index); },
+    [](MidiDriver& d, int timeoutMs) { return d.closeOutput(timeoutMs); },
+    kLocOpenOut, kLocCloseOut};
+constexpr Direction kInput{
+    false, &MidiState::MidiInDevice, &MidiState::MidiInOpen, &MidiState::MidiOutOpen, mnuDevMIDIIn,
+    [](MidiDriver& d, int index) { return d.openInput(index); },
+    [](MidiDriver& d, int) { return d.closeInput(); },
+    kLocOpenIn, kLocCloseIn};
+
+int openDevice(const Direction& d, MidiState& st, MidiDriver& driver, Notices& notices)
+{
+    const int r = d.openPort(driver, st.*d.device);
+    st.MidiResult = r;
+    st.*d.open = r == MidiOk;
+    if (r == MidiOk) {
+        if (d.output) {
+            st.SysExEnabled = true;
+            st.ShortMsgEnabled = true;
+        }
+        return r;
+    }
+    if (r == MidiAllocated)
+        notices.ShowNotice(Notice::OutputInUse, kNoticeTitle);
+    else
+        ShowDeviceError(notices, kTextDeviceOpen, d.locOpen, r);
+    return r;
+}
+
+int closeDevice(const Direction& d, MidiState& st, MidiDriver& driver, Notices& notices, int timeoutMs)
+{
+    if (!(st.*d.open))
+        return MidiOk;
+    const int r = d.closePort(driver, timeoutMs);
+    st.*d.open = false;
+    st.MidiResult = r;
+    if (r != MidiOk)
+        ShowDeviceError(notices, kTextDeviceOpen, d.locClose, r);
+    if (d.output)
+        CheckMidiStream(st, driver, notices);
+    return r;
+}
+
+// Device k of the direction's menu clicked: the open device ticked again closes it, another
+// one replaces it. Another instrument may be behind another output: what the one before was
+// to hold is forgotten.
+void chooseDevice(const Direction& d, MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, int k)
+{
+    int& device = st.*d.device;
+    if (device == kNoDevice)
+        device = k;
+    const bool thruOn = menu.isChecked(kMnuMIDIThru);
+    if (device == k && menu.isChecked(d.item(k))) {
+        menu.setChecked(d.item(k), false);
+        closeDevice(d, st, driver, notices, -1);
+        if (d.output)
+            forgetTransfer(st, 0);
+        device = kNoDevice;
+        if (thruOn)
+            dropThru(st, menu);
+        menu.setEnabled(kMnuMIDIThru, false);
+        return;
+    }
+    if (device != k) {
+        if (device >= 0 && device < kMaxDevices)
+            menu.setChecked(d.item(device), false);
+        const bool wasOpen = st.*d.open;
+        closeDevice(d, st, driver, notices, -1);
+        if (wasOpen) {
+            if (d.output)
+                forgetTransfer(st, 0);
+            if (thruOn)
+                dropThru(st, menu);
+        }
+        device = k;
+    }
+    if (openDevice(d, st, driver, notices) != MidiOk) {
+        if (!d.output)
+            menu.setEnabled(kMnuMIDIThru, false);
+        return;
+    }
+    menu.setChecked(d.item(k), true);
+    if (st.*d.otherOpen)
+        menu.setEnabled(kMnuMIDIThru, true);
+    else if (d.output) {
+        menu.setChecked(kMnuMIDIThru, false);
+        menu.setEnabled(kMnuMIDIThru, false);
+    }
+}
+
+} // namespace
+
 std::string DeviceErrorSuffix(int location, int result)
 {
     std::string r = std::to_string(result);
@@ -104,57 +212,22 @@ void EnumerateMidiDevices(MidiState& st, MidiDriver& driver)
 
 int OpenMidiOut(MidiState& st, MidiDriver& driver, Notices& notices)
 {
-    const int r = driver.openOutput(st.MidiOutDevice);
-    st.MidiResult = r;
-    if (r == MidiOk) {
-        st.MidiOutOpen = true;
-        st.SysExEnabled = true;
-        st.ShortMsgEnabled = true;
-        return r;
-    }
-    st.MidiOutOpen = false;
-    if (r == MidiAllocated)
-        notices.ShowNotice(Notice::OutputInUse, kNoticeTitle);
-    else
-        ShowDeviceError(notices, kTextDeviceOpen, kLocOpenOut, r);
-    return r;
+    return openDevice(kOutput, st, driver, notices);
 }
 
 int OpenMidiIn(MidiState& st, MidiDriver& driver, Notices& notices)
 {
-    const int r = driver.openInput(st.MidiInDevice);
-    st.MidiResult = r;
-    st.MidiInOpen = r == MidiOk;
-    if (r == MidiAllocated)
-        notices.ShowNotice(Notice::OutputInUse, kNoticeTitle);
-    else if (r != MidiOk)
-        ShowDeviceError(notices, kTextDeviceOpen, kLocOpenIn, r);
-    return r;
+    return openDevice(kInput, st, driver, notices);
 }
 
 int CloseMidiOut(MidiState& st, MidiDriver& driver, Notices& notices, int timeoutMs)
 {
-    if (!st.MidiOutOpen)
-        return MidiOk;
-    const int r = driver.closeOutput(timeoutMs);
-    st.MidiOutOpen = false;
-    st.MidiResult = r;
-    if (r != MidiOk)
-        ShowDeviceError(notices, kTextDeviceOpen, kLocCloseOut, r);
-    CheckMidiStream(st, driver, notices);
-    return r;
+    return closeDevice(kOutput, st, driver, notices, timeoutMs);
 }
 
 int CloseMidiIn(MidiState& st, MidiDriver& driver, Notices& notices)
 {
-    if (!st.MidiInOpen)
-        return MidiOk;
-    const int r = driver.closeInput();
-    st.MidiInOpen = false;
-    st.MidiResult = r;
-    if (r != MidiOk)
-        ShowDeviceError(notices, kTextDeviceOpen, kLocCloseIn, r);
-    return r;
+    return closeDevice(kInput, st, driver, notices, -1);
 }
 
 int ThruConnect(MidiState& st, MidiDriver& driver)
@@ -358,73 +431,12 @@ void ChooseMidiOut(MidiState& st, MidiDriver& driver, Notices& notices, MenuMode
 {
     // The user's choice replaces the wait for a lost output's return.
     st.LostOutputName.clear();
-    if (st.MidiOutDevice == kNoDevice)
-        st.MidiOutDevice = k;
-    const bool thruOn = menu.isChecked(kMnuMIDIThru);
-    if (st.MidiOutDevice == k && menu.isChecked(mnuDevMIDIOut(k))) {
-        menu.setChecked(mnuDevMIDIOut(k), false);
-        CloseMidiOut(st, driver, notices);
-        forgetTransfer(st, 0);
-        st.MidiOutDevice = kNoDevice;
-        if (thruOn)
-            dropThru(st, menu);
-        menu.setEnabled(kMnuMIDIThru, false);
-        return;
-    }
-    if (st.MidiOutDevice != k) {
-        if (st.MidiOutDevice >= 0 && st.MidiOutDevice < kMaxDevices)
-            menu.setChecked(mnuDevMIDIOut(st.MidiOutDevice), false);
-        const bool wasOpen = st.MidiOutOpen;
-        CloseMidiOut(st, driver, notices);
-        if (wasOpen) {
-            // Another instrument may be behind the next output.
-            forgetTransfer(st, 0);
-            if (thruOn)
-                dropThru(st, menu);
-        }
-        st.MidiOutDevice = k;
-    }
-    if (OpenMidiOut(st, driver, notices) != MidiOk)
-        return;
-    menu.setChecked(mnuDevMIDIOut(k), true);
-    if (!st.MidiInOpen) {
-        menu.setChecked(kMnuMIDIThru, false);
-        menu.setEnabled(kMnuMIDIThru, false);
-    } else {
-        menu.setEnabled(kMnuMIDIThru, true);
-    }
+    chooseDevice(kOutput, st, driver, notices, menu, k);
 }
 
 void ChooseMidiIn(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, int k)
 {
-    if (st.MidiInDevice == kNoDevice)
-        st.MidiInDevice = k;
-    const bool thruOn = menu.isChecked(kMnuMIDIThru);
-    if (st.MidiInDevice == k && menu.isChecked(mnuDevMIDIIn(k))) {
-        menu.setChecked(mnuDevMIDIIn(k), false);
-        CloseMidiIn(st, driver, notices);
-        st.MidiInDevice = kNoDevice;
-        if (thruOn)
-            dropThru(st, menu);
-        menu.setEnabled(kMnuMIDIThru, false);
-        return;
-    }
-    if (st.MidiInDevice != k) {
-        if (st.MidiInDevice >= 0 && st.MidiInDevice < kMaxDevices)
-            menu.setChecked(mnuDevMIDIIn(st.MidiInDevice), false);
-        const bool wasOpen = st.MidiInOpen;
-        CloseMidiIn(st, driver, notices);
-        if (wasOpen && thruOn)
-            dropThru(st, menu);
-        st.MidiInDevice = k;
-    }
-    if (OpenMidiIn(st, driver, notices) != MidiOk) {
-        menu.setEnabled(kMnuMIDIThru, false);
-        return;
-    }
-    menu.setChecked(mnuDevMIDIIn(k), true);
-    if (st.MidiOutOpen)
-        menu.setEnabled(kMnuMIDIThru, true);
+    chooseDevice(kInput, st, driver, notices, menu, k);
 }
 
 void ClickMidiThru(MidiState& st, MidiDriver& driver, MenuModel& menu)
