@@ -92,8 +92,9 @@ public:
     QTimer* TimerArrU(int k) const { return timerArrU_[k]; }   // k 1..16
     QTimer* Timer0() const;
 
-    // --- Open functions: one per menu command whose window belongs to a later
-    // subsystem. They live in frmMainOpen.cpp; an empty body does nothing yet. ---
+    // --- Document commands: new, open, save, print, recent files, Cut, the database
+    // update and the MIDI message monitor in frmMainOpen.cpp; Copy and Paste in
+    // frmMainClipboard.cpp; Compare and the SysEx files in frmMainSyx.cpp. ---
     void mnuNewArr_Click();
     void mnuNewPcg_Click();
     void mnuOpenArrU_Click();
@@ -106,7 +107,7 @@ public:
     void mnuTaglia_Click();
     void mnuCopia_Click();
     void mnuIncolla_Click();
-    // Compare (frmMainSyx.cpp): two selected arrangements in the comparison window.
+    // Compare: two selected arrangements in the comparison window.
     void mnuCompare_Click();
     // Export SysEx: what the active arrangement or program window sends, into a .syx file.
     void mnuExportSyx_Click();
@@ -118,7 +119,7 @@ public:
     // Byte 0 of the clipboard item (the kind it was copied from); none when empty.
     std::optional<int> ClipboardKind() const;
 
-    // --- Commands of the shell itself ---
+    // --- Commands of the shell itself (frmMain.cpp) ---
     void mnuChiudi_Click();
     void mnuWCascade_Click();
     void mnuGuida_Click();

@@ -1,4 +1,5 @@
-// The File and Edit commands of the main window that open, save and print documents.
+// The main window's document commands: new, open, save, print, recent files, Cut, the
+// database update and the MIDI message monitor.
 #include "shell/frmMain.h"
 
 #include <QMdiArea>
