@@ -1,5 +1,6 @@
 #include "formats/ArrFile.h"
 
+#include "base/CatalogueIds.h"
 #include "base/Notices.h"
 #include "formats/ArrImage.h"
 #include "base/FileErrors.h"
@@ -12,8 +13,6 @@ namespace kelvora {
 
 namespace {
 
-constexpr int kOpeningId = 111;          // "Opening "
-constexpr int kSavingId = 115;           // "Saving "
 constexpr int kSaveAsTitleId = 75;       // "Save file as"
 constexpr int kUntitledId = 81;          // "Untitled"
 constexpr int kFileNameNotValidId = 48;  // "File name not valid"
@@ -96,7 +95,7 @@ int syncStyles(Bytes& w, DocContext& ctx, bool deleteWhenAbsent)
 
 int writeArr(const Bytes& w, const std::string& target, DocContext& ctx)
 {
-    ctx.notices.StatusText = ctx.notices.text(kSavingId) + fileio::NameOf(target);
+    ctx.notices.StatusText = ctx.notices.text(kTextSaving) + fileio::NameOf(target);
     return WriteReported(target, arrImage(w), ctx.notices, ctx.notices.StatusText);
 }
 
@@ -116,7 +115,7 @@ int writePcg(Bytes& w, const std::string& base, DocContext& ctx)
 {
     const std::string ext = pcgExtension(w);
     const std::string target = fileio::ResolveExisting(base + ext);
-    ctx.notices.StatusText = ctx.notices.text(kSavingId) + fileio::NameOf(target);
+    ctx.notices.StatusText = ctx.notices.text(kTextSaving) + fileio::NameOf(target);
     if (WriteReported(target, pcgImage(w), ctx.notices, ctx.notices.StatusText) != 0)
         return 1;
     setByte(w, pcgimage::kModified, 0);
@@ -241,7 +240,7 @@ int arrFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers, Notices& notices
 
 int ArrFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
 {
-    notices.StatusText = notices.text(kOpeningId) + fileio::NameOf(path);
+    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
     bool failed = false;
     // One byte more than a file holds, to tell an oversized file from a good one.
     fileio::ReadOutcome r = ReadReported(path, arrfile::kSize + 1, notices, notices.StatusText, failed);
@@ -252,7 +251,7 @@ int ArrFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
 
 int ArrFileReadBytes(std::string_view bytes, const std::string& path, FileBuffers& buffers, Notices& notices)
 {
-    notices.StatusText = notices.text(kOpeningId) + fileio::NameOf(path);
+    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
     fileio::ReadOutcome r = fileio::OutcomeOfBytes(bytes, arrfile::kSize + 1);
     return arrFileAccept(r, buffers, notices);
 }

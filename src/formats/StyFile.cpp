@@ -1,5 +1,6 @@
 #include "formats/StyFile.h"
 
+#include "base/CatalogueIds.h"
 #include "base/Notices.h"
 #include "formats/ArrImage.h"
 #include "base/FileErrors.h"
@@ -10,7 +11,6 @@ namespace kelvora {
 using namespace styfile;
 
 namespace {
-constexpr int kOpeningId = 111;     // "Opening "
 constexpr int kResultInvalid = 1;
 constexpr int kResultMissing = 2;
 
@@ -58,7 +58,7 @@ int styFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers)
 
 int StyFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
 {
-    notices.StatusText = notices.text(kOpeningId) + fileio::NameOf(path);
+    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
     bool failed = false;
     fileio::ReadOutcome r = ReadReported(path, kImageMax, notices, notices.StatusText, failed);
     if (failed)
@@ -68,7 +68,7 @@ int StyFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
 
 int StyFileReadBytes(std::string_view bytes, const std::string& path, FileBuffers& buffers, Notices& notices)
 {
-    notices.StatusText = notices.text(kOpeningId) + fileio::NameOf(path);
+    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
     fileio::ReadOutcome r = fileio::OutcomeOfBytes(bytes, kImageMax);
     return styFileAccept(r, buffers);
 }
@@ -76,7 +76,7 @@ int StyFileReadBytes(std::string_view bytes, const std::string& path, FileBuffer
 int StyFileWrite(const Bytes& w, Notices& notices)
 {
     const std::string path = WindowFilePath(w, kExtension);
-    notices.StatusText = notices.text(kOpeningId) + fileio::NameOf(path);
+    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
     const std::size_t length = kData + roundUp(StyleDataLength(w, arrimage::kStyleTable), kRecord);
     // A table that claims more data than the window holds is not written.
     if (arrimage::kStyFile + length > w.size()) {

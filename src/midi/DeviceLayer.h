@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "base/CatalogueIds.h"
 #include "base/NoticeIds.h"
 
 #include "base/MenuModel.h"
@@ -24,7 +25,6 @@ inline constexpr int kLocCloseOut = 8;
 inline constexpr int kLocStream = 3;     // long message lost while streaming (as the SysEx sender reports it)
 
 // Catalogue ids of the device texts.
-inline constexpr int kTextDeviceAccess = 89;   // "Errore accesso dispositivo MIDI di uscita"
 inline constexpr int kTextDeviceOpen = 19;     // "Errore apertura Dispositivo MIDI di Uscita"
 inline constexpr int kTextOpeningDevice = 113; // "Apertura dispositivo MIDI"
 

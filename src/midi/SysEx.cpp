@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/CatalogueIds.h"
 #include "base/Notices.h"
 #include "formats/PcgImage.h"
 #include "midi/DeviceLayer.h"
@@ -14,7 +15,6 @@ using namespace sysex;
 
 namespace {
 
-constexpr int kErrorTextId = 89;   // "Error accessing MIDI output device"
 
 int refuse(MidiState& midi)
 {
@@ -44,7 +44,7 @@ void showTooLong(SysExLink& link, const OutputLimit& limit, std::size_t bytes)
 
 void reportFailure(SysExLink& link, int point, int result)
 {
-    std::string text = link.notices.text(kErrorTextId) + " (Cod Err:" + " " + std::to_string(point)
+    std::string text = link.notices.text(kTextDeviceAccess) + " (Cod Err:" + " " + std::to_string(point)
         + twoDigits(result) + ")";
     link.notices.ShowNotice(Notice::Bare, kNoticeTitle, text);
     link.midi.SysExEnabled = false;

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 
 #include "base/Bytes.h"
+#include "base/CatalogueIds.h"
 #include "session/Documents.h"
 #include "base/FileIo.h"
 #include "session/Registry.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr const char* kOpenFilter =
     "Arrangements (*.arr)|*.arr|Programs (*.pcg;*.pcc)|*.pcg;*.pcc| All files (*.*)|*.*|";
 constexpr int kOpenFileTextId = 67;   // "Open File"
-constexpr int kOpeningTextId = 111;   // "Opening "
 constexpr int kDialogArr = 1, kDialogPcg = 12;
 
 // OpenFileDialog results.
@@ -168,7 +168,7 @@ void frmMain::mnuRecentFile_Click(int index)
     if (index < 0 || index >= kRecentCount)
         return;
     const std::string path = rtrim(app.settings.RecentFiles[std::size_t(index)]);
-    app.notices.StatusText = app.notices.text(kOpeningTextId) + NameOf(path);
+    app.notices.StatusText = app.notices.text(kTextOpening) + NameOf(path);
     switch (RecentFileKind(path)) {
     case kDialogArr: {
         const int slot = FreeArrSlot(app.registry);

@@ -2,6 +2,7 @@
 #include <QListWidget>
 
 #include "base/Bytes.h"
+#include "base/CatalogueIds.h"
 #include "session/Documents.h"
 #include "base/FileIo.h"
 #include "session/Registry.h"
@@ -33,8 +34,6 @@ constexpr int kImportId = 161;        // "Import SysEx…"
 constexpr int kNotKelvoraId = 163;    // "The file _ does not hold Kelvora SysEx dumps ..."
 constexpr int kPickTwoId = 165;       // "Select two arrangements: ..."
 constexpr int kNoWindowId = 167;      // "No arrangement or program window is active"
-constexpr int kSavingId = 115;        // "Saving "
-constexpr int kOpeningId = 111;       // "Opening "
 // A .syx of Kelvora's dumps is at most 64 record dumps, a style dump and a program dump.
 constexpr std::size_t kImportLimit = 1 << 20;
 
@@ -126,7 +125,7 @@ void frmMain::mnuExportSyx_Click()
     const auto path = app.prompts.saveFile(req);
     if (!path || path->empty())
         return;
-    WriteReported(*path, out, app.notices, app.notices.text(kSavingId) + NameOf(*path));
+    WriteReported(*path, out, app.notices, app.notices.text(kTextSaving) + NameOf(*path));
 }
 
 void frmMain::mnuImportSyx_Click()
@@ -141,7 +140,7 @@ void frmMain::mnuImportSyx_Click()
     const std::string path = chosen->path;
     bool failed = false;
     const fileio::ReadOutcome read =
-        ReadReported(path, kImportLimit + 1, app.notices, app.notices.text(kOpeningId) + NameOf(path), failed);
+        ReadReported(path, kImportLimit + 1, app.notices, app.notices.text(kTextOpening) + NameOf(path), failed);
     if (failed)
         return;
     if (read.missing) {

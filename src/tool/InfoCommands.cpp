@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "base/TextEscape.h"
+#include "base/CatalogueIds.h"
 #include "formats/ArrImage.h"
 #include "formats/ArrWindowImage.h"
 #include "arrangements/Compare.h"
@@ -19,7 +20,6 @@ namespace kelvora::tool {
 
 namespace {
 
-constexpr int kOpeningId = 111;        // "Opening "
 constexpr std::size_t kSniff = 16;
 constexpr int kPlaces = 64;
 constexpr int kFirstUserStyle = 48;
@@ -115,7 +115,7 @@ int RunInfo(Tool& tool, const Args& args)
     if (args.size() != 1)
         return tool.usage();
     const std::string& path = args[0];
-    const std::string title = tool.notices.text(kOpeningId) + FileNameOf(path);
+    const std::string title = tool.notices.text(kTextOpening) + FileNameOf(path);
     bool failed = false;
     const fileio::ReadOutcome head = ReadReported(path, kSniff, tool.notices, title, failed);
     if (failed)

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "base/TextEscape.h"
+#include "base/CatalogueIds.h"
 #include "base/FileErrors.h"
 #include "base/FileIo.h"
 #include "midi/SysEx.h"
@@ -18,7 +19,6 @@ namespace kelvora::tool {
 namespace {
 
 constexpr const char* kClientName = "kelvora-tool";
-constexpr int kOpeningId = 111;                    // "Opening "
 constexpr std::size_t kSyxLimit = 64u << 20;       // larger files are not message files
 constexpr int kIdleMarginMs = 10000;               // beyond the time the wire needs
 
@@ -78,7 +78,7 @@ int RunSend(Tool& tool, const Args& args)
     // The whole file first: nothing goes out unless every byte belongs to a message.
     bool failed = false;
     const fileio::ReadOutcome in =
-        ReadReported(file, kSyxLimit + 1, tool.notices, tool.notices.text(kOpeningId) + FileNameOf(file), failed);
+        ReadReported(file, kSyxLimit + 1, tool.notices, tool.notices.text(kTextOpening) + FileNameOf(file), failed);
     if (failed)
         return tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(file)));
     if (in.missing)

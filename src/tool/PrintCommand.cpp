@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include "formats/ArrImage.h"
+#include "base/CatalogueIds.h"
 #include "formats/ArrWindowImage.h"
 #include "formats/ArrFile.h"
 #include "base/FileErrors.h"
@@ -18,7 +19,6 @@ namespace kelvora::tool {
 
 namespace {
 
-constexpr int kSavingId = 115; // "Saving "
 
 // Qt's own diagnostics (platform, fonts) stay off the tool's stderr.
 void quietQt(QtMsgType, const QMessageLogContext&, const QString&) {}
@@ -122,7 +122,7 @@ int RunPrint(Tool& tool, const Args& args)
     }
     qInstallMessageHandler(previous);
     if (err != 0) {
-        FileErrorNotice(tool.notices, err, FileOp::Write, tool.notices.text(kSavingId) + FileNameOf(out));
+        FileErrorNotice(tool.notices, err, FileOp::Write, tool.notices.text(kTextSaving) + FileNameOf(out));
         return tool.fail("cannot write " + FileNameOf(out));
     }
     return kExitOk;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "base/CatalogueIds.h"
 #include "base/TextEscape.h"
 #include "formats/ArrImage.h"
 #include "formats/ArrWindowImage.h"
@@ -23,7 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSavingId = 115;           // "Saving "
 constexpr uint8_t kContentPresent = 2;
 constexpr uint8_t kUserProgramFlag = 2;  // byte 5 of a user program window
 
@@ -190,7 +190,7 @@ bool WriteOutput(Tool& tool, const std::string& path, const Bytes& data)
 {
     if (data.empty())
         return tool.fail("nothing to write to " + FileNameOf(path)), false;
-    return WriteReported(path, data, tool.notices, tool.notices.text(kSavingId) + FileNameOf(path)) == 0;
+    return WriteReported(path, data, tool.notices, tool.notices.text(kTextSaving) + FileNameOf(path)) == 0;
 }
 
 } // namespace kelvora::tool

@@ -10,6 +10,7 @@
 #include <QComboBox>
 
 #include "base/Bytes.h"
+#include "base/CatalogueIds.h"
 #include "base/FileIo.h"
 #include "session/Registry.h"
 #include "session/App.h"
@@ -21,7 +22,6 @@
 namespace kelvora {
 
 namespace {
-constexpr int kCloseCaptionId = 8;  // "&Close"
 constexpr std::size_t kNumberWidth = 2;
 
 const char* bankTitle(int bank) { return bank == 1 ? "Arrangement A" : "Arrangement B"; }
@@ -66,7 +66,7 @@ void frmArrAB::Form_Load(int findIndex)
     KelvoraApp& a = app();
     // 1.
     loading_ = true;
-    buildControls(Latin1(a.notices.text(kCloseCaptionId)));
+    buildControls(Latin1(a.notices.text(kTextClose)));
     auto* label = new QLabel("Style", this);
     label->setObjectName("Label1");
     sideColumn()->addWidget(Text1);

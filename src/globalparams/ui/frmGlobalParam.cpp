@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "base/CatalogueIds.h"
 #include "session/Registry.h"
 #include "session/App.h"
 #include "uikit/MdiHost.h"
@@ -26,7 +27,6 @@ namespace kelvora {
 
 namespace {
 
-constexpr int kCloseCaptionId = 8;   // "&Chiudi" / "&Close"
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 400;
 constexpr int kTuneRange = 50;
@@ -225,7 +225,7 @@ void frmGlobalParam::buildControls()
     commGlobal_ = new QPushButton("GLOBAL", this);
     commGlobal_->setObjectName("CommGlobal");
     side->addWidget(commGlobal_);
-    commClose_ = new QPushButton(qs(host().app.notices.text(kCloseCaptionId)), this);
+    commClose_ = new QPushButton(qs(host().app.notices.text(kTextClose)), this);
     commClose_->setObjectName("CommClose");
     side->addWidget(commClose_);
 }

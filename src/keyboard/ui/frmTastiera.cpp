@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "base/CatalogueIds.h"
 #include "session/Registry.h"
 #include "session/App.h"
 #include "uikit/MdiHost.h"
@@ -30,7 +31,6 @@ using namespace keyboard;
 namespace {
 
 constexpr int kCaptionId = 106;        // "Tastiera" / "Keyboard"
-constexpr int kCloseCaptionId = 8;     // "&Chiudi" / "&Close"
 constexpr int kWindowWidth = 900;
 constexpr int kWindowHeight = 480;
 constexpr int kCaptionHeight = 15;      // octave captions, with the split marker below them
@@ -146,7 +146,7 @@ void frmTastiera::buildControls()
     commAllNoteOff_ = makeButton(this, "CommAllNoteOff", "All Notes Off");
     commArrPlay_ = makeButton(this, "CommArrPlay", "&ARR PLAY");
     commSongPlay_ = makeButton(this, "CommSongPlay", "&SONG PLAY");
-    commChiudi_ = makeButton(this, "CommChiudi", qs(host().app.notices.text(kCloseCaptionId)));
+    commChiudi_ = makeButton(this, "CommChiudi", qs(host().app.notices.text(kTextClose)));
     for (QPushButton* b : {commHoldChord_, commAllNoteOff_, commArrPlay_, commSongPlay_, commChiudi_})
         commands->addWidget(b);
     commands->addStretch(1);

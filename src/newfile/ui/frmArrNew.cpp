@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/CatalogueIds.h"
 #include "session/Documents.h"
 #include "base/FileIo.h"
 #include "session/Registry.h"
@@ -28,7 +29,6 @@ namespace kelvora {
 namespace {
 constexpr int kCaptionId = 80;            // "New File Arrangement"
 constexpr int kUntitledId = 81;           // "Untitled"
-constexpr int kCloseId = 8;               // "&Close"
 constexpr uint8_t kStylesPresent = 2;
 constexpr std::size_t kLoadedStyleNameSize = 24;
 
@@ -100,7 +100,7 @@ frmArrNew::frmArrNew(MdiHost& main, int slot, const Bytes& arrTemplate, const By
 void frmArrNew::Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTemplate)
 {
     loading_ = true;
-    buildControls(Latin1(app().notices.text(kCloseId)));
+    buildControls(Latin1(app().notices.text(kTextClose)));
     // No editor for a new file: its Edit button stays hidden.
     CommEdit->setVisible(false);
     CommEdit->setEnabled(false);

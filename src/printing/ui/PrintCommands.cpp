@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/Bytes.h"
+#include "base/CatalogueIds.h"
 #include "base/MenuModel.h"
 #include "base/Notices.h"
 #include "session/Registry.h"
@@ -21,7 +22,6 @@ namespace kelvora {
 namespace {
 
 constexpr int kPrintId = 122;        // "Stampa" / "Print"
-constexpr int kSavingId = 115;       // "Salva " / "Saving "
 constexpr const char* kPdfFilter = "PDF (*.pdf)";
 
 PrinterLookup printerLookup = &QPrinterInfo::defaultPrinter;
@@ -54,7 +54,7 @@ int printToChosenPdf(const std::string& image, const PageLayoutFn& layout, Notic
         const int err = PrintToPdf(path, layout);
         if (err == 0)
             return kPrinted;
-        const std::string title = notices.text(kSavingId) + fileio::NameOf(path);
+        const std::string title = notices.text(kTextSaving) + fileio::NameOf(path);
         if (!FileErrorNotice(notices, err, FileOp::Write, title))
             return kPrintFailed;
     }

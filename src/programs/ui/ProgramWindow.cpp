@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "base/Bytes.h"
+#include "base/CatalogueIds.h"
 #include "session/Registry.h"
 #include "session/App.h"
 #include "uikit/MdiHost.h"
@@ -23,7 +24,6 @@ namespace kelvora {
 
 namespace {
 constexpr int kChannels = 16;
-constexpr int kCloseId = 8;   // "&Chiudi" / "&Close"
 } // namespace
 
 void RefreshEditMenu(MenuModel& menus)
@@ -82,7 +82,7 @@ void ProgramWindow::buildControls(bool fixedFont)
 void ProgramWindow::finishControls()
 {
     side_->addStretch(1);
-    CommClose = new QPushButton(QString::fromStdString(app().notices.text(kCloseId)), this);
+    CommClose = new QPushButton(QString::fromStdString(app().notices.text(kTextClose)), this);
     CommClose->setObjectName("CommClose");
     side_->addWidget(CommClose);
     connect(CommClose, &QPushButton::clicked, this, [this] { closeWindow(); });
