@@ -13,7 +13,7 @@ struct Entry {
     std::string_view text;
 };
 
-// Italian texts at 1..128 and 160..169, English at id + 200; ids not listed are not in the catalogue.
+// Italian texts at 1..128, 160..169 and 190..199, English at id + 200; ids not listed are not in the catalogue.
 // Texts are UTF-8.
 constexpr Entry kEntries[] = {
     {1, "_"},
@@ -139,6 +139,16 @@ constexpr Entry kEntries[] = {
     {167, "Nessuna finestra di arrangiamenti o di programmi attiva"},
     {168, "Annulla"},
     {169, "Ripeti"},
+    {190, "Cerca Arrangement"},
+    {191, "Ce&rca Arrangement…"},
+    {192, "Risultati: "},
+    {193, "File saltati: "},
+    {194, "Indicizzazione degli arrangement "},
+    {195, "Nome"},
+    {196, "Stile"},
+    {197, "Posizione"},
+    {198, "Cerca:"},
+    {199, "Copiati solo gli arrangement di _"},
     {201, "_"},
     {202, "&File"},
     {203, "&View"},
@@ -262,6 +272,16 @@ constexpr Entry kEntries[] = {
     {367, "No arrangement or program window is active"},
     {368, "Undo"},
     {369, "Redo"},
+    {390, "Search Arrangements"},
+    {391, "Sea&rch Arrangements…"},
+    {392, "Results: "},
+    {393, "Files skipped: "},
+    {394, "Indexing arrangements "},
+    {395, "Name"},
+    {396, "Style"},
+    {397, "Place"},
+    {398, "Search:"},
+    {399, "Only the arrangements of _ were copied"},
 };
 
 std::string toString(std::string_view text) { return std::string(text.data(), text.size()); }

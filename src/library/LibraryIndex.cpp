@@ -6,6 +6,7 @@
 
 #include "base/Bytes.h"
 #include "formats/ArrFile.h"
+#include "formats/ArrWindowImage.h"
 #include "formats/DBArr.h"
 #include "formats/EditRecord.h"
 #include "formats/NameTables.h"
@@ -240,16 +241,20 @@ std::vector<LibrarySource> StaleSources(const std::vector<LibrarySource>& source
 
 // ---------------------------------------------------------------- the index
 
-void LibraryIndex::retain(const std::vector<LibrarySource>& sources)
+bool LibraryIndex::retain(const std::vector<LibrarySource>& sources)
 {
     position_.clear();
     for (std::size_t i = 0; i < sources.size(); ++i)
         position_.emplace(sources[i].fileID, i);
-    std::erase_if(files_, [this](const LibraryFile& f) { return !position_.contains(f.source.fileID); });
-    std::stable_sort(files_.begin(), files_.end(), [this](const LibraryFile& a, const LibraryFile& b) {
+    const auto before = [this](const LibraryFile& a, const LibraryFile& b) {
         return position_.at(a.source.fileID) < position_.at(b.source.fileID);
-    });
+    };
+    const std::size_t erased = std::erase_if(files_, [this](const LibraryFile& f) { return !position_.contains(f.source.fileID); });
+    if (erased == 0 && std::is_sorted(files_.begin(), files_.end(), before))
+        return false;
+    std::stable_sort(files_.begin(), files_.end(), before);
     dirty_ = true;
+    return true;
 }
 
 LibraryKnown LibraryIndex::known() const
@@ -268,6 +273,7 @@ void LibraryIndex::put(LibraryFile file)
     auto same = std::find_if(files_.begin(), files_.end(), [id](const LibraryFile& f) { return f.source.fileID == id; });
     if (same != files_.end()) {
         *same = std::move(file);
+        dirty_ = true;
     } else {
         const auto pos = position_.find(id);
         const std::size_t mine = pos == position_.end() ? position_.size() : pos->second;
@@ -275,9 +281,11 @@ void LibraryIndex::put(LibraryFile file)
             const auto p = position_.find(f.source.fileID);
             return p != position_.end() && p->second > mine;
         });
+        // A file put behind the others (the first reading) adds its rows; others rebuild them.
+        if (at != files_.end())
+            dirty_ = true;
         files_.insert(at, std::move(file));
     }
-    dirty_ = true;
 }
 
 void LibraryIndex::invalidate(const std::string& base)
@@ -324,14 +332,17 @@ std::uint32_t LibraryIndex::intern(const std::string& text, std::size_t nameFrom
 
 void LibraryIndex::build() const
 {
-    if (!dirty_)
+    if (dirty_) {
+        rows_.clear();
+        texts_.clear();
+        textIds_.clear();
+        builtFiles_ = 0;
+        dirty_ = false;
+    }
+    if (builtFiles_ == files_.size())
         return;
-    rows_.clear();
-    texts_.clear();
-    textIds_.clear();
     orders_.clear();
-    rows_.reserve(arrangementCount());
-    for (std::uint32_t fi = 0; fi < files_.size(); ++fi) {
+    for (std::uint32_t fi = std::uint32_t(builtFiles_); fi < files_.size(); ++fi) {
         const LibraryFile& f = files_[fi];
         for (std::uint32_t ai = 0; ai < f.arrangements.size(); ++ai) {
             const LibraryArrangement& a = f.arrangements[ai];
@@ -348,7 +359,7 @@ void LibraryIndex::build() const
             rows_.push_back(r);
         }
     }
-    dirty_ = false;
+    builtFiles_ = files_.size();
 }
 
 const std::vector<std::uint32_t>& LibraryIndex::order(LibrarySort key) const
@@ -482,6 +493,49 @@ LibraryHit LibraryIndex::hit(std::uint32_t row) const
     h.base = f.source.base;
     h.factory = f.source.factory;
     return h;
+}
+
+// ---------------------------------------------------------------- copying
+
+std::string LibraryListLine(std::string_view arrFile, int k, bool userFile)
+{
+    const std::string name = bytesAt(arrFile, arrfile::kNameTable + arrfile::kNameSize * std::size_t(k), arrfile::kNameSize);
+    const std::size_t rec = arrfile::kRecords + arrrecord::kSize * std::size_t(k);
+    const uint8_t style = byteAt(arrFile, rec + arrrecord::kStyle);
+    const bool user = userFile && !rtrim(name).empty() && style >= kFirstUserStyle && style <= kLastUserStyle
+        && byteAt(arrFile, rec + arrrecord::kStyleBank) == 0;
+    return TwoDigits(k) + (user ? " +" : "  ") + name;
+}
+
+bool LibraryClipDocument(const LibrarySource& source, const std::vector<int>& places, LibraryFiles& files,
+                         ClipWindow& out)
+{
+    const fileio::ReadOutcome arr = files.read(arrPath(source, files), arrfile::kSize + 1);
+    if (arr.error || arr.missing || arr.size != arrfile::kSize || !ArrFileValid(arr.data))
+        return false;
+    std::string sty, pcg;
+    std::uintmax_t styLength = 0;
+    if (!source.factory) {
+        fileio::ReadOutcome s = files.read(files.resolve(source.base + styfile::kExtension), styfile::kImageMax);
+        if (validSty(s)) {
+            sty = std::move(s.data);
+            styLength = s.size;
+        }
+        fileio::ReadOutcome p = files.read(companionPcg(source.base, files), pcgfile::kSize + 1);
+        if (validPcg(p))
+            pcg = std::move(p.data);
+    }
+    const int kind = source.factory ? source.fileID : dockind::kUserArr;
+    out = ClipWindow{};
+    out.image = BuildArrWindowImage(arr.data, pcg, sty, styLength, kind, source.base);
+    out.rows.resize(kPlaces);
+    out.selected.assign(kPlaces, false);
+    for (int k = 0; k < kPlaces; ++k)
+        out.rows[std::size_t(k)] = LibraryListLine(arr.data, k, !source.factory);
+    for (int p : places)
+        if (p >= 0 && p < kPlaces)
+            out.selected[std::size_t(p)] = true;
+    return true;
 }
 
 } // namespace kelvora

@@ -14,6 +14,7 @@
 
 #include "base/FileIo.h"
 #include "library/LibraryQuery.h"
+#include "session/Clipboard.h"
 
 namespace kelvora {
 
@@ -116,8 +117,9 @@ std::vector<LibrarySource> StaleSources(const std::vector<LibrarySource>& source
 
 class LibraryIndex {
 public:
-    // Keeps only the files of sources, in their order (the natural order of the results).
-    void retain(const std::vector<LibrarySource>& sources);
+    // Keeps only the files of sources, in their order (the natural order of the results);
+    // true when that changed the index.
+    bool retain(const std::vector<LibrarySource>& sources);
     LibraryKnown known() const;
     // Puts a file read by ReadLibraryFile (replacing the one of the same file ID).
     void put(LibraryFile file);
@@ -161,10 +163,21 @@ private:
     std::unordered_map<int, std::size_t> position_; // file ID -> place among the sources
     // Flat rows and interned folded texts, rebuilt when files change.
     mutable bool dirty_ = true;
+    mutable std::size_t builtFiles_ = 0; // files_[0..builtFiles_) have their rows
     mutable std::vector<Row> rows_;
     mutable std::vector<Text> texts_;
     mutable std::unordered_map<std::string, std::uint32_t> textIds_;
     mutable std::unordered_map<int, std::vector<std::uint32_t>> orders_;
 };
+
+// Line k of an arrangement window's list: the two-digit place, " +" for an arrangement of a
+// user file that uses a user style (48..51, bank 0) or two spaces, and the name.
+std::string LibraryListLine(std::string_view arrFile, int k, bool userFile);
+
+// The clipboard's view of places of one library file, as its window would give it: the window
+// image (kind 1 or 2 for the banks, 3 with the style and program files beside it), the 64
+// list lines and the places selected. false when the file cannot be read as an arrangement file.
+bool LibraryClipDocument(const LibrarySource& source, const std::vector<int>& places, LibraryFiles& files,
+                         ClipWindow& out);
 
 } // namespace kelvora

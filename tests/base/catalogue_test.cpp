@@ -77,3 +77,11 @@ TEST(Catalogue, TextsOfSysExFilesCompareAndUndoInBothLanguages)
     EXPECT_EQ(catalogueEntry(364), "show all");
     EXPECT_EQ(catalogueEntry(360), "Export SysEx…");
 }
+
+TEST(Catalogue, TextsOfTheSearchWindowInBothLanguages)
+{
+    for (int id = 190; id <= 199; ++id)
+        EXPECT_TRUE(catalogueEntry(id) && catalogueEntry(id + 200)) << id;
+    EXPECT_EQ(catalogueEntry(390), "Search Arrangements");
+    EXPECT_EQ(catalogueEntry(190), "Cerca Arrangement");
+}
