@@ -83,6 +83,8 @@ QVariant LibraryResultsModel::data(const QModelIndex& index, int role) const
 
 QVariant LibraryResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == Qt::InitialSortOrderRole)
+        return Qt::AscendingOrder;
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= headers_.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     return headers_.at(section);
