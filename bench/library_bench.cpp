@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -163,6 +164,15 @@ void BM_QuerySortedByName(benchmark::State& state)
 }
 BENCHMARK(BM_QuerySortedByName)->Unit(benchmark::kMicrosecond);
 
+// CPU time of the calling thread: on a shared machine the wall time of one keystroke also
+// holds the time the thread waited for a core.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 // The search window's widgets on the results model, as frmSearchArr builds them; each
 // keystroke of "dance1" and back is timed from the key event to the end of its repaint.
 void BM_WindowKeystroke(benchmark::State& state)
@@ -197,8 +207,8 @@ void BM_WindowKeystroke(benchmark::State& state)
                                    Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace,
                                    Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace};
     const QString texts = "dance1";
-    double worst = 0;
-    double sum = 0;
+    double worst = 0, worstCpu = 0;
+    double sum = 0, sumCpu = 0;
     std::size_t count = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -206,19 +216,25 @@ void BM_WindowKeystroke(benchmark::State& state)
             QKeyEvent press(QEvent::KeyPress, keys[i], Qt::NoModifier, text);
             QKeyEvent release(QEvent::KeyRelease, keys[i], Qt::NoModifier, text);
             QElapsedTimer t;
+            const double cpu0 = threadCpuMs();
             t.start();
             QApplication::sendEvent(box, &press);
             QApplication::sendEvent(box, &release);
             window.repaint();
             QApplication::processEvents();
             const double ms = double(t.nsecsElapsed()) / 1e6;
+            const double cpu = threadCpuMs() - cpu0;
             worst = std::max(worst, ms);
+            worstCpu = std::max(worstCpu, cpu);
             sum += ms;
+            sumCpu += cpu;
             ++count;
         }
     }
     state.counters["worst_ms"] = worst;
     state.counters["mean_ms"] = count ? sum / double(count) : 0;
+    state.counters["worst_cpu_ms"] = worstCpu;
+    state.counters["mean_cpu_ms"] = count ? sumCpu / double(count) : 0;
 }
 BENCHMARK(BM_WindowKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
 

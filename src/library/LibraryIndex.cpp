@@ -1,7 +1,11 @@
 #include "library/LibraryIndex.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+
+#include <sys/stat.h>
 #include <numeric>
 
 #include "base/Bytes.h"
@@ -56,11 +60,6 @@ std::string companionPcg(const std::string& base, LibraryFiles& files)
     return files.resolve(base + pcgfile::kExtensionPcc);
 }
 
-std::string arrPath(const LibrarySource& source, LibraryFiles& files)
-{
-    return source.factory ? source.base : files.resolve(source.base + arrfile::kExtension);
-}
-
 bool validPcg(const fileio::ReadOutcome& r)
 {
     if (r.error || r.missing || r.size != pcgfile::kSize || r.data.size() != pcgfile::kSize)
@@ -74,17 +73,45 @@ bool validSty(const fileio::ReadOutcome& r)
     return !r.error && !r.missing && r.size > 0 && StyFileValid(r.data);
 }
 
-std::string programText(const NameTables& tables, uint8_t program, uint8_t bank, const std::string& pcg)
+constexpr std::size_t kRefs = 256 * 256; // (bank byte, program byte) or (style bank, style number)
+
+bool userProgram(uint8_t program, uint8_t bank) { return bank == kUserBank && program >= kFirstUserProgram; }
+bool userStyle(uint8_t style, uint8_t bank) { return bank == 0 && style >= kFirstUserStyle && style <= kLastUserStyle; }
+
+std::string refText(const NameTables& tables, uint8_t program, uint8_t bank, const std::string& user)
 {
-    std::string user;
-    if (bank == kUserBank && program >= kFirstUserProgram) {
-        const std::size_t u = program - kFirstUserProgram;
-        user = pcg.empty() ? kUserProgramFallback + std::to_string(u)
-                           : bytesAt(pcg, pcgfile::kNames + pcgfile::kNameSize * u, pcgfile::kNameSize);
-    }
     const ProgramRef ref = ProgramRefName(tables, program, bank, user);
     const std::string name = rtrim(ref.name);
     return ref.code + ref.digits + (name.empty() ? "" : " " + name);
+}
+
+// The texts of the factory references, made once per thread and name tables.
+const std::string& factoryRefText(const NameTables& tables, uint8_t program, uint8_t bank)
+{
+    thread_local const NameTables* cachedFor = nullptr;
+    thread_local std::vector<std::string> texts;
+    thread_local std::vector<bool> made;
+    if (cachedFor != &tables) {
+        texts.assign(kRefs, std::string());
+        made.assign(kRefs, false);
+        cachedFor = &tables;
+    }
+    const std::size_t i = std::size_t(bank) * 256 + program;
+    if (!made[i]) {
+        texts[i] = refText(tables, program, bank, {});
+        made[i] = true;
+    }
+    return texts[i];
+}
+
+std::string programText(const NameTables& tables, uint8_t program, uint8_t bank, const std::string& pcg)
+{
+    if (!userProgram(program, bank))
+        return factoryRefText(tables, program, bank);
+    const std::size_t u = program - kFirstUserProgram;
+    const std::string user = pcg.empty() ? kUserProgramFallback + std::to_string(u)
+                                         : bytesAt(pcg, pcgfile::kNames + pcgfile::kNameSize * u, pcgfile::kNameSize);
+    return refText(tables, program, bank, user);
 }
 
 std::string styleText(const NameTables& tables, uint8_t style, uint8_t bank, const std::string& sty)
@@ -95,11 +122,10 @@ std::string styleText(const NameTables& tables, uint8_t style, uint8_t bank, con
     return rtrim(StyleRefName(tables, style, bank, {}));
 }
 
-LibraryArrangement decode(const NameTables& tables, std::string_view arr, int k, const std::string& sty,
-                          const std::string& pcg)
+void decode(LibraryArrangement& a, const NameTables& tables, std::string_view arr, int k, const std::string& sty,
+            const std::string& pcg)
 {
     const std::size_t rec = arrfile::kRecords + arrrecord::kSize * std::size_t(k);
-    LibraryArrangement a;
     a.place = k;
     a.name = bytesAt(arr, arrfile::kNameTable + arrfile::kNameSize * std::size_t(k), arrfile::kNameSize);
     a.styleNumber = byteAt(arr, rec + arrrecord::kStyle);
@@ -108,10 +134,62 @@ LibraryArrangement decode(const NameTables& tables, std::string_view arr, int k,
     a.tempo = DisplayedTempo(byteAt(arr, rec + arrrecord::kTempo));
     for (int t = 0; t < kLibraryTracks; ++t) {
         const std::size_t track = rec + arrrecord::trackOffset(t);
-        a.programs[std::size_t(t)] = programText(tables, byteAt(arr, track + arrrecord::kTrackProgram),
-                                                 byteAt(arr, track + arrrecord::kTrackBank), pcg);
+        const uint8_t program = byteAt(arr, track + arrrecord::kTrackProgram);
+        const uint8_t bank = byteAt(arr, track + arrrecord::kTrackBank);
+        a.programRefs[std::size_t(t)] = {program, bank};
+        a.programs[std::size_t(t)] = programText(tables, program, bank, pcg);
     }
-    return a;
+}
+
+// The files of a source: the arrangement file and the style and program files beside it.
+struct SourcePaths {
+    std::string arr, sty, pcg; // sty and pcg empty for the factory banks
+};
+
+SourcePaths sourcePaths(const LibrarySource& source, LibraryFiles& files)
+{
+    if (source.factory)
+        return {source.base, {}, {}};
+    return {files.resolve(source.base + arrfile::kExtension), files.resolve(source.base + styfile::kExtension),
+            companionPcg(source.base, files)};
+}
+
+std::array<LibraryStamp, 3> stampsOf(const SourcePaths& p, LibraryFiles& files)
+{
+    std::array<LibraryStamp, 3> s;
+    s[kArrStamp] = files.stamp(p.arr);
+    if (!p.sty.empty())
+        s[kStyStamp] = files.stamp(p.sty);
+    if (!p.pcg.empty())
+        s[kPcgStamp] = files.stamp(p.pcg);
+    return s;
+}
+
+// The bytes of a source's files; false when the arrangement file is not one.
+struct SourceBytes {
+    std::string arr, sty, pcg;  // sty, pcg empty when missing or invalid
+    std::uintmax_t styLength = 0;
+};
+
+bool readSource(const SourcePaths& p, LibraryFiles& files, SourceBytes& out)
+{
+    fileio::ReadOutcome arr = files.read(p.arr, arrfile::kSize + 1);
+    if (arr.error || arr.missing || arr.size != arrfile::kSize || !ArrFileValid(arr.data))
+        return false;
+    out.arr = std::move(arr.data);
+    if (!p.sty.empty()) {
+        fileio::ReadOutcome s = files.read(p.sty, styfile::kImageMax);
+        if (validSty(s)) {
+            out.sty = std::move(s.data);
+            out.styLength = s.size;
+        }
+    }
+    if (!p.pcg.empty()) {
+        fileio::ReadOutcome g = files.read(p.pcg, pcgfile::kSize + 1);
+        if (validPcg(g))
+            out.pcg = std::move(g.data);
+    }
+    return true;
 }
 
 } // namespace
@@ -167,62 +245,66 @@ std::string DiskLibraryFiles::resolve(const std::string& path)
 
 LibraryStamp DiskLibraryFiles::stamp(const std::string& path)
 {
-    std::error_code ec;
-    const fs::directory_entry entry(path, ec);
-    if (ec || !entry.is_regular_file(ec))
+    // One status call per file: a library of a thousand files is stamped at every refresh.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
-    LibraryStamp s;
-    const auto size = entry.file_size(ec);
-    if (ec)
-        return {};
-    const auto time = entry.last_write_time(ec);
-    s.size = static_cast<long long>(size);
-    s.mtime = ec ? 0 : static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
-    return s;
+    constexpr long long kNanos = 1000000000LL;
+    return {static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec) * kNanos + st.st_mtim.tv_nsec};
 }
 
 fileio::ReadOutcome DiskLibraryFiles::read(const std::string& path, std::size_t limit)
 {
-    return fileio::ReadFilePrefix(path, limit);
+    fileio::ReadOutcome out;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            out.missing = true;
+        else
+            out.error = errno;
+        return out;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        out.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL; // a pipe would block
+        return out;
+    }
+    out.size = static_cast<std::uintmax_t>(st.st_size);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        out.error = errno;
+        return out;
+    }
+    out.data.resize(std::min<std::uintmax_t>(limit, out.size));
+    out.data.resize(std::fread(out.data.data(), 1, out.data.size(), f));
+    if (std::ferror(f))
+        out.error = EIO;
+    std::fclose(f);
+    return out;
 }
 
 std::array<LibraryStamp, 3> LibraryStamps(const LibrarySource& source, LibraryFiles& files)
 {
-    std::array<LibraryStamp, 3> s;
-    s[kArrStamp] = files.stamp(arrPath(source, files));
-    if (!source.factory) {
-        s[kStyStamp] = files.stamp(files.resolve(source.base + styfile::kExtension));
-        s[kPcgStamp] = files.stamp(companionPcg(source.base, files));
-    }
-    return s;
+    return stampsOf(sourcePaths(source, files), files);
 }
 
 LibraryFile ReadLibraryFile(const LibrarySource& source, LibraryFiles& files, const NameTables& tables)
 {
     LibraryFile f;
     f.source = source;
-    f.stamps = LibraryStamps(source, files);
-    const fileio::ReadOutcome arr = files.read(arrPath(source, files), arrfile::kSize + 1);
-    if (arr.error || arr.missing || arr.size != arrfile::kSize || !ArrFileValid(arr.data)) {
+    const SourcePaths paths = sourcePaths(source, files);
+    f.stamps = stampsOf(paths, files);
+    SourceBytes bytes;
+    if (!readSource(paths, files, bytes)) {
         f.skipped = true;
         return f;
     }
-    std::string sty, pcg;
-    if (!source.factory) {
-        fileio::ReadOutcome s = files.read(files.resolve(source.base + styfile::kExtension), styfile::kImageMax);
-        if (validSty(s))
-            sty = std::move(s.data);
-        fileio::ReadOutcome p = files.read(companionPcg(source.base, files), pcgfile::kSize + 1);
-        if (validPcg(p))
-            pcg = std::move(p.data);
-    }
     f.arrangements.reserve(kPlaces);
     for (int k = 0; k < kPlaces; ++k) {
-        const std::string_view name = std::string_view(arr.data).substr(
+        const std::string_view name = std::string_view(bytes.arr).substr(
             arrfile::kNameTable + arrfile::kNameSize * std::size_t(k), arrfile::kNameSize);
         if (name.find_first_not_of(' ') == std::string_view::npos)
             continue; // an empty slot
-        f.arrangements.push_back(decode(tables, arr.data, k, sty, pcg));
+        decode(f.arrangements.emplace_back(), tables, bytes.arr, k, bytes.sty, bytes.pcg);
     }
     return f;
 }
@@ -330,12 +412,22 @@ std::uint32_t LibraryIndex::intern(const std::string& text, std::size_t nameFrom
     return it->second;
 }
 
+std::uint32_t LibraryIndex::internRef(std::vector<std::int32_t>& ids, std::size_t ref, const std::string& text,
+                                      std::size_t nameFrom) const
+{
+    if (ids[ref] < 0)
+        ids[ref] = std::int32_t(intern(text, nameFrom));
+    return std::uint32_t(ids[ref]);
+}
+
 void LibraryIndex::build() const
 {
-    if (dirty_) {
+    if (dirty_ || programIds_.empty()) {
         rows_.clear();
         texts_.clear();
         textIds_.clear();
+        programIds_.assign(kRefs, -1);
+        styleIds_.assign(kRefs, -1);
         builtFiles_ = 0;
         dirty_ = false;
     }
@@ -349,11 +441,20 @@ void LibraryIndex::build() const
             Row r{};
             r.file = fi;
             r.arrangement = ai;
-            r.name = intern(a.name, 0);
-            r.style = intern(a.style, 0);
+            r.name.fill(' ');
+            r.nameSize = uint8_t(std::min(a.name.size(), r.name.size()));
+            for (std::size_t i = 0; i < r.nameSize; ++i)
+                r.name[i] = FoldLatin1(a.name[i]);
+            const uint8_t style = uint8_t(a.styleNumber), styleBank = uint8_t(a.styleBank);
+            r.style = userStyle(style, styleBank) ? intern(a.style, 0)
+                                                  : internRef(styleIds_, std::size_t(styleBank) * 256 + style, a.style, 0);
             for (std::size_t t = 0; t < a.programs.size(); ++t) {
                 const std::size_t space = a.programs[t].find(' ');
-                r.programs[t] = intern(a.programs[t], space == std::string::npos ? a.programs[t].size() : space + 1);
+                const std::size_t nameFrom = space == std::string::npos ? a.programs[t].size() : space + 1;
+                const auto [program, bank] = a.programRefs[t];
+                r.programs[t] = userProgram(program, bank)
+                    ? intern(a.programs[t], nameFrom)
+                    : internRef(programIds_, std::size_t(bank) * 256 + program, a.programs[t], nameFrom);
             }
             r.tempo = a.tempo;
             rows_.push_back(r);
@@ -375,7 +476,8 @@ const std::vector<std::uint32_t>& LibraryIndex::order(LibrarySort key) const
     case LibrarySort::Natural: break;
     case LibrarySort::Name:
         std::stable_sort(o.begin(), o.end(), [this](std::uint32_t a, std::uint32_t b) {
-            return texts_[rows_[a].name].folded < texts_[rows_[b].name].folded;
+            return std::string_view(rows_[a].name.data(), rows_[a].nameSize)
+                < std::string_view(rows_[b].name.data(), rows_[b].nameSize);
         });
         break;
     case LibrarySort::Style:
@@ -444,7 +546,10 @@ std::vector<std::uint32_t> LibraryIndex::query(const LibraryQuery& q, LibrarySor
         for (const Prepared& p : prepared) {
             bool ok = false;
             switch (p.term->field) {
-            case QueryField::Any: ok = p.texts[r.name] || p.texts[r.style] || programMatch(r, p.texts); break;
+            case QueryField::Any:
+                ok = std::string_view(r.name.data(), r.nameSize).find(p.term->word) != std::string_view::npos
+                    || p.texts[r.style] || programMatch(r, p.texts);
+                break;
             case QueryField::Style: ok = p.texts[r.style]; break;
             case QueryField::Program: ok = programMatch(r, p.texts); break;
             case QueryField::File: ok = p.files[r.file]; break;
@@ -510,28 +615,16 @@ std::string LibraryListLine(std::string_view arrFile, int k, bool userFile)
 bool LibraryClipDocument(const LibrarySource& source, const std::vector<int>& places, LibraryFiles& files,
                          ClipWindow& out)
 {
-    const fileio::ReadOutcome arr = files.read(arrPath(source, files), arrfile::kSize + 1);
-    if (arr.error || arr.missing || arr.size != arrfile::kSize || !ArrFileValid(arr.data))
+    SourceBytes bytes;
+    if (!readSource(sourcePaths(source, files), files, bytes))
         return false;
-    std::string sty, pcg;
-    std::uintmax_t styLength = 0;
-    if (!source.factory) {
-        fileio::ReadOutcome s = files.read(files.resolve(source.base + styfile::kExtension), styfile::kImageMax);
-        if (validSty(s)) {
-            sty = std::move(s.data);
-            styLength = s.size;
-        }
-        fileio::ReadOutcome p = files.read(companionPcg(source.base, files), pcgfile::kSize + 1);
-        if (validPcg(p))
-            pcg = std::move(p.data);
-    }
     const int kind = source.factory ? source.fileID : dockind::kUserArr;
     out = ClipWindow{};
-    out.image = BuildArrWindowImage(arr.data, pcg, sty, styLength, kind, source.base);
+    out.image = BuildArrWindowImage(bytes.arr, bytes.pcg, bytes.sty, bytes.styLength, kind, source.base);
     out.rows.resize(kPlaces);
     out.selected.assign(kPlaces, false);
     for (int k = 0; k < kPlaces; ++k)
-        out.rows[std::size_t(k)] = LibraryListLine(arr.data, k, !source.factory);
+        out.rows[std::size_t(k)] = LibraryListLine(bytes.arr, k, !source.factory);
     for (int p : places)
         if (p >= 0 && p < kPlaces)
             out.selected[std::size_t(p)] = true;

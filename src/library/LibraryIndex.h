@@ -73,6 +73,8 @@ struct LibraryArrangement {
     int styleBank = 0;
     int tempo = 0;                 // 40..240
     std::array<std::string, kLibraryTracks> programs; // "A11 Piano": code, digits, name
+    // The references as stored: (program byte, bank byte) per track.
+    std::array<std::array<std::uint8_t, 2>, kLibraryTracks> programRefs{};
 };
 
 // One file as read: why it was skipped, or its arrangements (empty slots left out).
@@ -145,8 +147,9 @@ private:
     struct Row {
         std::uint32_t file;      // index in files_
         std::uint32_t arrangement;
-        std::uint32_t name;      // strings
-        std::uint32_t style;
+        std::array<char, 10> name; // folded
+        std::uint8_t nameSize;
+        std::uint32_t style;     // texts_
         std::array<std::uint32_t, kLibraryTracks> programs;
         int tempo;
     };
@@ -156,6 +159,9 @@ private:
     };
     void build() const;
     std::uint32_t intern(const std::string& text, std::size_t nameFrom) const;
+    // A text by the reference it comes from: every file names a factory program or style alike.
+    std::uint32_t internRef(std::vector<std::int32_t>& ids, std::size_t ref, const std::string& text,
+                            std::size_t nameFrom) const;
     const std::vector<std::uint32_t>& order(LibrarySort key) const;
 
     std::vector<LibraryFile> files_;
@@ -167,6 +173,8 @@ private:
     mutable std::vector<Row> rows_;
     mutable std::vector<Text> texts_;
     mutable std::unordered_map<std::string, std::uint32_t> textIds_;
+    mutable std::vector<std::int32_t> programIds_; // by bank byte * 256 + program byte, -1 unknown
+    mutable std::vector<std::int32_t> styleIds_;   // by style bank * 256 + style number
     mutable std::unordered_map<int, std::vector<std::uint32_t>> orders_;
 };
 
