@@ -204,14 +204,18 @@ std::vector<LibrarySource> LibrarySources(std::string_view dbImage, const std::s
     if (dbImage.size() != dbarr::kSize || dbImage.substr(0, dbarr::kMagic.size()) != dbarr::kMagic)
         return out;
     const std::string dir = DBArrWorkingDir(dbImage);
+    std::vector<bool> seen(DBArrMaxID + 1, false);
     for (int n = dbarr::kFirstSlot; n <= DBArrMaxID; ++n) {
         const std::size_t slot = dbarr::slotOffset(n);
         const int id = u16le(dbImage, slot + dbarr::kIdField);
         if (byteAt(dbImage, slot) == 0 || id == 0)
             break;
         const std::string name = rtrim(bytesAt(dbImage, slot, dbarr::kNameSize));
-        if (name.empty())
+        // A spoilt database may repeat an ID or give one outside 3..999 (1 and 2 are the banks):
+        // such an entry names no file the index can tell apart.
+        if (name.empty() || id < dbarr::kFirstSlot || id > DBArrMaxID || seen[std::size_t(id)])
             continue;
+        seen[std::size_t(id)] = true;
         out.push_back({id, dir + kPathSeparator + name, name + arrfile::kExtension, false});
     }
     return out;

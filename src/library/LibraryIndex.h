@@ -30,7 +30,8 @@ struct LibrarySource {
 };
 
 // The library's files: banks A and B (given by path), then the database entries in slot order.
-// An image that is not a valid database gives the banks only.
+// An image that is not a valid database gives the banks only; an entry whose ID is outside
+// 3..999 or repeats an earlier entry's is left out.
 std::vector<LibrarySource> LibrarySources(std::string_view dbImage, const std::string& arrA, const std::string& arrB);
 
 // What the index asks of the file system; tests and the fuzzer give it files in memory.

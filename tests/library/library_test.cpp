@@ -86,7 +86,8 @@ std::string dbImage(const std::string& dir, const std::vector<std::pair<std::str
         db.replace(slot, 24, padded(name, 24));
         db[slot + 24] = char(id & 0xFF);
         db[slot + 25] = char(id >> 8);
-        db[25974 + std::size_t(id - 3)] = 1;
+        if (id >= 3 && id <= 999)
+            db[25974 + std::size_t(id - 3)] = 1;
     }
     db.replace(kWorkDir, 250, padded(dir, 250));
     return db;
@@ -160,6 +161,15 @@ TEST_F(LibraryTest, SourcesAreTheBanksThenTheDatabaseInSlotOrder)
                                              "5 folder.arr", "4 gone.arr", "3 SONG1.arr", "9 text.arr",
                                              "6 trunc.arr"}));
     EXPECT_EQ(LibrarySources(std::string(kDbSize, 'x'), "A", "B").size(), 2u);
+    // Spoilt IDs: a repeated one, a bank's, one above 999.
+    std::string db = dbImage("/s", {{"a", 3}, {"b", 3}, {"c", 1}, {"d", 4}});
+    db[std::size_t(6) * 26 + 24] = char(0xE8); // slot 7: ID 1000
+    db[std::size_t(6) * 26 + 25] = char(0x03);
+    db.replace(std::size_t(6) * 26, 24, padded("e", 24));
+    std::vector<std::string> names;
+    for (const LibrarySource& s : LibrarySources(db, "A", "B"))
+        names.push_back(std::to_string(s.fileID) + s.fileName);
+    EXPECT_EQ(names, (std::vector<std::string>{"1i5ArrA", "2i5ArrB", "3a.arr", "4d.arr"}));
     EXPECT_EQ(LibrarySources("", "A", "B").size(), 2u);
 }
 
