@@ -143,6 +143,19 @@ TEST_F(Search, CopyTakesTheSelectedResultsOfOneFile)
     EXPECT_EQ(clip.ClipImage.substr(9326 + 15 * 11 + 1, 14), "24  B11       ");
     // The search window keeps its own kind.
     EXPECT_EQ(main->windows().byKind(KindSearchArr), w);
+
+    // Pasted into empty places of a user file, as from a bank window.
+    dir.write("songs/Cc.arr", MakeArrFile("C", 2));
+    auto* cc = qobject_cast<ArrWindowBase*>(main->windows().openArrFile(songs + "/Cc", -1));
+    ASSERT_NE(cc, nullptr);
+    settle();
+    QTest::mouseClick(cc->List1->viewport(), Qt::LeftButton, {}, cc->List1->visualItemRect(cc->List1->item(5)).center());
+    settle();
+    QTest::keyClick(cc->List1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cc->List1->item(5)->text().toStdString(), "16  B1        ");
+    EXPECT_EQ(cc->List1->item(6)->text().toStdString(), "17  B11       ");
+    EXPECT_EQ(cc->image.substr(942 + 131 * 6, 131), Record(song, 11));
+    EXPECT_TRUE(driver->sent.empty());
 }
 
 } // namespace
