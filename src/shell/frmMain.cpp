@@ -87,6 +87,7 @@ constexpr MenuDef kMenus[] = {
     {"mnuMsgEx", "mnuView", 108, nullptr, nullptr, false, false},
     {"mnuWEditDBArr", "mnuView", 0, "i5DBArr", nullptr, false, false},
     {"mnuTastiera", "mnuView", 106, nullptr, nullptr, false, false},
+    {"mnuWSearchArr", "mnuView", 191, nullptr, "Ctrl+F", false, false},
     {"mnuPreferenze", "", 62, nullptr, nullptr, true, false},
     {"mnuLingua", "mnuPreferenze", 63, nullptr, nullptr, true, false},
     {"mnuItaliano", "mnuLingua", 64, nullptr, nullptr, false, true},

@@ -66,6 +66,8 @@ int RunSend(Tool& tool, const Args& args);
 int RunDb(Tool& tool, const Args& args);
 int RunMkFactory(Tool& tool, const Args& args);
 int RunPrint(Tool& tool, const Args& args);
+// search DBFILE QUERY...: one line per arrangement found; 0 with hits, 1 without, 2 on error.
+int RunSearch(Tool& tool, const Args& args);
 
 // Lines of info for a database file: type, working directory, the editor's rows.
 int PrintDatabase(Tool& tool, const std::string& path);

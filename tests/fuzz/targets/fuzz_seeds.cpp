@@ -87,5 +87,24 @@ int main(int argc, char** argv)
     setByte(pw, pcgimage::kKind, pcgimage::kUserFile);
     putBytes(pw, pcgimage::kPcgFile, factory::MakeProgramFile(tables, 3));
     seed("print", "program", pw);
+
+    // The library: a database of two files beside the banks, one with its style and program
+    // files, one without them; chunks of a 16-bit length and the bytes (see fuzz_library).
+    const auto chunk = [](std::string_view bytes) {
+        std::string c(2, '\0');
+        setU16le(c, 0, uint16_t(bytes.size()));
+        return c + std::string(bytes);
+    };
+    std::string lib = DBArrNewImage();
+    putBytes(lib, dbarr::kWorkDir, padded("/songs", dbarr::kWorkDirSize));
+    for (int n = 0; n < 2; ++n) {
+        putBytes(lib, dbarr::slotOffset(3 + n), padded(n ? "Song2" : "Song1", dbarr::kNameSize));
+        setU16le(lib, dbarr::slotOffset(3 + n) + dbarr::kIdField, uint16_t(3 + n));
+        setByte(lib, dbarr::kAllocTable + std::size_t(n), 1);
+    }
+    const std::string small = factory::MakeStyleFile({"One", "Two", "Three", "Four"}, {120, 40, 0, 300});
+    seed("library", "two-files", chunk(lib) + chunk("piano tempo:60-200") + chunk(arrA) + chunk(arrB) + chunk(arrB)
+                                     + chunk(small) + chunk(factory::MakeProgramFile(tables, 1)) + chunk(arrA)
+                                     + chunk("") + chunk(""));
     return 0;
 }
