@@ -95,3 +95,9 @@ TEST(Catalogue, TextsOfTheSearchWindowInBothLanguages)
     EXPECT_EQ(catalogueEntry(390), "Search Arrangements");
     EXPECT_EQ(catalogueEntry(190), "Cerca Arrangement");
 }
+
+TEST(Catalogue, EveryAddedTextHasBothLanguages)
+{
+    for (int id = 160; id <= 199; ++id)
+        EXPECT_EQ(catalogueEntry(id).has_value(), catalogueEntry(id + 200).has_value()) << id;
+}
