@@ -380,8 +380,11 @@ void frmMain::load()
 
 void frmMain::OpenStartupDevices()
 {
-    if (devicesReady_)
+    // Once: the first paint and the timer both ask, and a notice of the opening runs the
+    // event loop while it is up.
+    if (devicesReady_ || devicesOpening_)
         return;
+    devicesOpening_ = true;
     app.notices.StatusText = app.notices.text(kTextOpeningDevice);
     StartupOpenMidi(app.midi, app.driver, app.notices, *this);
     FillDeviceMenus(app.midi, *this, &app.notices);
