@@ -151,6 +151,17 @@ constexpr Entry kEntries[] = {
     {180, "Cartella dati:"},
     // One program per data folder.
     {185, "Kelvora è già in esecuzione con la cartella _"},
+    // Searching the library.
+    {190, "Cerca Arrangement"},
+    {191, "Ce&rca Arrangement…"},
+    {192, "Risultati: "},
+    {193, "File saltati: "},
+    {194, "Indicizzazione degli arrangement "},
+    {195, "Nome"},
+    {196, "Stile"},
+    {197, "Posizione"},
+    {198, "Cerca:"},
+    {199, "Copiati solo gli arrangement di _"},
     {201, "_"},
     {202, "&File"},
     {203, "&View"},
@@ -283,6 +294,16 @@ constexpr Entry kEntries[] = {
     {376, "MIDI output device _ reopened"},
     {380, "Data folder:"},
     {385, "Kelvora is already running with the folder _"},
+    {390, "Search Arrangements"},
+    {391, "Sea&rch Arrangements…"},
+    {392, "Results: "},
+    {393, "Files skipped: "},
+    {394, "Indexing arrangements "},
+    {395, "Name"},
+    {396, "Style"},
+    {397, "Place"},
+    {398, "Search:"},
+    {399, "Only the arrangements of _ were copied"},
 };
 
 std::string toString(std::string_view text) { return std::string(text.data(), text.size()); }

@@ -132,6 +132,13 @@ std::string CommitListEntry(std::string_view entry, const EditRecord& edit)
     return padded(entry.substr(0, 4), 4) + edit.record().substr(arrrecord::kName, arrrecord::kNameSize);
 }
 
+int DisplayedTempo(uint8_t stored)
+{
+    constexpr int kMin = 10, kMax = 210, kBias = 30;
+    const int v = stored < kMin || stored > kMax ? kMin : stored;
+    return v + kBias;
+}
+
 std::string SplitNoteName(int note)
 {
     if (note < 36 || note > 96)
@@ -164,10 +171,7 @@ EditorView DecodeEditRecord(const NameTables& tables, const EditRecord& edit)
     v.fill1Index = listIndex(edit.at(kFill1), int(kFillList.size()));
     v.fill2Index = listIndex(edit.at(kFill2), int(kFillList.size()));
 
-    int tempo = edit.at(kTempo);
-    if (tempo < 10 || tempo > 210)
-        tempo = 10;
-    v.tempo = tempo + 30;
+    v.tempo = DisplayedTempo(edit.at(kTempo));
 
     int split = edit.at(kSplit);
     if (split < 36 || split > 96)

@@ -105,6 +105,10 @@ CommitResult CommitEditRecord(const EditRecord& edit, EditorFlags& flags, std::s
 // List entry of the source window after a rename: its first 4 characters and the new name.
 std::string CommitListEntry(std::string_view entry, const EditRecord& edit);
 
+// Tempo shown for a record's stored tempo byte (tempo - 30): 40..240; a value outside
+// 10..210 shows 40.
+int DisplayedTempo(uint8_t stored);
+
 // Note name of a split point 36..96: "C2", "C4#", "C7"; "" outside that range.
 std::string SplitNoteName(int note);
 

@@ -174,8 +174,11 @@ Bytes StyFileFromDump(std::string_view styTemplate, std::string_view styles)
         start += length;
     }
     out += styles;
-    // Written files end on a whole 16-byte record after the header.
-    out.resize(styleFileLength(out.size() - styfile::kData), '\0');
+    // Written files end on a whole 16-byte record after the header, and hold one at least.
+    out.resize(std::max(styleFileLength(out.size() - styfile::kData), styfile::kData + styfile::kRecord), '\0');
+    // The first name is the start of the data, as readers require, also when the first
+    // style is shorter than a name (its name then runs into the next style or the padding).
+    putBytes(out, styfile::kNames, bytesAt(out, styfile::kData, styfile::kNameSize));
     return out;
 }
 

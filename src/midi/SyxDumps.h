@@ -34,7 +34,9 @@ Bytes ArrFileFromDumps(Bytes blankArrFile, const std::vector<Bytes>& records);
 
 // A style file: the template's first 32 bytes (magic, carried bytes, file type), the four
 // style names taken from the start of each style's data (spaces for a style shorter than
-// a name), then the dumped table and data, padded with zeros to whole 16-byte records.
+// a name; the first name is always the first 10 bytes of the data, which readers compare
+// it with), then the dumped table and data, padded with zeros to whole 16-byte records
+// (one at least).
 Bytes StyFileFromDump(std::string_view styTemplate, std::string_view styles);
 
 // A program file from a blank template (names spaces, records zero): records in places

@@ -74,7 +74,8 @@ ActivateResult MenusOnActivate(const Registry& reg, MenuModel& menus, const Acti
         setAll(menus, {"mnuSalva", "mnuSalvaAs"}, false);
         return result;
     }
-    if (kind == KindFindID || kind == KindEditDBArr || kind == KindGlobalParam || kind == KindKeyboard) {
+    if (kind == KindFindID || kind == KindEditDBArr || kind == KindGlobalParam || kind == KindKeyboard
+        || kind == KindSearchArr) {
         menus.setEnabled("mnuChiudi", true);
         setAll(menus, {"mnuSalva", "mnuSalvaAs", "mnuStampa"}, false);
         return result;

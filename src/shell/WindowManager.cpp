@@ -126,6 +126,34 @@ void WindowManager::openReadArr(int slot, const std::string& base, bool readOnly
 
 ChildWindow* WindowManager::openArrFile(const std::string& base, int findIndex)
 {
+    return openArrFileAt(base, findIndex, true);
+}
+
+ChildWindow* WindowManager::showArrangement(int fileID, const std::string& base, int index)
+{
+    KelvoraApp& app = main_.app;
+    const bool bank = fileID == kBankAFileID || fileID == kBankBFileID;
+    ChildWindow* open = bank ? byKind(fileID) : byPath(base);
+    app.db.FindInProgress = true;
+    app.db.FoundIndex = index;
+    ChildWindow* w = open;
+    if (auto* arr = qobject_cast<ArrWindowBase*>(open)) {
+        arr->bringToFront(-1);
+        arr->selectArrangement(index);
+    } else {
+        // A new bank window selects the arrangement without sending it.
+        w = bank ? show(fileID, index) : openArrFileAt(base, index, false);
+    }
+    app.db.FindInProgress = false;
+    if (w) {
+        main_.setEnabled("mnuWindow", true);
+        app.db.DBArrCurrentID = fileID;
+    }
+    return w;
+}
+
+ChildWindow* WindowManager::openArrFileAt(const std::string& base, int findIndex, bool send)
+{
     KelvoraApp& app = main_.app;
     const int slot = FreeArrSlot(app.registry);
     if (slot == 0)
@@ -138,6 +166,7 @@ ChildWindow* WindowManager::openArrFile(const std::string& base, int findIndex)
     how.path = real;
     how.readOnly = app.settings.ReadOnly;
     how.findIndex = findIndex;
+    how.findSends = send;
     return frmArrU::openInSlot(main_, how);
 }
 

@@ -21,6 +21,7 @@ public:
     ChildWindow* byArrSlot(int slot) const override;
     ChildWindow* show(int kind, int findIndex = -1) override;
     ChildWindow* openArrFile(const std::string& base, int findIndex) override;
+    ChildWindow* showArrangement(int fileID, const std::string& base, int index) override;
     ChildWindow* openPcgFile(int kind, const std::string& path, bool readOnly) override;
 
     // An arrangement file is open when a slot record or a window holds it (base: no ".arr").
@@ -42,6 +43,7 @@ public:
 
 private:
     void restoreArrSlot(int slot);
+    ChildWindow* openArrFileAt(const std::string& base, int findIndex, bool send);
 
     frmMain& main_;
     std::vector<int> arrSlotsToReopen_;

@@ -6,6 +6,7 @@
 #include "database/ui/frmFindID.h"
 #include "globalparams/ui/frmGlobalParam.h"
 #include "keyboard/ui/frmTastiera.h"
+#include "library/ui/frmSearchArr.h"
 #include "programs/ui/frmDrum.h"
 #include "programs/ui/frmPcgAE.h"
 #include "session/Registry.h"
@@ -37,6 +38,7 @@ constexpr WindowType kTypes[] = {
     {KindEditArr, "", 0, tool<frmEditArr>},
     {KindGlobalParam, "mnuGlobalParam", 0, tool<frmGlobalParam>},
     {KindKeyboard, "mnuTastiera", 0, tool<frmTastiera>},
+    {KindSearchArr, "mnuWSearchArr", 0, tool<frmSearchArr>},
 };
 
 } // namespace

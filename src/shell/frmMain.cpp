@@ -87,6 +87,7 @@ constexpr MenuDef kMenus[] = {
     {"mnuMsgEx", "mnuView", 108, nullptr, nullptr, false, false},
     {"mnuWEditDBArr", "mnuView", 0, "i5DBArr", nullptr, false, false},
     {"mnuTastiera", "mnuView", 106, nullptr, nullptr, false, false},
+    {"mnuWSearchArr", "mnuView", 191, nullptr, "Ctrl+F", false, false},
     {"mnuPreferenze", "", 62, nullptr, nullptr, true, false},
     {"mnuLingua", "mnuPreferenze", 63, nullptr, nullptr, true, false},
     {"mnuItaliano", "mnuLingua", 64, nullptr, nullptr, false, true},
@@ -379,8 +380,11 @@ void frmMain::load()
 
 void frmMain::OpenStartupDevices()
 {
-    if (devicesReady_)
+    // Once: the first paint and the timer both ask, and a notice of the opening runs the
+    // event loop while it is up.
+    if (devicesReady_ || devicesOpening_)
         return;
+    devicesOpening_ = true;
     app.notices.StatusText = app.notices.text(kTextOpeningDevice);
     StartupOpenMidi(app.midi, app.driver, app.notices, *this);
     FillDeviceMenus(app.midi, *this, &app.notices);

@@ -180,6 +180,7 @@ private:
     QPointer<frmAbout> about_;
     bool busy_ = false;
     bool devicesReady_ = false;
+    bool devicesOpening_ = false;
     bool polling_ = false;
     bool unloadedMain_ = false;
 };

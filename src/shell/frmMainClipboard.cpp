@@ -39,7 +39,7 @@ void ClipboardCopy(frmMain& main, ChildWindow& window)
 {
     ClipWindow w = window.clipDocument();
     ClipCopy(main.app.clipboard, w);
-    window.image = w.image;
+    window.clipCopied(w);
     refreshMenus(window);
 }
 

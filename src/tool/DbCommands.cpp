@@ -25,7 +25,7 @@ bool loadDatabase(Tool& tool, DBArrState& state)
     case DBArrOk: return true;
     case DBArrMissing: tool.fail(tool.noticeText(Notice::DBNotFound)); return false;
     case DBArrInvalid: tool.fail(tool.noticeText(Notice::DBDataError)); return false;
-    default: tool.fail(tool.noticeText(Notice::ReadingError)); return false;
+    default: ReadFailure(tool, state.DBArrPath, false); return false;
     }
 }
 
@@ -65,7 +65,8 @@ int update(Tool& tool, DBArrState& state, const Args& a)
 {
     if (!a.empty())
         return tool.usage();
-    return DBArrUpdate(state, tool.notices) == DBArrOk ? kExitOk : tool.fail(tool.noticeText(Notice::ReadingError));
+    const int r = DBArrUpdate(state, tool.notices);
+    return r == DBArrOk ? kExitOk : ReadFailure(tool, state.DBArrPath, r == DBArrMissing);
 }
 
 int remove(Tool& tool, DBArrState& state, const Args& a)

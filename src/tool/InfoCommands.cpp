@@ -99,7 +99,7 @@ int PrintDatabase(Tool& tool, const std::string& path)
     DBArrState state;
     state.DBArrPath = path;
     if (DBArrCheckFile(state, tool.notices, false) != DBArrOk)
-        return tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(path)));
+        return ReadFailure(tool, path, false);
     std::cout << "type: db\n";
     std::cout << "workdir: " << EscapeControls(DBArrWorkingDir(state.DBArrImage)) << '\n';
     // Rows are "ID\tNAME.arr": the tab is the separator, the name comes from the file.
@@ -118,12 +118,8 @@ int RunInfo(Tool& tool, const Args& args)
     const std::string title = tool.notices.text(kTextOpening) + FileNameOf(path);
     bool failed = false;
     const fileio::ReadOutcome head = ReadReported(path, kSniff, tool.notices, title, failed);
-    if (failed)
-        return tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(path)));
-    if (head.missing)
-        return tool.fail(tool.noticeText(Notice::NamedFileNotFound, FileNameOf(path)));
-    if (head.size == 0)
-        return tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(path)));
+    if (failed || head.missing || head.size == 0)
+        return ReadFailure(tool, path, !failed && head.missing);
     switch (kindOf(path, head.data, head.size)) {
     case Kind::Arr: return infoArr(tool, path);
     case Kind::Sty: return infoSty(tool, path);
@@ -131,7 +127,7 @@ int RunInfo(Tool& tool, const Args& args)
     case Kind::Db: return PrintDatabase(tool, path);
     case Kind::Unknown: break;
     }
-    return tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(path)));
+    return ReadFailure(tool, path, false);
 }
 
 namespace {

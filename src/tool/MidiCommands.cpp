@@ -79,15 +79,11 @@ int RunSend(Tool& tool, const Args& args)
     bool failed = false;
     const fileio::ReadOutcome in =
         ReadReported(file, kSyxLimit + 1, tool.notices, tool.notices.text(kTextOpening) + FileNameOf(file), failed);
-    if (failed)
-        return tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(file)));
-    if (in.missing)
-        return tool.fail(tool.noticeText(Notice::NamedFileNotFound, FileNameOf(file)));
-    if (in.size == 0 || in.size > kSyxLimit)
-        return tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(file)));
+    if (failed || in.missing || in.size == 0 || in.size > kSyxLimit)
+        return ReadFailure(tool, file, !failed && in.missing);
     const SyxContent syx = SplitSyx(in.data);
     if (syx.messages.empty() || syx.report.strayBytes || syx.report.incomplete || syx.report.unterminated)
-        return tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(file)));
+        return ReadFailure(tool, file, false);
 
     auto driver = makeSystemMidiDriver(kClientName);
     MidiState midi;

@@ -33,7 +33,8 @@ public:
     std::optional<std::string> saveFile(const FileDialogRequest&) override { return std::nullopt; }
     int chooseLanguage() override { return 2; }
 
-    int printed = 0; // lines written to stderr
+    int printed = 0;   // lines written to stderr
+    std::string last;  // the last of them
 };
 
 struct Tool {
@@ -44,6 +45,10 @@ struct Tool {
 
     // Ends a command that failed: prints reason unless a notice has already said why.
     int fail(const std::string& reason);
+    // Ends a command that could not use the file named file: prints reason (which names it)
+    // unless the last line printed already names the file, so that the last line says which
+    // file failed also after notices about it or about other files.
+    int failNaming(const std::string& file, const std::string& reason);
     // English catalogue text of a notice code with its placeholder filled.
     std::string noticeText(Notice code, const std::string& detail = {}) const;
     // "usage: kelvora-tool <usage>" of the running command.
@@ -66,6 +71,8 @@ int RunSend(Tool& tool, const Args& args);
 int RunDb(Tool& tool, const Args& args);
 int RunMkFactory(Tool& tool, const Args& args);
 int RunPrint(Tool& tool, const Args& args);
+// search DBFILE QUERY...: one line per arrangement found; 0 with hits, 1 without, 2 on error.
+int RunSearch(Tool& tool, const Args& args);
 
 // Lines of info for a database file: type, working directory, the editor's rows.
 int PrintDatabase(Tool& tool, const std::string& path);
@@ -83,6 +90,10 @@ std::string FileNameOf(const std::string& path);
 std::string AbsolutePath(const std::string& path);
 // True when both paths name the same existing file.
 bool SameFile(const std::string& a, const std::string& b);
+
+// Ends a command that could not read path: "File X not found" (missing) or "Error reading X"
+// as the last line (Tool::failNaming).
+int ReadFailure(Tool& tool, const std::string& path, bool missing);
 
 // Reads an arrangement file into tool.buffers.ArrFileImage; reports and returns false on failure.
 bool ReadArrangementFile(Tool& tool, const std::string& path);

@@ -40,6 +40,12 @@ std::string oneLine(std::string text)
     return trim(out);
 }
 
+bool readFailure(Tool& tool, const std::string& path, bool missing)
+{
+    ReadFailure(tool, path, missing);
+    return false;
+}
+
 } // namespace
 
 int ToolPrompts::messageBox(const std::string& text, const std::string& title, Buttons buttons)
@@ -47,6 +53,7 @@ int ToolPrompts::messageBox(const std::string& text, const std::string& title, B
     const std::string line = EscapeControls(oneLine(text.empty() ? title : text));
     std::cerr << kPrefix << line << '\n';
     ++printed;
+    last = line;
     switch (buttons) {
     case Buttons::Ok: return AnswerOk;
     case Buttons::YesNo: return AnswerNo;
@@ -59,7 +66,18 @@ int ToolPrompts::messageBox(const std::string& text, const std::string& title, B
 int Tool::fail(const std::string& reason)
 {
     if (prompts.printed == 0) {
-        std::cerr << kPrefix << EscapeControls(oneLine(reason)) << '\n';
+        prompts.last = EscapeControls(oneLine(reason));
+        std::cerr << kPrefix << prompts.last << '\n';
+        ++prompts.printed;
+    }
+    return kExitFail;
+}
+
+int Tool::failNaming(const std::string& file, const std::string& reason)
+{
+    if (prompts.printed == 0 || prompts.last.find(EscapeControls(file)) == std::string::npos) {
+        prompts.last = EscapeControls(oneLine(reason));
+        std::cerr << kPrefix << prompts.last << '\n';
         ++prompts.printed;
     }
     return kExitFail;
@@ -73,6 +91,12 @@ std::string Tool::noticeText(Notice code, const std::string& detail) const
 int Tool::usage()
 {
     return fail("usage: kelvora-tool " + usageText);
+}
+
+int ReadFailure(Tool& tool, const std::string& path, bool missing)
+{
+    const std::string name = FileNameOf(path);
+    return tool.failNaming(name, tool.noticeText(missing ? Notice::NamedFileNotFound : Notice::ErrorReading, name));
 }
 
 std::optional<long> ParseNumber(const std::string& text, long min, long max)
@@ -130,8 +154,8 @@ bool ReadArrangementFile(Tool& tool, const std::string& path)
 {
     switch (ArrFileRead(path, tool.buffers, tool.notices)) {
     case kReadOk: return true;
-    case kReadMissing: tool.fail(tool.noticeText(Notice::NamedFileNotFound, FileNameOf(path))); return false;
-    default: tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(path))); return false;
+    case kReadMissing: return readFailure(tool, path, true);
+    default: return readFailure(tool, path, false);
     }
 }
 
@@ -139,8 +163,8 @@ bool ReadStyleFile(Tool& tool, const std::string& path)
 {
     switch (StyFileRead(path, tool.buffers, tool.notices)) {
     case 0: return true;
-    case 2: tool.fail(tool.noticeText(Notice::NamedFileNotFound, FileNameOf(path))); return false;
-    default: tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(path))); return false;
+    case 2: return readFailure(tool, path, true);
+    default: return readFailure(tool, path, false);
     }
 }
 
@@ -148,8 +172,8 @@ bool ReadProgramFile(Tool& tool, const std::string& path)
 {
     switch (PcgFileRead(path, tool.buffers, tool.notices)) {
     case 0: return true;
-    case 3: tool.fail(tool.noticeText(Notice::NamedFileNotFound, FileNameOf(path))); return false;
-    default: tool.fail(tool.noticeText(Notice::ErrorReading, FileNameOf(path))); return false;
+    case 3: return readFailure(tool, path, true);
+    default: return readFailure(tool, path, false);
     }
 }
 

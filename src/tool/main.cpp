@@ -35,6 +35,8 @@ constexpr Command kCommands[] = {
      kelvora::tool::RunDb},
     {"mkfactory", "mkfactory DIR [--force]", kelvora::tool::RunMkFactory},
     {"print", "print list|table FILE.arr|FILE.pcg|A..E -o OUT.pdf", kelvora::tool::RunPrint},
+    {"search", "search DBFILE QUERY... (words; style:X prog:X file:X tempo:N-M)", kelvora::tool::RunSearch,
+     kelvora::tool::kExitError},
 };
 
 void printUsage(std::ostream& out)

@@ -87,6 +87,8 @@ public:
     virtual ClipWindow clipDocument() const;
     // Shows the result of a clipboard command: the image, the selection kept.
     virtual void showClipDocument(const ClipWindow& w);
+    // After a copy: the window keeps the image with its selection table (the default).
+    virtual void clipCopied(const ClipWindow& w) { image = w.image; }
     // The menu options changed.
     virtual void optionsChanged() {}
 

@@ -32,6 +32,7 @@ struct ArrUOpen {
     bool autoChain = false;  // arm the automatic loading chain (menu, recent files)
     bool fromMenu = false;   // opened through the open dialog: brought to the front at the end
     int findIndex = -1;      // opened by the find command: the arrangement to select
+    bool findSends = true;   // ... and then send (TimerFindID); the search selects only
 };
 
 // The open windows, found one way, and the windows a window may open.
@@ -69,6 +70,11 @@ public:
     // in the lowest free arrangement slot; nullptr when no slot is free or it cannot be read
     // (reported). The file is not entered into the database.
     virtual ChildWindow* openArrFile(const std::string& base, int findIndex) = 0;
+    // Shows arrangement index (0..63) of file fileID (1, 2: the factory banks; otherwise the
+    // user file at base, without ".arr") selected and not sent: an open window of the file is
+    // brought to the front, another is opened as the find opens it. nullptr when the file
+    // cannot be opened (reported) or no slot is free.
+    virtual ChildWindow* showArrangement(int fileID, const std::string& base, int index) = 0;
     // A user program window: kind 12 on the file at path, 13 a new file (path ignored).
     virtual ChildWindow* openPcgFile(int kind, const std::string& path, bool readOnly) = 0;
 };
@@ -86,6 +92,9 @@ public:
 signals:
     // The editor's record changed the keyboard's split point (a note number).
     void editorSplitChanged(int note);
+    // An arrangement window was saved: the user file's path without ".arr", or the factory
+    // bank's file.
+    void arrangementsSaved(const std::string& path);
 };
 
 class MdiHost : public MenuModel {

@@ -87,3 +87,17 @@ TEST(Catalogue, TransferTextsInBothLanguages)
     EXPECT_EQ(catalogueEntry(370), " (bridge: short messages only, use the ALSA port)");
     EXPECT_EQ(catalogueEntry(173), "Trasferimento MIDI non riuscito: _");
 }
+
+TEST(Catalogue, TextsOfTheSearchWindowInBothLanguages)
+{
+    for (int id = 190; id <= 199; ++id)
+        EXPECT_TRUE(catalogueEntry(id) && catalogueEntry(id + 200)) << id;
+    EXPECT_EQ(catalogueEntry(390), "Search Arrangements");
+    EXPECT_EQ(catalogueEntry(190), "Cerca Arrangement");
+}
+
+TEST(Catalogue, EveryAddedTextHasBothLanguages)
+{
+    for (int id = 160; id <= 199; ++id)
+        EXPECT_EQ(catalogueEntry(id).has_value(), catalogueEntry(id + 200).has_value()) << id;
+}

@@ -2,11 +2,15 @@
 // Kelvora's own dumps back and refuses everything else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "formats/Fixtures.h"
 #include "formats/TestSupport.h"
 #include "formats/ArrImage.h"
 #include "formats/NameTables.h"
 #include "formats/Factory.h"
+#include "formats/StyFile.h"
 #include "midi/SyxDumps.h"
 #include "midi/SyxExport.h"
 #include "midi/SysEx.h"
@@ -127,6 +131,29 @@ TEST(SyxImport, RoundTripGivesBackTheFileAndItsUserStyle)
     EXPECT_TRUE(dumps->programs.empty());
     EXPECT_EQ(ArrFileFromDumps(BlankArrTemplate(arr), dumps->arrangements), arr);
     EXPECT_EQ(StyFileFromDump(styTemplate(), dumps->styles), sty);
+}
+
+// A first style shorter than a name, or no style data at all: the file still starts its
+// data with its first name, so that the style reader takes it back.
+TEST(SyxImport, AShortFirstStyleStillMakesAReadableFile)
+{
+    Rig rig;
+    for (const std::array<int, 4>& lengths : {std::array<int, 4>{0, 20, 0, 0}, std::array<int, 4>{3, 0, 0, 0},
+                                              std::array<int, 4>{0, 0, 0, 0}}) {
+        Bytes styles(24, '\0');
+        for (std::size_t e = 0; e < 4; ++e)
+            setByte(styles, 6 * e + 4, uint8_t(lengths[e]));
+        styles += std::string(std::size_t(lengths[0] + lengths[1]), 'B');
+        const auto dumps = ReadSyxDumps(dump(0x65, styles));
+        ASSERT_TRUE(dumps);
+        const Bytes sty = StyFileFromDump(styTemplate(), dumps->styles);
+        const std::size_t data = styles.size() - 24;
+        ASSERT_EQ(sty.size(), 96 + std::max<std::size_t>(16, (data + 15) / 16 * 16));
+        EXPECT_EQ(sty.substr(72, styles.size()), styles);
+        EXPECT_EQ(sty.substr(32, 10), sty.substr(96, 10));
+        FileBuffers b;
+        EXPECT_EQ(StyFileReadBytes(sty, "/songs/IMP.sty", b, rig.notices), 0) << lengths[0] << ' ' << lengths[1];
+    }
 }
 
 TEST(SyxImport, SelectedRecordsComeBackInTheirOrder)

@@ -1,10 +1,12 @@
-// Bad input to every command: exit 1 with one "kelvora-tool:" line, no crash, and nothing
-// written, changed or left empty in the folder.
+// Bad input to every command: exit 1 (diff: 2) with "kelvora-tool:" lines, the last naming
+// the file that failed, no crash, and nothing written, changed or left empty in the folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <random>
+#include <sstream>
 
 #include "ToolRun.h"
 #include "formats/NameTables.h"
@@ -94,49 +96,66 @@ using Errors = std::array<const char*, 7>;
 
 struct Command {
     const char* kind;
-    std::vector<std::string> args; // {X} the bad file, {O} an output, {D} the folder
-    Errors errors;
+    // {X} the bad file, {O} an output, {D} the folder, {A} GOOD.arr beside a broken GOOD.sty
+    // (its window reports the style file before the bad file is read)
+    std::vector<std::string> args;
+    Errors errors;  // lines separated by '\n'
+    int status = 1;
 };
 
-const Errors kArrRead = {"File BAD.arr not found", "File BAD.arr not found", "Disk reading error", "Error reading",
-                         "Error reading", "Error reading", "Error reading"};
-const Errors kDbRead = {"File i5DBArr not found", "File i5DBArr not found", "Reading Error", "File i5DBArr data error",
-                        "File i5DBArr data error", "File i5DBArr data error", "File i5DBArr data error"};
+// A notice without the file's name is followed by a line that names it.
+#define DISK(file) "Disk reading error\nError reading " file
+#define ERR(file) "Error reading\nError reading " file
+const Errors kArrRead = {"File BAD.arr not found", "File BAD.arr not found", DISK("BAD.arr"), ERR("BAD.arr"),
+                         ERR("BAD.arr"), ERR("BAD.arr"), ERR("BAD.arr")};
+// diff: the first file's window reports its broken style file, then the second file fails.
+#define SECOND(lines) "Error reading GOOD.sty\n" lines
+const Errors kDiffSecond = {SECOND("File BAD.arr not found"), SECOND("File BAD.arr not found"),
+                            SECOND(DISK("BAD.arr")), SECOND(ERR("BAD.arr")), SECOND(ERR("BAD.arr")),
+                            SECOND(ERR("BAD.arr")), SECOND(ERR("BAD.arr"))};
+const Errors kDbRead = {"File i5DBArr not found", "File i5DBArr not found", "Error reading i5DBArr",
+                        "File i5DBArr data error", "File i5DBArr data error", "File i5DBArr data error",
+                        "File i5DBArr data error"};
+#define PCG "Data format error\nError reading BAD.pcg"
 
 const Command kCommands[] = {
     {"arr", {"info", "{X}"},
-     {"File BAD.arr not found", "Error reading BAD.arr", "Disk reading error", "Error reading", "Error reading",
-      "Error reading", "Error reading"}},
+     {"File BAD.arr not found", "Error reading BAD.arr", DISK("BAD.arr"), ERR("BAD.arr"), ERR("BAD.arr"),
+      ERR("BAD.arr"), ERR("BAD.arr")}},
     {"arr", {"decode", "{X}", "11"}, kArrRead},
+    {"arr", {"diff", "{A}", "11", "{X}", "11"}, kDiffSecond, 2},
     {"arr", {"syx", "-o", "{O}", "arr", "{X}"}, kArrRead},
     {"arr", {"syx", "-o", "{O}", "--channel", "2", "arr", "{X}", "23"}, kArrRead},
     {"arr", {"db", "{D}/i5DBArr", "add", "{D}", "BAD"}, kArrRead},
     {"sty", {"info", "{X}"},
-     {"File BAD.sty not found", "Error reading BAD.sty", "Disk reading error", "Error reading BAD.sty", nullptr,
+     {"File BAD.sty not found", "Error reading BAD.sty", DISK("BAD.sty"), "Error reading BAD.sty", nullptr,
       "Error reading BAD.sty", "Error reading BAD.sty"}},
     {"sty", {"syx", "-o", "{O}", "sty", "{X}"},
-     {"File BAD.sty not found", "File BAD.sty not found", "Disk reading error", "Error reading BAD.sty", nullptr,
+     {"File BAD.sty not found", "File BAD.sty not found", DISK("BAD.sty"), "Error reading BAD.sty", nullptr,
       "Error reading BAD.sty", "Error reading BAD.sty"}},
-    {"pcg", {"info", "{X}"},
-     {"File BAD.pcg not found", "Error reading BAD.pcg", "Disk reading error", "Data format error",
-      "Data format error", "Data format error", "Data format error"}},
+    {"pcg", {"info", "{X}"}, {"File BAD.pcg not found", "Error reading BAD.pcg", DISK("BAD.pcg"), PCG, PCG, PCG, PCG}},
     {"pcg", {"syx", "-o", "{O}", "pcg", "{X}", "0", "64"},
-     {"File BAD.pcg not found", "File BAD.pcg not found", "Disk reading error", "Data format error",
-      "Data format error", "Data format error", "Data format error"}},
+     {"File BAD.pcg not found", "File BAD.pcg not found", DISK("BAD.pcg"), PCG, PCG, PCG, PCG}},
     {"db", {"info", "{X}"},
-     {"File i5DBArr not found", "Error reading i5DBArr", "Disk reading error", "File i5DBArr data error",
+     {"File i5DBArr not found", "Error reading i5DBArr", DISK("i5DBArr"), "File i5DBArr data error",
       "File i5DBArr data error", "Error reading i5DBArr", "Error reading i5DBArr"}},
-    {"db", {"db", "{X}", "list"}, kDbRead},
+    {"db", {"db", "{X}", "list"},
+     {"File i5DBArr not found", "File i5DBArr not found", "Reading Error\nError reading i5DBArr",
+      "File i5DBArr data error", "File i5DBArr data error", "File i5DBArr data error", "File i5DBArr data error"}},
     {"db", {"db", "{X}", "find", "{D}/SONG"}, kDbRead},
     {"db", {"db", "{X}", "update"},
-     {"File not found", "File not found", "Reading Error", "Error reading", "Error reading", "Error reading",
-      "Error reading"}},
+     {"File not found\nFile i5DBArr not found", "File not found\nFile i5DBArr not found",
+      "Reading Error\nError reading i5DBArr", ERR("i5DBArr"), ERR("i5DBArr"), ERR("i5DBArr"), ERR("i5DBArr")}},
     {"db", {"db", "{X}", "delete", "2"}, kDbRead},
     {"db", {"db", "{X}", "addall"}, kDbRead},
     {"syx", {"send", "{X}"},
-     {"File BAD.syx not found", "Error reading BAD.syx", "Disk reading error", "Error reading BAD.syx", nullptr,
+     {"File BAD.syx not found", "Error reading BAD.syx", DISK("BAD.syx"), "Error reading BAD.syx", nullptr,
       "Error reading BAD.syx", "Error reading BAD.syx"}},
 };
+#undef DISK
+#undef ERR
+#undef SECOND
+#undef PCG
 
 std::vector<std::string> expand(const std::vector<std::string>& args, const Folder& f, const std::string& x)
 {
@@ -144,6 +163,7 @@ std::vector<std::string> expand(const std::vector<std::string>& args, const Fold
     for (std::string a : args) {
         for (const auto& [key, value] : {std::pair<std::string, std::string>{"{X}", x},
                                          {"{O}", f.file("OUT.syx")},
+                                         {"{A}", f.file("GOOD.arr")},
                                          {"{D}", f.path.string()}}) {
             const auto pos = a.find(key);
             if (pos != std::string::npos)
@@ -162,11 +182,15 @@ std::string joined(const std::vector<std::string>& args)
     return s;
 }
 
-void expectRefused(const ToolResult& r, const std::string& what, const std::string& error)
+void expectRefused(const ToolResult& r, const std::string& what, const std::string& error, int status = 1)
 {
+    std::string lines;
+    std::istringstream in(error);
+    for (std::string line; std::getline(in, line);)
+        lines += "kelvora-tool: " + line + "\n";
     EXPECT_EQ(r.signal, 0) << what << " crashed";
-    EXPECT_EQ(r.status, 1) << what;
-    EXPECT_EQ(r.err, "kelvora-tool: " + error + "\n") << what;
+    EXPECT_EQ(r.status, status) << what;
+    EXPECT_EQ(r.err, lines) << what;
     EXPECT_EQ(r.out, "") << what;
 }
 
@@ -189,10 +213,14 @@ TEST(BadInput, EveryCommandRefusesEveryBrokenFile)
             EXPECT_EQ(applies, c.errors[k] != nullptr) << c.args[0] << ' ' << v.what;
             if (!applies || !c.errors[k])
                 continue;
+            if (std::find(c.args.begin(), c.args.end(), "{A}") != c.args.end()) {
+                spit(f.file("GOOD.arr"), factory::MakeArrangementFile(tables(), 1));
+                spit(f.file("GOOD.sty"), "KORG broken");
+            }
             const auto before = snapshot(f.path);
             const auto args = expand(c.args, f, x);
             const std::string what = joined(args) + "(" + v.what + ")";
-            expectRefused(runTool(args), what, c.errors[k]);
+            expectRefused(runTool(args), what, c.errors[k], c.status);
             EXPECT_EQ(snapshot(f.path), before) << what;
         }
     }

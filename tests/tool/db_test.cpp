@@ -99,7 +99,7 @@ TEST(Db, UpdateWithoutDatabaseSaysFileNotFound)
     DbRig rig;
     const ToolResult r = rig.db_({"update"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.errLines(), std::vector<std::string>{"kelvora-tool: File not found"});
+    EXPECT_EQ(r.errLines(), (std::vector<std::string>{"kelvora-tool: File not found", "kelvora-tool: File i5DBArr not found"}));
     EXPECT_FALSE(std::filesystem::exists(rig.db));
 }
 

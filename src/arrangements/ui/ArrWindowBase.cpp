@@ -55,11 +55,15 @@ DocContext DocContextFor(ChildWindow& window)
     KelvoraApp& app = window.app();
     DocContext ctx{app.notices, ResolvePath(app.paths.ArrA), ResolvePath(app.paths.ArrB), app.settings.ArrFolder, app.settings.PcgFolder,
                    app.db.ArrFileName, {}, {}};
-    ctx.storeWindow = [&window](const Bytes& w) {
+    ctx.storeWindow = [&window, &app](const Bytes& w) {
         window.image = w;
-        if (auto* arr = qobject_cast<ArrWindowBase*>(&window))
+        if (auto* arr = qobject_cast<ArrWindowBase*>(&window)) {
             arr->setWindowImage(w);
-        else
+            const int kind = byteAt(w, arrimage::kKind);
+            emit window.host().events().arrangementsSaved(kind == KindArrA   ? app.paths.ArrA
+                                                          : kind == KindArrB ? app.paths.ArrB
+                                                                             : arr->documentPath());
+        } else
             window.showModified();
     };
     ctx.renamed = [&window, &app](const Bytes& w) {

@@ -57,6 +57,12 @@ public:
     void refreshList();
     // Marks the window as opened by the find command: index is selected once loaded.
     void setFindRequest(int index) { findIndex_ = index; }
+    // Selects arrangement index as the find does, without sending it.
+    void selectArrangement(int index)
+    {
+        findIndex_ = index;
+        selectFindRequest();
+    }
 
     // --- Arrangement editor hooks (bodies in ArrEditorHooks.cpp, filled by the editor) ---
     // The editor window is open.

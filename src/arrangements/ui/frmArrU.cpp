@@ -257,7 +257,8 @@ void frmArrU::Form_Load(const ArrUOpen& how)
     if (how.findIndex >= 0) {
         findIndex_ = how.findIndex;
         selectFindRequest();
-        TimerFindID->start();
+        if (how.findSends)
+            TimerFindID->start();
     } else if (autoChain_) {
         beginTransfer();
         TimerCaricaArr->start();

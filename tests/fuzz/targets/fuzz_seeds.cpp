@@ -13,6 +13,10 @@
 #include "formats/ArrFile.h"
 #include "formats/Factory.h"
 #include "formats/PcgImage.h"
+#include "formats/StyFile.h"
+#include "midi/SyxExport.h"
+#include "base/Notices.h"
+#include "base/Prompts.h"
 
 using namespace kelvora;
 namespace fs = std::filesystem;
@@ -87,5 +91,72 @@ int main(int argc, char** argv)
     setByte(pw, pcgimage::kKind, pcgimage::kUserFile);
     putBytes(pw, pcgimage::kPcgFile, factory::MakeProgramFile(tables, 3));
     seed("print", "program", pw);
+
+    // The library: a database of two files beside the banks, one with its style and program
+    // files, one without them; chunks of a 16-bit length and the bytes (see fuzz_library).
+    const auto chunk = [](std::string_view bytes) {
+        std::string c(2, '\0');
+        setU16le(c, 0, uint16_t(bytes.size()));
+        return c + std::string(bytes);
+    };
+    std::string lib = DBArrNewImage();
+    putBytes(lib, dbarr::kWorkDir, padded("/songs", dbarr::kWorkDirSize));
+    for (int n = 0; n < 2; ++n) {
+        putBytes(lib, dbarr::slotOffset(3 + n), padded(n ? "Song2" : "Song1", dbarr::kNameSize));
+        setU16le(lib, dbarr::slotOffset(3 + n) + dbarr::kIdField, uint16_t(3 + n));
+        setByte(lib, dbarr::kAllocTable + std::size_t(n), 1);
+    }
+    const std::string small = factory::MakeStyleFile({"One", "Two", "Three", "Four"}, {120, 40, 0, 300});
+    seed("library", "two-files", chunk(lib) + chunk("piano tempo:60-200") + chunk(arrA) + chunk(arrB) + chunk(arrB)
+                                     + chunk(small) + chunk(factory::MakeProgramFile(tables, 1)) + chunk(arrA)
+                                     + chunk("") + chunk(""));
+    // .syx files as the program exports them: bank A as one dump; two places and the
+    // styles; the 64 programs with the selection behind them; a mode change before a dump.
+    ScriptedPrompts prompts;
+    Notices notices(prompts, 200);
+    std::string withStyles = BuildArrWindowImage(arrB, {}, {}, 0, dockind::kUserArr, "/home/user/songs/SONG2");
+    PutArrWindowStyles(withStyles, sty, sty.size());
+    seed("syx", "bank-a", ExportArrangements(w, {}, false, 0, notices));
+    seed("syx", "places-styles", ExportArrangements(withStyles, {0, 5}, true, 3, notices));
+    seed("syx", "programs", ExportPrograms(pw, 0, notices));
+    seed("syx", "mode-and-place", std::string("\xF0\x42\x30\x39\x4E\x0A\xF7", 7)
+                                       + ExportArrangements(w, {63}, false, 0, notices));
+
+    // Message streams: a mode change, bank select and program change, a dump with a clock
+    // byte inside, running status, a note on.
+    seed("split", "messages", std::string("\xF0\x42\x30\x39\x4E\x0A\xF7\xB0\x00\x00\xB0\x20\x01\xC0\x40"
+                                          "\xF0\x42\x30\xF8\x3C\x64\x00\xF7\x90\x3C\x64\x3E\x64\xFE", 30));
+    seed("split", "syx", ExportArrangements(withStyles, {1}, true, 0, notices));
+
+    // Clipboard: header (rows selected, destination row, rows emptied, cut/copy, style
+    // numbers of the source and destination records, source style file length), then the
+    // source and destination style files.
+    const Bytes dstSty = factory::MakeStyleFile({"Two", "Five", "Six", "Seven"}, {40, 80, 16, 32}, 2);
+    auto clipboard = [&](uint8_t flags, const Bytes& dst) {
+        std::string h = {char(0x0F), 0, char(0x0F), char(flags)};
+        for (uint8_t style : {2, 3, 4, 5, 0, 2, 6, 0})   // 48..51, 46, 48, 52, 46
+            h += char(style);
+        for (uint8_t style : {3, 0, 0, 0, 0, 0, 0, 0})
+            h += char(style);
+        h += char(sty.size() & 0xFF);
+        h += char(sty.size() >> 8);
+        return h + sty + dst;
+    };
+    seed("clipboard", "copy", clipboard(0, dstSty));
+    seed("clipboard", "cut", clipboard(1, dstSty));
+    seed("clipboard", "into-none", clipboard(0, {}));
+
+    // A database of the fuzzer's songs folder ("@") whose spare bytes 7..23 hold a sequence
+    // of operations: add, update, add all, delete, find.
+    std::string ops = DBArrNewImage();
+    putBytes(ops, dbarr::kWorkDir, padded("@", dbarr::kWorkDirSize));
+    const char* songs[] = {"Alpha", "Delta", "Gamma"};
+    for (int n = 0; n < 3; ++n) {
+        putBytes(ops, dbarr::slotOffset(3 + n), padded(songs[n], dbarr::kNameSize));
+        setU16le(ops, dbarr::slotOffset(3 + n) + dbarr::kIdField, uint16_t(3 + n));
+        setByte(ops, dbarr::kAllocTable + std::size_t(n), 1);
+    }
+    putBytes(ops, 7, std::string("\x05\x01\x03\x07\x04\x0F\x00\x19\x02\x03\x2D\x01\x0A\x04\x09\x03\x1E", 17));
+    seed("database", "operations", ops);
     return 0;
 }

@@ -12,19 +12,30 @@
 #include "session/App.h"
 #include "uikit/ChildWindow.h"
 #include "shell/Startup.h"
+#include <functional>
+#include <utility>
+
 #include "shell/frmMain.h"
 #include "midi/MemoryMidiDriver.h"
 
 namespace kelvora::test {
 
-// Counts the language windows asked for.
+// Counts the language windows asked for; runs duringNotice (once) while the next notice is
+// up, as the event loop runs timers behind a modal box.
 class CountingPrompts : public ScriptedPrompts {
 public:
     int languageWindows = 0;
+    std::function<void()> duringNotice;
     int chooseLanguage() override
     {
         ++languageWindows;
         return ScriptedPrompts::chooseLanguage();
+    }
+    int messageBox(const std::string& text, const std::string& title, Buttons buttons) override
+    {
+        if (auto step = std::exchange(duringNotice, nullptr))
+            step();
+        return ScriptedPrompts::messageBox(text, title, buttons);
     }
 };
 

@@ -113,6 +113,22 @@ TEST_F(DeviceState, VanishedOutputIsUntickedAndReopenedWhenItsPortReturns)
     EXPECT_FALSE(main->isChecked("mnuDevMIDIOut_2"));
 }
 
+TEST_F(DeviceState, OutputPluggedInWhileTheStartNoticeIsUpCanBeChosen)
+{
+    driver = std::make_unique<MemoryMidiDriver>(std::vector<std::string>{}, std::vector<std::string>{"In A"});
+    prompts.duringNotice = [this] {
+        driver->setPorts({"USB Synth"}, {"In A"});
+        main->OpenStartupDevices();   // the start-up timer, firing behind the notice
+    };
+    start();
+    EXPECT_EQ(shown(), std::vector<std::string>{"Output MIDI Device not found"});
+    QTRY_VERIFY(main->isEnabled("mnuMIDIOut"));
+    EXPECT_EQ(caption("mnuDevMIDIOut_0"), "USB Synth");
+    chooseOutput(0);
+    EXPECT_EQ(driver->openOut, 0);
+    EXPECT_TRUE(main->isChecked("mnuDevMIDIOut_0"));
+}
+
 TEST_F(DeviceState, BridgedOutputIsMarkedAndCanBeChosen)
 {
     const std::string bridge = "Midi-Bridge:USB MIDI Interface:(playback_0) USB MIDI Interface MIDI 1";
