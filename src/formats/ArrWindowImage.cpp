@@ -5,6 +5,7 @@
 #include "base/Bytes.h"
 #include "formats/ArrImage.h"
 #include "formats/ArrFile.h"
+#include "formats/NameTables.h"
 
 namespace kelvora {
 
@@ -52,6 +53,14 @@ void PutArrWindowPrograms(std::string& image, std::string_view pcgFile)
 {
     if (putBytes(image, arrimage::kPcgFile, pcgFile.substr(0, arrimage::kPcgFileSize)))
         setByte(image, arrimage::kPcgLoaded, kProgramsLoaded);
+}
+
+std::string ArrListLine(int k, const std::string& name, uint8_t style, uint8_t styleBank, bool userFile)
+{
+    constexpr int kUserStyles = 4;
+    const bool user = userFile && !rtrim(name).empty() && styleBank == 0 && style >= arrimage::kFirstUserStyle
+                      && style < arrimage::kFirstUserStyle + kUserStyles;
+    return TwoDigits(k) + (user ? " +" : "  ") + name;
 }
 
 } // namespace kelvora

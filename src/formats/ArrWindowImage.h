@@ -20,4 +20,8 @@ void PutArrWindowStyles(std::string& image, std::string_view styFile, std::uintm
 // Puts a companion program file into a user window image and marks it loaded.
 void PutArrWindowPrograms(std::string& image, std::string_view pcgFile);
 
+// A line of an arrangement list: the two digits of place k, " +" when the arrangement is named,
+// belongs to a user file and uses one of that file's own styles (48..51, bank 0), and the name.
+std::string ArrListLine(int k, const std::string& name, uint8_t style, uint8_t styleBank, bool userFile = true);
+
 } // namespace kelvora

@@ -116,7 +116,7 @@ std::string programText(const NameTables& tables, uint8_t program, uint8_t bank,
 
 std::string styleText(const NameTables& tables, uint8_t style, uint8_t bank, const std::string& sty)
 {
-    if (bank == 0 && style >= kFirstUserStyle && style <= kLastUserStyle && !sty.empty())
+    if (userStyle(style, bank) && !sty.empty())
         return rtrim(bytesAt(sty, styfile::kNames + styfile::kNameSize * std::size_t(style - kFirstUserStyle),
                              styfile::kNameSize));
     return rtrim(StyleRefName(tables, style, bank, {}));
@@ -608,12 +608,9 @@ LibraryHit LibraryIndex::hit(std::uint32_t row) const
 
 std::string LibraryListLine(std::string_view arrFile, int k, bool userFile)
 {
-    const std::string name = bytesAt(arrFile, arrfile::kNameTable + arrfile::kNameSize * std::size_t(k), arrfile::kNameSize);
     const std::size_t rec = arrfile::kRecords + arrrecord::kSize * std::size_t(k);
-    const uint8_t style = byteAt(arrFile, rec + arrrecord::kStyle);
-    const bool user = userFile && !rtrim(name).empty() && style >= kFirstUserStyle && style <= kLastUserStyle
-        && byteAt(arrFile, rec + arrrecord::kStyleBank) == 0;
-    return TwoDigits(k) + (user ? " +" : "  ") + name;
+    return ArrListLine(k, bytesAt(arrFile, arrfile::kNameTable + arrfile::kNameSize * std::size_t(k), arrfile::kNameSize),
+                       byteAt(arrFile, rec + arrrecord::kStyle), byteAt(arrFile, rec + arrrecord::kStyleBank), userFile);
 }
 
 bool LibraryClipDocument(const LibrarySource& source, const std::vector<int>& places, LibraryFiles& files,

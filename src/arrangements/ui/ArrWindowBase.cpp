@@ -22,6 +22,7 @@
 #include "uikit/MdiHost.h"
 #include "formats/ArrImage.h"
 #include "formats/EditRecord.h"
+#include "formats/ArrWindowImage.h"
 #include "formats/NameTables.h"
 #include "uikit/MidiLink.h"
 #include "printing/ui/PrintCommands.h"
@@ -40,7 +41,6 @@ constexpr std::size_t kHeaderSpaces = 250;
 constexpr std::size_t kGapSpaces = 960;
 constexpr int kContentPresent = 2;
 constexpr uint8_t kLastFactoryStyle = 79;
-constexpr int kUserStyles = 4;
 constexpr uint8_t kUserBank = 1;
 constexpr uint8_t kFirstUserProgram = 64, kLastUserProgram = 127;
 constexpr int kInternalTextId = 98; // "Internal"
@@ -200,13 +200,8 @@ std::string ArrWindowBase::programSource(int k) const
 
 std::string ArrWindowBase::fileLine(int k) const
 {
-    const std::string name = bytesAt(image, arrimage::nameOffset(k), arrimage::kNameSize);
-    if (rtrim(name).empty())
-        return TwoDigits(k) + "  " + name;
-    const uint8_t s = recordStyle(k);
-    const bool user = s >= arrimage::kFirstUserStyle && s < arrimage::kFirstUserStyle + kUserStyles
-        && recordStyleBank(k) == 0;
-    return TwoDigits(k) + (user ? " +" : "  ") + name;
+    return ArrListLine(k, bytesAt(image, arrimage::nameOffset(k), arrimage::kNameSize), recordStyle(k),
+                       recordStyleBank(k));
 }
 
 Bytes ArrWindowBase::baseImage(int kind, const std::string& path) const
