@@ -14,30 +14,13 @@ run=$PPID
 server="${JACK_DEFAULT_SERVER}_$run"
 rundir="$dir/run_$run"
 
-# Stops the server whose pid file is in the folder $1 (a server this script started) and
-# removes the folder.
-stop_server() {
-    pidfile="$1/jackd.pid"
-    if [ -f "$pidfile" ]; then
-        pid=$(cat "$pidfile")
-        if grep -q jackd "/proc/$pid/cmdline" 2>/dev/null && kill "$pid" 2>/dev/null; then
-            i=0
-            while kill -0 "$pid" 2>/dev/null && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
-            kill -9 "$pid" 2>/dev/null || true
-        fi
-    fi
-    [ -f "$1/jackd.log" ] && mv "$1/jackd.log" "$dir/jackd_last.log"
-    rm -rf "$1"
-}
+server_name=jackd
+. "$(dirname "$0")/server_runs.sh"
 
 case "$action" in
 start)
     mkdir -p "$dir"
-    # Servers of runs that ended without their stop (an interrupted run).
-    for old in "$dir"/run_*; do
-        [ -d "$old" ] || continue
-        kill -0 "${old##*_}" 2>/dev/null || stop_server "$old"
-    done
+    stop_stale_runs run_
     export JACK_DEFAULT_SERVER="$server"
     if jack_lsp >/dev/null 2>&1; then
         echo "a JACK server named '$server' is already running: not this run's" >&2

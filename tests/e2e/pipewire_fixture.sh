@@ -16,29 +16,15 @@ installed() {
     command -v pipewire >/dev/null 2>&1 && command -v pw-jack >/dev/null 2>&1
 }
 
-stop_server() {
-    pidfile="$1/pipewire.pid"
-    if [ -f "$pidfile" ]; then
-        pid=$(cat "$pidfile")
-        if grep -q pipewire "/proc/$pid/cmdline" 2>/dev/null && kill "$pid" 2>/dev/null; then
-            i=0
-            while kill -0 "$pid" 2>/dev/null && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
-            kill -9 "$pid" 2>/dev/null || true
-        fi
-    fi
-    [ -f "$1/pipewire.log" ] && mv "$1/pipewire.log" "$dir/pipewire_last.log"
-    rm -rf "$1"
-}
+server_name=pipewire
+. "$(dirname "$0")/server_runs.sh"
 
 case "$action" in
 start)
     config=$3
     installed || { echo "PipeWire is not installed: its tests skip"; exit 0; }
     mkdir -p "$dir"
-    for old in "$dir"/pwrun_*; do
-        [ -d "$old" ] || continue
-        kill -0 "${old##*_}" 2>/dev/null || stop_server "$old"
-    done
+    stop_stale_runs pwrun_
     rm -rf "$rundir"
     mkdir -p "$rundir/xdg"
     chmod 700 "$rundir/xdg"

@@ -1,0 +1,27 @@
+# Sourced by the server fixtures (jack_fixture.sh, pipewire_fixture.sh), which set $dir (the
+# state folder) and $server_name (the server's program: its pid file, log and process name).
+
+# Stops the server whose pid file is in the folder $1 (a server the fixture started), keeps
+# its log as $dir/<server>_last.log and removes the folder.
+stop_server() {
+    pidfile="$1/$server_name.pid"
+    if [ -f "$pidfile" ]; then
+        pid=$(cat "$pidfile")
+        if grep -q "$server_name" "/proc/$pid/cmdline" 2>/dev/null && kill "$pid" 2>/dev/null; then
+            i=0
+            while kill -0 "$pid" 2>/dev/null && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+            kill -9 "$pid" 2>/dev/null || true
+        fi
+    fi
+    [ -f "$1/$server_name.log" ] && mv "$1/$server_name.log" "$dir/${server_name}_last.log"
+    rm -rf "$1"
+}
+
+# Stops the servers of runs that ended without their stop (an interrupted run): the folders
+# $dir/$1<run> whose run process is gone.
+stop_stale_runs() {
+    for old in "$dir"/"$1"*; do
+        [ -d "$old" ] || continue
+        kill -0 "${old##*_}" 2>/dev/null || stop_server "$old"
+    done
+}
