@@ -8,7 +8,6 @@
 // makes the peer receive the dump of the row hit, so probing clicks find the row edges; the
 // menus are X pop-up windows whose geometry xdotool reads.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +31,7 @@
 #include "midi/SysEx.h"
 #include "midi/backends/SystemMidiDriver.h"
 #include "support/MidiPeer.h"
+#include "support/XSession.h"
 #include "../support/Unpack7in8.h"
 
 namespace kelvora::e2e {
@@ -40,7 +40,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::UnpackedDump;
 using test::UnpackedDumps;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kRows = 64;
 constexpr std::size_t kNames = 32, kNameSize = 10, kRecords = 672, kRecordSize = 131;
@@ -80,60 +79,15 @@ void writeFile(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Output of a shell command (the X display is in the environment).
-std::string shell(const std::string& cmd)
-{
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::size_t n = fread(buf, 1, sizeof buf, p))
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-bool waitUntil(const std::function<bool()>& done, int seconds)
-{
-    const auto end = Clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (Clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-// A process started by the test, ended by its id.
-struct Child {
-    pid_t pid = -1;
-    ~Child() { stop(); }
-    void stop()
-    {
-        if (pid <= 0)
-            return;
-        kill(pid, SIGTERM);
-        if (!waitUntil([this] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 10)) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        pid = -1;
-    }
-};
-
 class RealX : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(shell("command -v Xvfb").empty()) << "Xvfb missing (scripts/install-deps)";
-        ASSERT_FALSE(shell("command -v xdotool").empty()) << "xdotool missing (scripts/install-deps)";
         program_ = std::getenv("KELVORA_PROGRAM") ? std::getenv("KELVORA_PROGRAM") : "";
         ASSERT_TRUE(fs::exists(program_)) << "KELVORA_PROGRAM does not name the built program";
-        startXvfb();
+        x_.start();
+        if (HasFatalFailure())
+            return;
         dir_ = workDir() + "/realx_" + std::to_string(getpid());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -142,41 +96,8 @@ protected:
     void TearDown() override
     {
         kelvora_.stop();
-        xvfb_.stop();
+        x_.stop();
         fs::remove_all(dir_);
-    }
-
-    // Xvfb on a free display; the server writes its number to the pipe once it listens.
-    void startXvfb()
-    {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb_.pid = fork();
-        if (xvfb_.pid == 0) {
-            close(fds[0]);
-            dup2(fds[1], 3);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        const auto end = Clock::now() + std::chrono::seconds(60);
-        while (number.find('\n') == std::string::npos && Clock::now() < end) {
-            if (poll(&p, 1, 500) > 0) {
-                char c;
-                if (read(fds[0], &c, 1) != 1)
-                    break;
-                number += c;
-            }
-        }
-        close(fds[0]);
-        ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
-        display_ = ":" + number.substr(0, number.find('\n'));
-        setenv("DISPLAY", display_.c_str(), 1);
     }
 
     // The program in dir_, on the X server, with the platform of a desktop.
@@ -197,24 +118,8 @@ protected:
     }
 
     // The program's visible X windows: the main window and, while one is open, a pop-up menu.
-    std::vector<std::string> windows() const
-    {
-        std::istringstream in(shell("xdotool search --onlyvisible --pid " + std::to_string(kelvora_.pid) + " 2>/dev/null"));
-        std::vector<std::string> ids;
-        for (std::string id; in >> id;)
-            ids.push_back(id);
-        return ids;
-    }
-
-    static Rect geometry(const std::string& window)
-    {
-        std::map<std::string, int> v;
-        std::istringstream in(shell("xdotool getwindowgeometry --shell " + window));
-        for (std::string line; std::getline(in, line);)
-            if (auto eq = line.find('='); eq != std::string::npos && line.substr(0, eq) != "SCREEN")
-                v[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-        return {v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]};
-    }
+    std::vector<std::string> windows() const { return XServer::windows(kelvora_.pid); }
+    static Rect geometry(const std::string& window) { return XServer::geometry(window); }
 
     // The open pop-up menu, if any.
     std::optional<Rect> popup() const
@@ -290,10 +195,11 @@ protected:
     }
 
     static constexpr int kMenuFrame = 1;
-    std::string program_, dir_, display_, mainWindow_;
+    std::string program_, dir_, mainWindow_;
     std::string src_;
     std::unique_ptr<MidiPeer> peer_;
-    Child xvfb_, kelvora_;
+    XServer x_;
+    Child kelvora_;
 };
 
 TEST_F(RealX, MouseClickSendsTheRowAndTheEditMenuCopiesIntoAnotherFile)
