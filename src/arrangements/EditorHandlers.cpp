@@ -18,11 +18,6 @@ constexpr int kMarkerOff = 1;
 constexpr int kLastListedType = kEffectTypes - 1; // list index 0 = type 47
 constexpr int kMaxLevel = 100;
 
-// Labels of the controls that show their value.
-constexpr int kTempoLabel = 25;
-constexpr int kSplitLabel = 0;
-constexpr int kFxLevelLabel[2] = {24, 23};
-
 // Parameters (track parameters are base + 10 t).
 constexpr int kParamTempo = 0, kParamSplit = 2, kParamTranspose = 3, kParamFill1 = 4, kParamFill2 = 5;
 constexpr int kParamFx1Type = 6, kParamFx1Level = 7, kParamFx2Type = 8, kParamFx2Level = 9;
@@ -30,19 +25,16 @@ constexpr int kParamTrackStep = 10;
 constexpr int kParamVolume = 11, kParamPan = 12, kParamSendC = 13, kParamSendD = 14, kParamMute = 15;
 constexpr int kParamOctave = 16, kParamState = 17, kParamWrap = 18;
 
-// Combo1 indexes of the general lists and of a track's lists (6t + n).
-constexpr int kComboKeyboardAssign = 0, kComboVariation = 1, kComboFx1Type = 2, kComboTranspose = 3;
-constexpr int kComboFill1 = 4, kComboFill2 = 5, kComboDrumKit = 6, kComboFx2Type = 9, kComboDrumMap = 55;
-constexpr int kComboTrackStep = 6;
-constexpr int kComboSendC = 7, kComboSendD = 8, kComboOctave = 9, kComboOutput = 10, kComboPlay = 11, kComboWrap = 12;
+// Ranges of the scroll bars.
+constexpr int kTempoMin = 40, kTempoMax = 240;
+constexpr int kSplitMin = 36, kSplitMax = 96;
+constexpr int kVolumeMax = 127;
+constexpr int kPanMin = 1, kPanMax = 33;
 
-// VScroll1 / HScroll1 indexes.
-constexpr int kScrollTempo = 0;
-constexpr int kScrollVolume = 2, kScrollPan = 3; // 2t + n
-constexpr int kScrollFx1Level = 0, kScrollFx2Level = 1, kScrollSplit = 2;
-
-// Check1 boxes: 0..3 bits of the switches byte, 4..8 bits of the chord-scanning byte.
-constexpr int kSwitchBoxes = 4, kChordBoxes = 5;
+// Grid of a track frame: the volume and pan columns, a row of titles, the bars over
+// kBarRows rows and their value labels below; the boxes and lists beside them.
+constexpr int kBarRows = 8;
+constexpr int kVolumeCol = 0, kPanCol = 1, kTitleCol = 2;
 
 // Tracks that own a list, and tracks whose list sends.
 constexpr bool hasOctave(int t) { return t >= 2; }
@@ -52,49 +44,157 @@ constexpr bool playStateSends(int t) { return t <= 5; }
 
 int trackParam(int base, int t) { return base + kParamTrackStep * t; }
 
+using C = EditorControl;
+using E = Encoding;
+using F = EditorFrame;
+
+ControlBinding bindingOf(C array, int index)
+{
+    ControlBinding b;
+    b.control = array;
+    b.index = index;
+    return b;
+}
+
+// A control with its title in the cell before it.
+ControlBinding titled(C control, int index, std::string_view caption, int row, int col)
+{
+    ControlBinding b = bindingOf(control, index);
+    b.caption = caption;
+    b.captionCell = {row, col};
+    b.cell = {row, col + 1};
+    return b;
+}
+
+ControlBinding writes(ControlBinding b, std::size_t offset, int parameter, Encoding encoding)
+{
+    b.offset = offset;
+    b.parameter = parameter;
+    b.encoding = encoding;
+    return b;
+}
+
+ControlBinding ranged(ControlBinding b, int minimum, int maximum, int label, GridCell labelCell)
+{
+    b.minimum = minimum;
+    b.maximum = maximum;
+    b.label = label;
+    b.labelCell = labelCell;
+    return b;
+}
+
+void addGeneral(std::vector<ControlBinding>& t)
+{
+    using namespace editorctl;
+    t.push_back(titled(C::Text1, kNameBox, "Arrangement", 0, 0));
+    t.push_back(titled(C::Text1, kStyleBox, "Style", 0, 2));
+    t.push_back(writes(titled(C::Combo1, kKeyboardAssignCombo, "Keyboard Assign", 1, 0), kKeyboardAssign, kNoParam,
+                       E::ListIndex));
+    t.push_back(writes(titled(C::Combo1, kVariationCombo, "Init. Var.", 1, 2), kVariation, kNoParam, E::ListIndex));
+    t.push_back(writes(titled(C::Combo1, kTransposeCombo, "Transpose", 2, 0), kTranspose, kParamTranspose,
+                       E::Transpose));
+    t.push_back(writes(titled(C::Combo1, kDrumKitCombo, "MDrumKit", 2, 2), kDrumKit, kNoParam, E::ListIndex));
+    t.push_back(writes(titled(C::Combo1, kFill1Combo, "Fill 1", 3, 0), kFill1, kParamFill1, E::ListIndex));
+    t.push_back(writes(titled(C::Combo1, kFill2Combo, "Fill 2", 3, 2), kFill2, kParamFill2, E::ListIndex));
+    t.push_back(writes(titled(C::Combo1, kDrumMapCombo, "DDrumMap", 4, 0), kDrumMap, kNoParam, E::DrumMap));
+    const std::string_view fxCaption[2] = {"Effect 1 Type", "Effect 2 Type"};
+    const std::size_t fxType[2] = {kFx1Type, kFx2Type}, fxLevel[2] = {kFx1Level, kFx2Level};
+    const int typeParam[2] = {kParamFx1Type, kParamFx2Type}, levelParam[2] = {kParamFx1Level, kParamFx2Level};
+    for (int e = 0; e < 2; ++e) {
+        const int row = 5 + e;
+        ControlBinding type = writes(titled(C::Combo1, kFxTypeCombo[e], fxCaption[e], row, 0), fxType[e],
+                                     typeParam[e], E::EffectType);
+        type.label = kFxLevelLabel[e];
+        t.push_back(type);
+        ControlBinding level = bindingOf(C::HScroll1, kFxLevelScroll[e]);
+        level.cell = {row, 2};
+        t.push_back(ranged(writes(level, fxLevel[e], levelParam[e], E::EffectLevel), 0, kMaxLevel,
+                           kFxLevelLabel[e], {row, 3}));
+    }
+    ControlBinding split = bindingOf(C::HScroll1, kSplitScroll);
+    split.caption = "Split Point";
+    split.captionCell = {7, 0};
+    split.cell = {7, 1, 1, 2};
+    t.push_back(ranged(writes(split, kSplit, kParamSplit, E::Split), kSplitMin, kSplitMax, kSplitLabel, {7, 3}));
+    ControlBinding tempo = bindingOf(C::VScroll1, kTempoScroll);
+    tempo.caption = "Tempo";
+    tempo.cell = {0, 4, 8, 1};
+    tempo.placement = Placement::Stacked;
+    t.push_back(ranged(writes(tempo, kTempo, kParamTempo, E::Tempo), kTempoMin, kTempoMax, kTempoLabel, {}));
+}
+
+void addChecks(std::vector<ControlBinding>& t)
+{
+    using namespace editorctl;
+    constexpr std::string_view kCaptions[kChecks] = {"Dynamic Velocity", "Tempo Lock",      "KBD1 Damper En",
+                                                     "KBD2 Damper En",   "Chord Scan Low",  "Chord Scan High",
+                                                     "Bass Inversion",   "Chord Hold",      "Chord Latch"};
+    for (int k = 0; k < kChecks; ++k) {
+        const bool chord = k >= kSwitchChecks;
+        ControlBinding b = writes(bindingOf(C::Check1, k), chord ? kChordScan : kSwitches, kNoParam, E::Bit);
+        b.bit = chord ? k - kSwitchChecks : k;
+        b.frame = chord ? F::ChordScan : F::Switches;
+        b.caption = kCaptions[k];
+        b.cell = {k, 0};
+        t.push_back(b);
+    }
+}
+
+void addTrack(std::vector<ControlBinding>& t, int tr)
+{
+    using namespace editorctl;
+    const std::size_t base = trackOffset(tr);
+    auto add = [&](ControlBinding b) {
+        b.track = tr;
+        b.frame = F::Track;
+        t.push_back(b);
+    };
+    auto bar = [&](int index, std::string_view caption, int col) {
+        ControlBinding b = bindingOf(C::VScroll1, index);
+        b.caption = caption;
+        b.captionCell = {0, col};
+        b.cell = {1, col, kBarRows, 1};
+        return b;
+    };
+    add(ranged(writes(bar(VolumeScroll(tr), "VOL", kVolumeCol), base + kTrackVolume, trackParam(kParamVolume, tr),
+                      E::Volume),
+               0, kVolumeMax, VolumeValueLabel(tr), {kBarRows + 1, kVolumeCol}));
+    add(ranged(writes(bar(PanScroll(tr), "PAN", kPanCol), base + kTrackPan, trackParam(kParamPan, tr), E::Pan),
+               kPanMin, kPanMax, PanValueLabel(tr), {kBarRows + 1, kPanCol}));
+
+    int row = 0;
+    auto field = [&](C control, int index, std::string_view caption) { return titled(control, index, caption, row++, kTitleCol); };
+    add(field(C::Text1, ProgramBox(tr), "Program"));
+    add(field(C::Text1, BankBox(tr), "Bank"));
+    add(writes(field(C::Combo1, SendCCombo(tr), "C Send L"), base + kTrackSends, trackParam(kParamSendC, tr), E::SendC));
+    add(writes(field(C::Combo1, SendDCombo(tr), "D Send L"), base + kTrackSends, trackParam(kParamSendD, tr), E::SendD));
+    if (hasOctave(tr))
+        add(writes(field(C::Combo1, OctaveCombo(tr), "Octave"), base + kTrackOctave, trackParam(kParamOctave, tr),
+                   E::Octave));
+    if (hasOutput(tr))
+        add(writes(field(C::Combo1, OutputCombo(tr), "Out Status"), base + kTrackState, trackParam(kParamState, tr),
+                   E::Output));
+    add(writes(field(C::Combo1, PlayCombo(tr), "Out Status"), base + kTrackState,
+               playStateSends(tr) ? trackParam(kParamState, tr) : kNoParam, E::PlayState));
+    if (hasWrap(tr))
+        add(writes(field(C::Combo1, WrapCombo(tr), "W-Around"), base + kTrackWrap, trackParam(kParamWrap, tr),
+                   E::Wrap));
+    for (int button : {MuteButton(tr), SoloButton(tr)}) {
+        ControlBinding b = bindingOf(C::Command1, button);
+        b.caption = IsSoloButton(button) ? "S" : "M";
+        b.cell = {row, kTitleCol, 1, 2};
+        b.placement = Placement::InRow;
+        add(b);
+    }
+}
+
 std::vector<ControlBinding> buildTable()
 {
-    using C = EditorControl;
-    using E = Encoding;
-    std::vector<ControlBinding> t = {
-        {C::Combo1, kComboKeyboardAssign, kKeyboardAssign, kNoParam, E::ListIndex},
-        {C::Combo1, kComboVariation, kVariation, kNoParam, E::ListIndex},
-        {C::Combo1, kComboTranspose, kTranspose, kParamTranspose, E::Transpose},
-        {C::Combo1, kComboFill1, kFill1, kParamFill1, E::ListIndex},
-        {C::Combo1, kComboFill2, kFill2, kParamFill2, E::ListIndex},
-        {C::Combo1, kComboDrumKit, kDrumKit, kNoParam, E::ListIndex},
-        {C::Combo1, kComboDrumMap, kDrumMap, kNoParam, E::DrumMap},
-        {C::Combo1, kComboFx1Type, kFx1Type, kParamFx1Type, E::EffectType, -1, kFxLevelLabel[0]},
-        {C::Combo1, kComboFx2Type, kFx2Type, kParamFx2Type, E::EffectType, -1, kFxLevelLabel[1]},
-        {C::VScroll1, kScrollTempo, kTempo, kParamTempo, E::Tempo, -1, kTempoLabel},
-        {C::HScroll1, kScrollFx1Level, kFx1Level, kParamFx1Level, E::EffectLevel, -1, kFxLevelLabel[0]},
-        {C::HScroll1, kScrollFx2Level, kFx2Level, kParamFx2Level, E::EffectLevel, -1, kFxLevelLabel[1]},
-        {C::HScroll1, kScrollSplit, kSplit, kParamSplit, E::Split, -1, kSplitLabel},
-    };
-    for (int k = 0; k < kSwitchBoxes; ++k)
-        t.push_back({C::Check1, k, kSwitches, kNoParam, E::Bit, -1, -1, k});
-    for (int k = 0; k < kChordBoxes; ++k)
-        t.push_back({C::Check1, kSwitchBoxes + k, kChordScan, kNoParam, E::Bit, -1, -1, k});
-    for (int tr = 0; tr < kTrackCount; ++tr) {
-        const std::size_t base = trackOffset(tr);
-        const int combo = kComboTrackStep * tr;
-        t.push_back({C::VScroll1, 2 * tr + kScrollVolume, base + kTrackVolume, trackParam(kParamVolume, tr),
-                     E::Volume, tr, 2 * tr + 1});
-        t.push_back({C::VScroll1, 2 * tr + kScrollPan, base + kTrackPan, trackParam(kParamPan, tr), E::Pan, tr,
-                     2 * tr + 2});
-        t.push_back({C::Combo1, combo + kComboSendC, base + kTrackSends, trackParam(kParamSendC, tr), E::SendC, tr});
-        t.push_back({C::Combo1, combo + kComboSendD, base + kTrackSends, trackParam(kParamSendD, tr), E::SendD, tr});
-        if (hasOctave(tr))
-            t.push_back({C::Combo1, combo + kComboOctave, base + kTrackOctave, trackParam(kParamOctave, tr),
-                         E::Octave, tr});
-        if (hasOutput(tr))
-            t.push_back({C::Combo1, combo + kComboOutput, base + kTrackState, trackParam(kParamState, tr),
-                         E::Output, tr});
-        t.push_back({C::Combo1, combo + kComboPlay, base + kTrackState,
-                     playStateSends(tr) ? trackParam(kParamState, tr) : kNoParam, E::PlayState, tr});
-        if (hasWrap(tr))
-            t.push_back({C::Combo1, combo + kComboWrap, base + kTrackWrap, trackParam(kParamWrap, tr), E::Wrap, tr});
-    }
+    std::vector<ControlBinding> t;
+    addGeneral(t);
+    addChecks(t);
+    for (int tr = 0; tr < kTrackCount; ++tr)
+        addTrack(t, tr);
     return t;
 }
 
@@ -117,9 +217,77 @@ void send(EditorOutcome& out, const ControlBinding& b, const EncodedValue& v)
         out.messages.push_back({b.parameter, v.value, v.marker});
 }
 
-int effectOf(const ControlBinding& b) { return b.offset == kFx1Type || b.offset == kFx1Level ? 0 : 1; }
+int listShown(const EditorView& v, const ControlBinding& b)
+{
+    switch (b.offset) {
+    case kKeyboardAssign: return v.keyboardAssignIndex;
+    case kVariation: return v.variationIndex;
+    case kFill1: return v.fill1Index;
+    case kFill2: return v.fill2Index;
+    default: return v.drumKitIndex;
+    }
+}
 
 } // namespace
+
+std::string_view ControlArrayName(EditorControl control)
+{
+    switch (control) {
+    case EditorControl::Combo1: return "Combo1";
+    case EditorControl::VScroll1: return "VScroll1";
+    case EditorControl::HScroll1: return "HScroll1";
+    case EditorControl::Check1: return "Check1";
+    case EditorControl::Text1: return "Text1";
+    case EditorControl::Command1: return "Command1";
+    }
+    return {};
+}
+
+int EffectOf(const ControlBinding& b)
+{
+    if (b.encoding != Encoding::EffectType && b.encoding != Encoding::EffectLevel)
+        return -1;
+    return b.offset == kFx1Type || b.offset == kFx1Level ? 0 : 1;
+}
+
+int ShownValue(const EditorView& v, const ControlBinding& b)
+{
+    const TrackView* tv = b.track >= 0 ? &v.tracks[std::size_t(b.track)] : nullptr;
+    const EffectView* fx = EffectOf(b) >= 0 ? &v.effects[std::size_t(EffectOf(b))] : nullptr;
+    switch (b.encoding) {
+    case Encoding::None: return kNotShown;
+    case Encoding::ListIndex: return listShown(v, b);
+    case Encoding::DrumMap: return v.drumMapIndex;
+    case Encoding::Transpose: return v.transposeIndex;
+    case Encoding::EffectType: return fx->typeIndex;
+    case Encoding::SendC: return tv->cSendIndex;
+    case Encoding::SendD: return tv->dSendIndex;
+    case Encoding::Octave: return tv->octaveIndex;
+    case Encoding::Output: return tv->outputIndex;
+    case Encoding::PlayState: return tv->playIndex;
+    case Encoding::Wrap: return tv->wrapIndex;
+    case Encoding::Tempo: return v.tempo;
+    case Encoding::Volume: return tv->volume;
+    case Encoding::Pan: return tv->panScroll;
+    case Encoding::EffectLevel: return fx->levelEnabled ? fx->level : kNotShown;
+    case Encoding::Split: return v.split;
+    case Encoding::Bit:
+        return b.offset == kSwitches ? v.switches[std::size_t(b.bit)] : v.chordScan[std::size_t(b.bit)];
+    }
+    return kNotShown;
+}
+
+std::string ShownLabel(const EditorView& v, const ControlBinding& b)
+{
+    switch (b.encoding) {
+    case Encoding::Tempo: return std::to_string(v.tempo);
+    case Encoding::Volume: return std::to_string(v.tracks[std::size_t(b.track)].volume);
+    case Encoding::Pan: return v.tracks[std::size_t(b.track)].panLabel;
+    case Encoding::EffectLevel: return v.effects[std::size_t(EffectOf(b))].levelLabel;
+    case Encoding::Split: return v.splitLabel;
+    default: return {};
+    }
+}
 
 std::size_t EffectLevelEntry(int effect, int type)
 {
@@ -147,11 +315,11 @@ std::vector<std::string_view> ComboEntries(int index)
         return {};
     switch (b->encoding) {
     case Encoding::ListIndex:
-        if (index == kComboKeyboardAssign)
+        if (index == editorctl::kKeyboardAssignCombo)
             return entries(kKeyboardAssignList);
-        if (index == kComboVariation)
+        if (index == editorctl::kVariationCombo)
             return entries(kVariationList);
-        if (index == kComboDrumKit)
+        if (index == editorctl::kDrumKitCombo)
             return entries(kDrumList);
         return entries(kFillList);
     case Encoding::DrumMap: return entries(kDrumList);
@@ -239,6 +407,7 @@ EncodedValue Encode(Encoding encoding, int c, uint8_t current)
         else
             plain(c - 2); // 2..32: left 15 .. centre 15 .. right 15
         break;
+    case Encoding::None:
     case Encoding::Bit: plain(c); break;
     }
     return v;
@@ -281,7 +450,7 @@ EditorOutcome ComboClick(ArrEditorState& state, const EffectLevelTable& levels, 
     }
     send(out, *b, v);
     if (b->encoding == Encoding::EffectType) {
-        const int effect = effectOf(*b);
+        const int effect = EffectOf(*b);
         out.effect = effect;
         if (v.value > 0) {
             out.levelEnabled = true;
@@ -299,7 +468,7 @@ EditorOutcome ScrollChange(ArrEditorState& state, EffectLevelTable& levels, Edit
 {
     EditorOutcome out;
     const ControlBinding* b = FindBinding(control, index);
-    if (state.flags.EditorFilling || !b || b->control == EditorControl::Combo1 || b->control == EditorControl::Check1)
+    if (state.flags.EditorFilling || !b || (control != EditorControl::VScroll1 && control != EditorControl::HScroll1))
         return out;
     out.handled = true;
     out.clearedBox = ClearProgramHighlight(state);
@@ -312,7 +481,7 @@ EditorOutcome ScrollChange(ArrEditorState& state, EffectLevelTable& levels, Edit
         out.labelText = EffectLevelLabel(value);
         const int type = kLastListedType - effectTypeIndex;
         if (type >= 1 && type <= kEffectTypesWithLevel) {
-            levels[EffectLevelEntry(effectOf(*b), type)] = uint8_t(value);
+            levels[EffectLevelEntry(EffectOf(*b), type)] = uint8_t(value);
             state.EffectLevelsChanged = true;
         }
         break;
@@ -348,22 +517,23 @@ EditorOutcome MuteSoloClick(ArrEditorState& state, int button)
     if (button < 0 || button >= kMuteSoloButtons)
         return out;
     out.handled = true;
-    auto& ms = state.MuteSoloState;
-    const int t = button / 2;
-    if (button % 2 == 0) {
-        ms[std::size_t(button)] ^= 1;
-        out.messages.push_back({trackParam(kParamMute, t), ms[std::size_t(button)], 0});
+    using namespace editorctl;
+    auto stateOf = [&state](int b) -> uint8_t& { return state.MuteSoloState[std::size_t(b)]; };
+    const int t = ButtonTrack(button);
+    if (!IsSoloButton(button)) {
+        stateOf(button) ^= 1;
+        out.messages.push_back({trackParam(kParamMute, t), stateOf(button), 0});
         return out;
     }
-    const bool lit = ms[std::size_t(button)] == 1;
+    const bool lit = stateOf(button) == 1;
     for (int u = 0; u < kTrackCount; ++u) {
-        ms[std::size_t(2 * u + 1)] = 0;
-        ms[std::size_t(2 * u)] = !lit && u != t ? 1 : 0;
+        stateOf(SoloButton(u)) = 0;
+        stateOf(MuteButton(u)) = !lit && u != t ? 1 : 0;
     }
     if (!lit)
-        ms[std::size_t(button)] = 1;
+        stateOf(button) = 1;
     for (int u = 0; u < kTrackCount; ++u)
-        out.messages.push_back({trackParam(kParamMute, u), ms[std::size_t(2 * u)], 0});
+        out.messages.push_back({trackParam(kParamMute, u), stateOf(MuteButton(u)), 0});
     return out;
 }
 
@@ -380,8 +550,8 @@ std::string NameTyped(ArrEditorState& state, std::string_view text)
 HighlightChange ProgramBoxClick(ArrEditorState& state, int box)
 {
     HighlightChange change;
-    if (box == 0) {
-        change.highlight = 0;
+    if (box == editorctl::kNameBox) {
+        change.highlight = editorctl::kNameBox;
         return change;
     }
     if (!IsProgramBox(box) || state.SelectedProgramBox == box)

@@ -6,52 +6,11 @@ namespace {
 
 using namespace arrrecord;
 
-constexpr int kNotShown = -1;          // a level control whose effect is off
 constexpr int kProgramParam = 10;      // program of track t: 10 + 10 t
 constexpr int kProgramParamStep = 10;
 constexpr uint8_t kLastBankByte = 3;
 // Value added to the program byte, by bank byte 0..3 (A/B, C/U, drum kits, D/E).
 constexpr int kBankValue[] = {0, 128, 384, 256};
-
-int effectOf(const ControlBinding& b) { return b.offset == kFx1Type || b.offset == kFx1Level ? 0 : 1; }
-
-int listShown(const EditorView& v, const ControlBinding& b)
-{
-    switch (b.offset) {
-    case kKeyboardAssign: return v.keyboardAssignIndex;
-    case kVariation: return v.variationIndex;
-    case kFill1: return v.fill1Index;
-    case kFill2: return v.fill2Index;
-    default: return v.drumKitIndex;
-    }
-}
-
-// The value a control shows for a view: list index, scroll value or box state.
-int shownValue(const EditorView& v, const ControlBinding& b)
-{
-    const TrackView* tv = b.track >= 0 ? &v.tracks[std::size_t(b.track)] : nullptr;
-    const EffectView& fx = v.effects[std::size_t(effectOf(b))];
-    switch (b.encoding) {
-    case Encoding::ListIndex: return listShown(v, b);
-    case Encoding::DrumMap: return v.drumMapIndex;
-    case Encoding::Transpose: return v.transposeIndex;
-    case Encoding::EffectType: return fx.typeIndex;
-    case Encoding::SendC: return tv->cSendIndex;
-    case Encoding::SendD: return tv->dSendIndex;
-    case Encoding::Octave: return tv->octaveIndex;
-    case Encoding::Output: return tv->outputIndex;
-    case Encoding::PlayState: return tv->playIndex;
-    case Encoding::Wrap: return tv->wrapIndex;
-    case Encoding::Tempo: return v.tempo;
-    case Encoding::Volume: return tv->volume;
-    case Encoding::Pan: return tv->panScroll;
-    case Encoding::EffectLevel: return fx.levelEnabled ? fx.level : kNotShown;
-    case Encoding::Split: return v.split;
-    case Encoding::Bit:
-        return b.offset == kSwitches ? v.switches[std::size_t(b.bit)] : v.chordScan[std::size_t(b.bit)];
-    }
-    return kNotShown;
-}
 
 bool nameChanged(const EditStep& step)
 {
@@ -81,8 +40,8 @@ std::vector<ParamChange> ChangesBetween(const NameTables& tables, const EditReco
     for (const ControlBinding& b : EditorControlTable()) {
         if (b.parameter == kNoParam)
             continue;
-        const int value = shownValue(now, b);
-        if (value == kNotShown || value == shownValue(was, b))
+        const int value = ShownValue(now, b);
+        if (value == kNotShown || value == ShownValue(was, b))
             continue;
         const EncodedValue v = Encode(b.encoding, value, to.at(b.offset));
         out.push_back({b.parameter, v.value, v.marker});

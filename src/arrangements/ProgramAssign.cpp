@@ -41,9 +41,9 @@ std::string bankText(const std::string& code, uint8_t program)
 std::optional<ProgramAssignment> ProgramAssignmentFor(const NameTables& tables, int box, int index,
                                                       std::string_view window)
 {
-    const int t = (box - kFirstProgramBox) / kBoxStep;
-    if (box < kFirstProgramBox || (box - kFirstProgramBox) % kBoxStep != 0 || t >= arrrecord::kTrackCount)
+    if (!IsProgramBox(box))
         return std::nullopt;
+    const int t = ProgramBoxTrack(box);
     const int kind = byteAt(window, pcgimage::kKind);
     const int places = (kind == pcgimage::kDrum || kind == pcgimage::kPerc) ? kDrumKits : pcgimage::kPrograms;
     if (index < 0 || index >= places)

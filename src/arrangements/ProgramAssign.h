@@ -14,8 +14,6 @@ struct EditRecord;
 struct SysExLink;
 
 namespace programassign {
-inline constexpr int kFirstProgramBox = 3;    // program box of track t: 3 + 2*t
-inline constexpr int kBoxStep = 2;
 inline constexpr int kParamBase = 10;         // program parameter of track t: 10 + 10*t
 inline constexpr int kParamStep = 10;
 inline constexpr int kDrumKits = 16;

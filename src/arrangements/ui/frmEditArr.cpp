@@ -37,18 +37,10 @@ namespace kelvora {
 
 namespace {
 
+using namespace editorctl;
+
 constexpr int kCommitQuestion = 2;
 constexpr int kTracks = arrrecord::kTrackCount;
-constexpr int kFxScroll[2] = {0, 1};    // HScroll1 of effect 1 and 2
-constexpr int kFxLabel[2] = {24, 23};   // Label1 of effect 1 and 2 levels
-constexpr int kFxTypeCombo[2] = {2, 9}; // Combo1 of effect 1 and 2 types
-constexpr int kSplitScroll = 2;
-constexpr int kSplitLabel = 0;
-constexpr int kTempoScroll = 0;
-constexpr int kTempoLabel = 25;
-constexpr int kNameBox = 0;
-constexpr int kStyleBox = 1;
-constexpr int kTextBoxes = 19;          // Text1(0..18)
 constexpr int kUndoCaption = 168;       // "Annulla" / "Undo"
 constexpr int kRedoCaption = 169;       // "Ripeti" / "Redo"
 // Ctrl+Z stays the main window's cut.
@@ -56,11 +48,25 @@ const QKeySequence kUndoKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
 const QKeySequence kRedoKeys(Qt::CTRL | Qt::Key_Y);
 
 
-template <class W> W* named(W* w, const QString& array, int index)
+// The group box of each track: object name and caption. The first kFirstTabTracks sit on
+// the first tab beside the general frame, the others side by side on the second.
+struct TrackFrame {
+    const char* name;
+    const char* caption;
+};
+constexpr TrackFrame kTrackFrames[kTracks] = {
+    {"Drum", "Drum"},   {"Percussion", "Percussion"}, {"Bass", "Bass"}, {"Frame1_2", "ACC1"},
+    {"Frame1_0", "ACC2"}, {"Frame1_1", "ACC3"},         {"KBD1", "KBD1"}, {"KBD2", "KBD2"},
+};
+constexpr int kFirstTabTracks = 3;
+
+template <class W> W* named(W* w, const ControlBinding& b)
 {
-    w->setObjectName(array + "_" + QString::number(index));
+    w->setObjectName(QString::fromLatin1(ControlArrayName(b.control)) + "_" + QString::number(b.index));
     return w;
 }
+
+QString captionOf(const ControlBinding& b) { return QString::fromLatin1(b.caption); }
 
 QGroupBox* frame(const QString& name, const QString& caption)
 {
@@ -141,9 +147,10 @@ QLineEdit* frmEditArr::text(int i) const { auto it = text_.find(i); return it ==
 
 // ---------------------------------------------------------------- controls
 
-QComboBox* frmEditArr::makeCombo(int i)
+QComboBox* frmEditArr::makeCombo(const ControlBinding& b)
 {
-    auto* c = named(new QComboBox(this), "Combo1", i);
+    const int i = b.index;
+    auto* c = named(new QComboBox(this), b);
     for (std::string_view entry : ComboEntries(i))
         c->addItem(Latin1(entry));
     c->setEditable(true);
@@ -157,12 +164,13 @@ QComboBox* frmEditArr::makeCombo(int i)
     return c;
 }
 
-QScrollBar* frmEditArr::makeScroll(Qt::Orientation o, int i, int min, int max)
+QScrollBar* frmEditArr::makeScroll(const ControlBinding& b)
 {
-    const bool vertical = o == Qt::Vertical;
-    QScrollBar* bar = vertical ? new UpScrollBar(this) : new QScrollBar(o, this);
-    auto* s = named(bar, vertical ? "VScroll1" : "HScroll1", i);
-    s->setRange(min, max);
+    const int i = b.index;
+    const bool vertical = b.control == EditorControl::VScroll1;
+    QScrollBar* bar = vertical ? new UpScrollBar(this) : new QScrollBar(Qt::Horizontal, this);
+    auto* s = named(bar, b);
+    s->setRange(b.minimum, b.maximum);
     s->installEventFilter(this);
     if (vertical) {
         s->setMinimumHeight(120);
@@ -178,15 +186,17 @@ QScrollBar* frmEditArr::makeScroll(Qt::Orientation o, int i, int min, int max)
 
 QLabel* frmEditArr::makeLabel(int i)
 {
-    auto* l = named(new QLabel(this), "Label1", i);
+    auto* l = new QLabel(this);
+    l->setObjectName("Label1_" + QString::number(i));
     l->setMinimumWidth(30);
     label_[i] = l;
     return l;
 }
 
-QLineEdit* frmEditArr::makeText(int i)
+QLineEdit* frmEditArr::makeText(const ControlBinding& b)
 {
-    auto* t = named(new QLineEdit(this), "Text1", i);
+    const int i = b.index;
+    auto* t = named(new QLineEdit(this), b);
     t->setReadOnly(i != kNameBox);
     t->installEventFilter(this);
     // Every edit of the name reaches the record (typed, pasted or deleted).
@@ -196,46 +206,67 @@ QLineEdit* frmEditArr::makeText(int i)
     return t;
 }
 
-QWidget* frmEditArr::buildTrackFrame(int t, const QString& name, const QString& caption)
+QCheckBox* frmEditArr::makeCheck(const ControlBinding& b)
 {
-    QGroupBox* box = frame(name, caption);
-    auto* grid = new QGridLayout(box);
-    grid->addWidget(new QLabel("VOL"), 0, 0);
-    grid->addWidget(makeScroll(Qt::Vertical, 2 * t + 2, 0, 127), 1, 0, 8, 1);
-    grid->addWidget(makeLabel(2 * t + 1), 9, 0);
-    grid->addWidget(new QLabel("PAN"), 0, 1);
-    grid->addWidget(makeScroll(Qt::Vertical, 2 * t + 3, 1, 33), 1, 1, 8, 1);
-    grid->addWidget(makeLabel(2 * t + 2), 9, 1);
+    const int k = b.index;
+    auto* c = named(new QCheckBox(captionOf(b), this), b);
+    connect(c, &QCheckBox::toggled, this, [this, k] { Check1_Click(k); });
+    check_[std::size_t(k)] = c;
+    return c;
+}
 
-    int row = 0;
-    auto add = [&](const char* title, QWidget* w) {
-        grid->addWidget(new QLabel(title), row, 2);
-        grid->addWidget(w, row, 3);
-        ++row;
-    };
-    add("Program", makeText(2 * t + 3));
-    add("Bank", makeText(2 * t + 4));
-    add("C Send L", makeCombo(6 * t + 7));
-    add("D Send L", makeCombo(6 * t + 8));
-    if (t >= 2)
-        add("Octave", makeCombo(6 * t + 9));
-    if (t <= 5)
-        add("Out Status", makeCombo(6 * t + 10));
-    add("Out Status", makeCombo(6 * t + 11));
-    if (t >= 2 && t <= 5)
-        add("W-Around", makeCombo(6 * t + 12));
+QPushButton* frmEditArr::makeCommand(const ControlBinding& b)
+{
+    const int i = b.index;
+    auto* c = named(new QPushButton(captionOf(b), this), b);
+    c->setAutoFillBackground(true);
+    connect(c, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    command_[std::size_t(i)] = c;
+    return c;
+}
 
-    auto* buttons = new QHBoxLayout;
-    for (int k = 0; k < 2; ++k) {
-        const int i = 2 * t + k;
-        auto* b = named(new QPushButton(k == 0 ? "M" : "S", this), "Command1", i);
-        b->setAutoFillBackground(true);
-        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-        command_[std::size_t(i)] = b;
-        buttons->addWidget(b);
+QWidget* frmEditArr::makeControl(const ControlBinding& b)
+{
+    switch (b.control) {
+    case EditorControl::Combo1: return makeCombo(b);
+    case EditorControl::VScroll1:
+    case EditorControl::HScroll1: return makeScroll(b);
+    case EditorControl::Check1: return makeCheck(b);
+    case EditorControl::Text1: return makeText(b);
+    case EditorControl::Command1: return makeCommand(b);
     }
-    grid->addLayout(buttons, row, 2, 1, 2);
-    return box;
+    return nullptr;
+}
+
+// Puts a row's control, its title and its value label into the frame's grid. Rows in a
+// row of buttons share one box at their cell (row: the box of the current cell, if any).
+void frmEditArr::placeControl(QGridLayout* grid, const ControlBinding& b, QBoxLayout*& row)
+{
+    QWidget* control = makeControl(b);
+    switch (b.placement) {
+    case Placement::Stacked: {
+        auto* column = new QVBoxLayout;
+        column->addWidget(new QLabel(captionOf(b)));
+        column->addWidget(control);
+        if (b.label >= 0)
+            column->addWidget(makeLabel(b.label));
+        grid->addLayout(column, b.cell.row, b.cell.col, b.cell.rowSpan, b.cell.colSpan);
+        return;
+    }
+    case Placement::InRow:
+        if (!row) {
+            row = new QHBoxLayout;
+            grid->addLayout(row, b.cell.row, b.cell.col, b.cell.rowSpan, b.cell.colSpan);
+        }
+        row->addWidget(control);
+        return;
+    case Placement::Grid: break;
+    }
+    if (b.captionCell.row >= 0)
+        grid->addWidget(new QLabel(captionOf(b)), b.captionCell.row, b.captionCell.col);
+    grid->addWidget(control, b.cell.row, b.cell.col, b.cell.rowSpan, b.cell.colSpan);
+    if (b.labelCell.row >= 0)
+        grid->addWidget(makeLabel(b.label), b.labelCell.row, b.labelCell.col);
 }
 
 void frmEditArr::build()
@@ -243,71 +274,52 @@ void frmEditArr::build()
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("SSTab1");
 
+    // The frames, then every control of the table in its frame.
+    QGroupBox* general = frame("General", "General");
+    auto* generalGrid = new QGridLayout(general);
+    QGroupBox* switches = frame("Switches", "Switches");
+    auto* switchColumn = new QVBoxLayout(switches);
+    QGroupBox* chord = frame("ChordST", "Chord Scanning Type");
+    auto* chordColumn = new QVBoxLayout(chord);
+    std::array<QGroupBox*, kTracks> tracks{};
+    std::array<QGridLayout*, kTracks> trackGrids{};
+    for (int t = 0; t < kTracks; ++t) {
+        tracks[std::size_t(t)] = frame(kTrackFrames[t].name, kTrackFrames[t].caption);
+        trackGrids[std::size_t(t)] = new QGridLayout(tracks[std::size_t(t)]);
+    }
+    QBoxLayout* row = nullptr;
+    GridCell rowCell;
+    int rowTrack = -1;
+    for (const ControlBinding& b : EditorControlTable()) {
+        if (b.placement != Placement::InRow || !(b.cell == rowCell) || b.track != rowTrack)
+            row = nullptr;
+        rowCell = b.cell;
+        rowTrack = b.track;
+        switch (b.frame) {
+        case EditorFrame::General: placeControl(generalGrid, b, row); break;
+        case EditorFrame::Switches: switchColumn->addWidget(makeControl(b)); break;
+        case EditorFrame::ChordScan: chordColumn->addWidget(makeControl(b)); break;
+        case EditorFrame::Track: placeControl(trackGrids[std::size_t(b.track)], b, row); break;
+        }
+    }
+
     // First tab: general settings, switches, chord scanning, Drum, Percussion, Bass.
     auto* page1 = new QWidget;
     auto* page1Layout = new QGridLayout(page1);
-
-    QGroupBox* general = frame("General", "General");
-    auto* g = new QGridLayout(general);
-    auto pair = [g](int row, int col, const char* title, QWidget* w) {
-        g->addWidget(new QLabel(title), row, col);
-        g->addWidget(w, row, col + 1);
-    };
-    pair(0, 0, "Arrangement", makeText(kNameBox));
-    pair(0, 2, "Style", makeText(kStyleBox));
-    pair(1, 0, "Keyboard Assign", makeCombo(0));
-    pair(1, 2, "Init. Var.", makeCombo(1));
-    pair(2, 0, "Transpose", makeCombo(3));
-    pair(2, 2, "MDrumKit", makeCombo(6));
-    pair(3, 0, "Fill 1", makeCombo(4));
-    pair(3, 2, "Fill 2", makeCombo(5));
-    pair(4, 0, "DDrumMap", makeCombo(55));
-    for (int e = 0; e < 2; ++e) {
-        const int row = 5 + e;
-        pair(row, 0, e == 0 ? "Effect 1 Type" : "Effect 2 Type", makeCombo(kFxTypeCombo[e]));
-        g->addWidget(makeScroll(Qt::Horizontal, kFxScroll[e], 0, 100), row, 2);
-        g->addWidget(makeLabel(kFxLabel[e]), row, 3);
-    }
-    g->addWidget(new QLabel("Split Point"), 7, 0);
-    g->addWidget(makeScroll(Qt::Horizontal, kSplitScroll, 36, 96), 7, 1, 1, 2);
-    g->addWidget(makeLabel(kSplitLabel), 7, 3);
-    auto* tempo = new QVBoxLayout;
-    tempo->addWidget(new QLabel("Tempo"));
-    tempo->addWidget(makeScroll(Qt::Vertical, kTempoScroll, 40, 240));
-    tempo->addWidget(makeLabel(kTempoLabel));
-    g->addLayout(tempo, 0, 4, 8, 1);
-
-    static const char* const kChecks[9] = {"Dynamic Velocity", "Tempo Lock", "KBD1 Damper En", "KBD2 Damper En",
-                                           "Chord Scan Low", "Chord Scan High", "Bass Inversion", "Chord Hold",
-                                           "Chord Latch"};
-    QGroupBox* switches = frame("Switches", "Switches");
-    auto* sw = new QVBoxLayout(switches);
-    QGroupBox* chord = frame("ChordST", "Chord Scanning Type");
-    auto* cs = new QVBoxLayout(chord);
-    for (int k = 0; k < 9; ++k) {
-        auto* c = named(new QCheckBox(kChecks[k], this), "Check1", k);
-        connect(c, &QCheckBox::toggled, this, [this, k] { Check1_Click(k); });
-        check_[std::size_t(k)] = c;
-        (k < 4 ? sw : cs)->addWidget(c);
-    }
     page1Layout->addWidget(general, 0, 0, 1, 2);
     auto* side = new QVBoxLayout;
     side->addWidget(switches);
     side->addWidget(chord);
     page1Layout->addLayout(side, 0, 2);
-    page1Layout->addWidget(buildTrackFrame(0, "Drum", "Drum"), 1, 0);
-    page1Layout->addWidget(buildTrackFrame(1, "Percussion", "Percussion"), 1, 1);
-    page1Layout->addWidget(buildTrackFrame(2, "Bass", "Bass"), 1, 2);
+    for (int t = 0; t < kFirstTabTracks; ++t)
+        page1Layout->addWidget(tracks[std::size_t(t)], 1, t);
     tabs_->addTab(page1, "General, Drum, Percussion, Bass");
 
     // Second tab: the accompaniment and keyboard tracks.
     auto* page2 = new QWidget;
     auto* page2Layout = new QHBoxLayout(page2);
-    page2Layout->addWidget(buildTrackFrame(3, "Frame1_2", "ACC1"));
-    page2Layout->addWidget(buildTrackFrame(4, "Frame1_0", "ACC2"));
-    page2Layout->addWidget(buildTrackFrame(5, "Frame1_1", "ACC3"));
-    page2Layout->addWidget(buildTrackFrame(6, "KBD1", "KBD1"));
-    page2Layout->addWidget(buildTrackFrame(7, "KBD2", "KBD2"));
+    for (int t = kFirstTabTracks; t < kTracks; ++t)
+        page2Layout->addWidget(tracks[std::size_t(t)]);
     tabs_->addTab(page2, "ACC1, ACC2, ACC3, KBD1, KBD2");
 
     // The controls keep their layout; the window scrolls over them when it is smaller.
@@ -383,7 +395,7 @@ void frmEditArr::Form_Load()
     s.flags.EditorOpen = true;
     s.flags.EditorChanged = false;
     s.EffectLevelsChanged = false;
-    normalBox_ = text(3)->palette();
+    normalBox_ = text(ProgramBox(0))->palette();
     s.SelectedProgramBox = kNoProgramBox;
     s.ProgramBoxSelected = false;
     updateAssignHook();
@@ -416,51 +428,43 @@ void frmEditArr::showView(const EditorView& v, bool whole)
         text(kNameBox)->setText(Latin1(v.name));
     }
     text(kStyleBox)->setText(Latin1(v.style));
-    combo(0)->setCurrentIndex(v.keyboardAssignIndex);
-    combo(1)->setCurrentIndex(v.variationIndex);
-    combo(4)->setCurrentIndex(v.fill1Index);
-    combo(5)->setCurrentIndex(v.fill2Index);
-    label(kTempoLabel)->setText(QString::number(v.tempo));
-    vscroll(kTempoScroll)->setValue(v.tempo);
-    hscroll(kSplitScroll)->setValue(v.split);
-    label(kSplitLabel)->setText(Latin1(v.splitLabel));
-    combo(3)->setCurrentIndex(v.transposeIndex);
-    combo(6)->setCurrentIndex(v.drumKitIndex);
-    combo(55)->setCurrentIndex(v.drumMapIndex);
-    for (int e = 0; e < 2; ++e) {
-        const EffectView& fx = v.effects[std::size_t(e)];
-        combo(kFxTypeCombo[e])->setCurrentIndex(fx.typeIndex);
-        hscroll(kFxScroll[e])->setEnabled(fx.levelEnabled);
-        label(kFxLabel[e])->setVisible(fx.levelEnabled);
-        if (fx.levelEnabled) {
-            label(kFxLabel[e])->setText(Latin1(fx.levelLabel));
-            hscroll(kFxScroll[e])->setValue(fx.level);
-        }
-    }
-    for (int k = 0; k < 4; ++k)
-        check(k)->setChecked(v.switches[std::size_t(k)]);
-    for (int k = 0; k < 5; ++k)
-        check(4 + k)->setChecked(v.chordScan[std::size_t(k)]);
+    for (const ControlBinding& b : EditorControlTable())
+        showControl(v, b);
+    if (!whole)
+        return;
     for (int t = 0; t < kTracks; ++t) {
         const TrackView& tv = v.tracks[std::size_t(t)];
-        if (whole) {
-            text(2 * t + 3)->setText(Latin1(tv.programName));
-            text(2 * t + 4)->setText(Latin1(tv.bankText));
-        }
-        label(2 * t + 1)->setText(QString::number(tv.volume));
-        vscroll(2 * t + 2)->setValue(tv.volume);
-        label(2 * t + 2)->setText(Latin1(tv.panLabel));
-        vscroll(2 * t + 3)->setValue(tv.panScroll);
-        if (tv.octaveIndex >= 0)
-            combo(6 * t + 9)->setCurrentIndex(tv.octaveIndex);
-        combo(6 * t + 7)->setCurrentIndex(tv.cSendIndex);
-        combo(6 * t + 8)->setCurrentIndex(tv.dSendIndex);
-        if (tv.outputIndex >= 0)
-            combo(6 * t + 10)->setCurrentIndex(tv.outputIndex);
-        combo(6 * t + 11)->setCurrentIndex(tv.playIndex);
-        if (tv.wrapIndex >= 0)
-            combo(6 * t + 12)->setCurrentIndex(tv.wrapIndex);
+        text(ProgramBox(t))->setText(Latin1(tv.programName));
+        text(BankBox(t))->setText(Latin1(tv.bankText));
     }
+}
+
+// Sets one control of the table to the view; an effect's level control is off with its effect.
+void frmEditArr::showControl(const EditorView& v, const ControlBinding& b)
+{
+    const int value = ShownValue(v, b);
+    switch (b.control) {
+    case EditorControl::Combo1:
+        if (value >= 0)
+            combo(b.index)->setCurrentIndex(value);
+        return;
+    case EditorControl::Check1: check(b.index)->setChecked(value != 0); return;
+    case EditorControl::VScroll1:
+    case EditorControl::HScroll1: break;
+    case EditorControl::Text1:
+    case EditorControl::Command1: return;
+    }
+    QScrollBar* bar = b.control == EditorControl::VScroll1 ? vscroll(b.index) : hscroll(b.index);
+    QLabel* valueLabel = label(b.label);
+    if (b.encoding == Encoding::EffectLevel) {
+        const bool on = value != kNotShown;
+        bar->setEnabled(on);
+        valueLabel->setVisible(on);
+        if (!on)
+            return;
+    }
+    valueLabel->setText(Latin1(ShownLabel(v, b)));
+    bar->setValue(value);
 }
 
 // ---------------------------------------------------------------- undo and redo
@@ -474,7 +478,7 @@ void frmEditArr::replayStep(const EditStep& step, bool redo)
     showView(r.view, false);
     if (r.programBox >= 0) {
         text(r.programBox)->setText(Latin1(r.boxTexts[0]));
-        text(r.programBox + 1)->setText(Latin1(r.boxTexts[1]));
+        text(BankBox(ProgramBoxTrack(r.programBox)))->setText(Latin1(r.boxTexts[1]));
     }
     s.flags.EditorFilling = filling;
     send(r.messages);
@@ -554,8 +558,8 @@ void frmEditArr::chooseListEntry(int i, int listIndex)
     if (!out.handled || out.effect < 0)
         return;
     // Effect type: the level control follows, proposing the type's remembered level.
-    QScrollBar* level = hscroll(kFxScroll[out.effect]);
-    QLabel* levelLabel = label(kFxLabel[out.effect]);
+    QScrollBar* level = hscroll(kFxLevelScroll[out.effect]);
+    QLabel* levelLabel = label(kFxLevelLabel[out.effect]);
     if (!out.levelEnabled) {
         level->setEnabled(false);
         levelLabel->setVisible(false);
@@ -583,7 +587,9 @@ void frmEditArr::VScroll1_Change(int i, int value)
 
 void frmEditArr::HScroll1_Change(int i, int value)
 {
-    const int typeIndex = i < 2 ? combo(kFxTypeCombo[i])->currentIndex() : -1;
+    const ControlBinding* b = FindBinding(EditorControl::HScroll1, i);
+    const int effect = b ? EffectOf(*b) : -1;
+    const int typeIndex = effect >= 0 ? combo(kFxTypeCombo[effect])->currentIndex() : -1;
     recorded([&] {
         apply(ScrollChange(state(), app().settings.EffectLevelDefaults, EditorControl::HScroll1, i, value, typeIndex));
     });
@@ -608,7 +614,7 @@ void frmEditArr::paintMuteSolo()
         QPushButton* b = command(i);
         QPalette p = QApplication::palette(b);
         if (ms[std::size_t(i)] == 1)
-            p.setColor(QPalette::Button, i % 2 == 0 ? muteColour() : soloColour());
+            p.setColor(QPalette::Button, IsSoloButton(i) ? soloColour() : muteColour());
         b->setPalette(p);
     }
 }
@@ -707,12 +713,13 @@ void frmEditArr::AssignProgram(int index, const std::string& window)
     step.kind = StepKind::Program;
     step.before = s.edit;
     step.programBox = box;
-    step.boxBefore = {text(box)->text().toLatin1().toStdString(), text(box + 1)->text().toLatin1().toStdString()};
+    QLineEdit* bankBox = text(BankBox(ProgramBoxTrack(box)));
+    step.boxBefore = {text(box)->text().toLatin1().toStdString(), bankBox->text().toLatin1().toStdString()};
     const auto assigned = AssignProgramToEditor(link, app().names, s.edit, box, index, window);
     if (!assigned)
         return;
     text(box)->setText(Latin1(assigned->name));
-    text(box + 1)->setText(Latin1(assigned->bankText));
+    bankBox->setText(Latin1(assigned->bankText));
     s.flags.EditorChanged = true;
     step.boxAfter = {assigned->name, assigned->bankText};
     pushStep(std::move(step));

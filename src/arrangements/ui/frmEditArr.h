@@ -14,8 +14,10 @@
 #include "arrangements/EditorHandlers.h"
 #include "arrangements/EditorUndo.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -81,13 +83,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Builds the controls from EditorControlTable, each into its frame's grid.
     void build();
+    void placeControl(QGridLayout* grid, const ControlBinding& b, QBoxLayout*& row);
     void fitFirstSize();
-    QWidget* buildTrackFrame(int t, const QString& name, const QString& caption);
-    QComboBox* makeCombo(int i);
-    QScrollBar* makeScroll(Qt::Orientation o, int i, int min, int max);
+    QWidget* makeControl(const ControlBinding& b);
+    QComboBox* makeCombo(const ControlBinding& b);
+    QScrollBar* makeScroll(const ControlBinding& b);
+    QCheckBox* makeCheck(const ControlBinding& b);
+    QLineEdit* makeText(const ControlBinding& b);
+    QPushButton* makeCommand(const ControlBinding& b);
     QLabel* makeLabel(int i);
-    QLineEdit* makeText(int i);
 
     void Form_Load();
     void Combo1_Click(int i, int listIndex);
@@ -101,6 +107,7 @@ private:
     void Text1_KeyUp();
 
     void showView(const EditorView& v, bool whole);
+    void showControl(const EditorView& v, const ControlBinding& b);
     void buildUndo();
     // Runs a handler as one step: the record before it and after it go on the stack, unless
     // filling, inside another step or inside a mouse gesture on a scroll bar.
@@ -122,7 +129,7 @@ private:
     std::map<int, QScrollBar*> hscroll_;
     std::map<int, QLabel*> label_;
     std::map<int, QLineEdit*> text_;
-    std::array<QCheckBox*, 9> check_{};
+    std::array<QCheckBox*, editorctl::kChecks> check_{};
     std::array<QPushButton*, kMuteSoloButtons> command_{};
     QUndoStack* undo_ = nullptr;
     QPushButton* commUndo_ = nullptr;
