@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "base/Bytes.h"
 #include "base/Notices.h"
 #include "base/Prompts.h"
@@ -334,4 +336,47 @@ TEST(EditorHandlers, ChangesGoOutAsParameterChangeMessages)
     SendChanges(link, e.vscroll(2, 64).messages);
     EXPECT_EQ(driver.sent.size(), 3u);
     EXPECT_EQ(e.at(track(0, kTrackVolume)), 64);
+}
+
+TEST(EditorHandlers, ControlTableNamesTheIndexesOfTheEditorsControls)
+{
+    using C = EditorControl;
+    struct Row {
+        C control;
+        int index;
+        const char* caption;
+        int track;
+        int label;
+    };
+    // t = 2 Bass, 4 ACC2, 6 KBD1, 7 KBD2.
+    const Row rows[] = {
+        {C::VScroll1, 0, "Tempo", -1, 25},         {C::HScroll1, 0, "", -1, 24},
+        {C::HScroll1, 1, "", -1, 23},              {C::HScroll1, 2, "Split Point", -1, 0},
+        {C::Combo1, 55, "DDrumMap", -1, -1},       {C::VScroll1, 6, "VOL", 2, 5},
+        {C::VScroll1, 7, "PAN", 2, 6},             {C::Combo1, 31, "C Send L", 4, -1},
+        {C::Combo1, 47, "Out Status", 6, -1},      {C::Combo1, 36, "W-Around", 4, -1},
+        {C::Text1, 17, "Program", 7, -1},          {C::Text1, 18, "Bank", 7, -1},
+        {C::Command1, 8, "M", 4, -1},              {C::Command1, 9, "S", 4, -1},
+        {C::Check1, 6, "Bass Inversion", -1, -1},
+    };
+    for (const Row& r : rows) {
+        const ControlBinding* b = FindBinding(r.control, r.index);
+        ASSERT_TRUE(b) << r.index;
+        EXPECT_EQ(b->caption, r.caption) << r.index;
+        EXPECT_EQ(b->track, r.track) << r.index;
+        EXPECT_EQ(b->label, r.label) << r.index;
+    }
+    EXPECT_EQ(FindBinding(C::Combo1, 47)->parameter, kNoParam); // KBD1's play state sends nothing
+    EXPECT_EQ(ControlArrayName(C::VScroll1), "VScroll1");
+
+    // Every control appears once; each value label belongs to one scroll bar.
+    std::set<std::pair<C, int>> controls;
+    std::set<int> labels;
+    for (const ControlBinding& b : EditorControlTable()) {
+        EXPECT_TRUE(controls.insert({b.control, b.index}).second) << b.index;
+        if (b.control == C::VScroll1 || b.control == C::HScroll1)
+            EXPECT_TRUE(labels.insert(b.label).second) << b.label;
+    }
+    EXPECT_EQ(controls.size(), 20u /* scroll bars */ + 9 /* checks */ + 49 /* lists */ + 18 /* boxes */ + 16 /* buttons */);
+    EXPECT_EQ(labels.size(), 20u);
 }
