@@ -31,6 +31,12 @@ constexpr int kSplitMin = 36, kSplitMax = 96;
 constexpr int kVolumeMax = 127;
 constexpr int kPanMin = 1, kPanMax = 33;
 
+// Grid of the general frame: two title-and-field pairs a row (columns 0-1 and 2-3), the
+// effect rows with their level bar and label in the second pair, the split row, and the
+// tempo column beside all rows.
+constexpr int kFirstFxRow = 5, kSplitRow = 7, kGeneralRows = 8;
+constexpr int kSecondPairCol = 2, kLevelLabelCol = 3, kTempoCol = 4;
+
 // Grid of a track frame: the volume and pan columns, a row of titles, the bars over
 // kBarRows rows and their value labels below; the boxes and lists beside them.
 constexpr int kBarRows = 8;
@@ -87,38 +93,41 @@ void addGeneral(std::vector<ControlBinding>& t)
 {
     using namespace editorctl;
     t.push_back(titled(C::Text1, kNameBox, "Arrangement", 0, 0));
-    t.push_back(titled(C::Text1, kStyleBox, "Style", 0, 2));
+    t.push_back(titled(C::Text1, kStyleBox, "Style", 0, kSecondPairCol));
     t.push_back(writes(titled(C::Combo1, kKeyboardAssignCombo, "Keyboard Assign", 1, 0), kKeyboardAssign, kNoParam,
                        E::ListIndex));
-    t.push_back(writes(titled(C::Combo1, kVariationCombo, "Init. Var.", 1, 2), kVariation, kNoParam, E::ListIndex));
+    t.push_back(writes(titled(C::Combo1, kVariationCombo, "Init. Var.", 1, kSecondPairCol), kVariation, kNoParam,
+                       E::ListIndex));
     t.push_back(writes(titled(C::Combo1, kTransposeCombo, "Transpose", 2, 0), kTranspose, kParamTranspose,
                        E::Transpose));
-    t.push_back(writes(titled(C::Combo1, kDrumKitCombo, "MDrumKit", 2, 2), kDrumKit, kNoParam, E::ListIndex));
+    t.push_back(writes(titled(C::Combo1, kDrumKitCombo, "MDrumKit", 2, kSecondPairCol), kDrumKit, kNoParam,
+                       E::ListIndex));
     t.push_back(writes(titled(C::Combo1, kFill1Combo, "Fill 1", 3, 0), kFill1, kParamFill1, E::ListIndex));
-    t.push_back(writes(titled(C::Combo1, kFill2Combo, "Fill 2", 3, 2), kFill2, kParamFill2, E::ListIndex));
+    t.push_back(writes(titled(C::Combo1, kFill2Combo, "Fill 2", 3, kSecondPairCol), kFill2, kParamFill2, E::ListIndex));
     t.push_back(writes(titled(C::Combo1, kDrumMapCombo, "DDrumMap", 4, 0), kDrumMap, kNoParam, E::DrumMap));
     const std::string_view fxCaption[2] = {"Effect 1 Type", "Effect 2 Type"};
     const std::size_t fxType[2] = {kFx1Type, kFx2Type}, fxLevel[2] = {kFx1Level, kFx2Level};
     const int typeParam[2] = {kParamFx1Type, kParamFx2Type}, levelParam[2] = {kParamFx1Level, kParamFx2Level};
     for (int e = 0; e < 2; ++e) {
-        const int row = 5 + e;
+        const int row = kFirstFxRow + e;
         ControlBinding type = writes(titled(C::Combo1, kFxTypeCombo[e], fxCaption[e], row, 0), fxType[e],
                                      typeParam[e], E::EffectType);
         type.label = kFxLevelLabel[e];
         t.push_back(type);
         ControlBinding level = bindingOf(C::HScroll1, kFxLevelScroll[e]);
-        level.cell = {row, 2};
+        level.cell = {row, kSecondPairCol};
         t.push_back(ranged(writes(level, fxLevel[e], levelParam[e], E::EffectLevel), 0, kMaxLevel,
-                           kFxLevelLabel[e], {row, 3}));
+                           kFxLevelLabel[e], {row, kLevelLabelCol}));
     }
     ControlBinding split = bindingOf(C::HScroll1, kSplitScroll);
     split.caption = "Split Point";
-    split.captionCell = {7, 0};
-    split.cell = {7, 1, 1, 2};
-    t.push_back(ranged(writes(split, kSplit, kParamSplit, E::Split), kSplitMin, kSplitMax, kSplitLabel, {7, 3}));
+    split.captionCell = {kSplitRow, 0};
+    split.cell = {kSplitRow, 1, 1, 2};
+    t.push_back(ranged(writes(split, kSplit, kParamSplit, E::Split), kSplitMin, kSplitMax, kSplitLabel,
+                       {kSplitRow, kLevelLabelCol}));
     ControlBinding tempo = bindingOf(C::VScroll1, kTempoScroll);
     tempo.caption = "Tempo";
-    tempo.cell = {0, 4, 8, 1};
+    tempo.cell = {0, kTempoCol, kGeneralRows, 1};
     tempo.placement = Placement::Stacked;
     t.push_back(ranged(writes(tempo, kTempo, kParamTempo, E::Tempo), kTempoMin, kTempoMax, kTempoLabel, {}));
 }
@@ -163,11 +172,15 @@ void addTrack(std::vector<ControlBinding>& t, int tr)
                kPanMin, kPanMax, PanValueLabel(tr), {kBarRows + 1, kPanCol}));
 
     int row = 0;
-    auto field = [&](C control, int index, std::string_view caption) { return titled(control, index, caption, row++, kTitleCol); };
+    auto field = [&](C control, int index, std::string_view caption) {
+        return titled(control, index, caption, row++, kTitleCol);
+    };
     add(field(C::Text1, ProgramBox(tr), "Program"));
     add(field(C::Text1, BankBox(tr), "Bank"));
-    add(writes(field(C::Combo1, SendCCombo(tr), "C Send L"), base + kTrackSends, trackParam(kParamSendC, tr), E::SendC));
-    add(writes(field(C::Combo1, SendDCombo(tr), "D Send L"), base + kTrackSends, trackParam(kParamSendD, tr), E::SendD));
+    add(writes(field(C::Combo1, SendCCombo(tr), "C Send L"), base + kTrackSends, trackParam(kParamSendC, tr),
+               E::SendC));
+    add(writes(field(C::Combo1, SendDCombo(tr), "D Send L"), base + kTrackSends, trackParam(kParamSendD, tr),
+               E::SendD));
     if (hasOctave(tr))
         add(writes(field(C::Combo1, OctaveCombo(tr), "Octave"), base + kTrackOctave, trackParam(kParamOctave, tr),
                    E::Octave));

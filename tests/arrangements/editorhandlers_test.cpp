@@ -374,9 +374,11 @@ TEST(EditorHandlers, ControlTableNamesTheIndexesOfTheEditorsControls)
     std::set<int> labels;
     for (const ControlBinding& b : EditorControlTable()) {
         EXPECT_TRUE(controls.insert({b.control, b.index}).second) << b.index;
-        if (b.control == C::VScroll1 || b.control == C::HScroll1)
+        if (b.control == C::VScroll1 || b.control == C::HScroll1) {
             EXPECT_TRUE(labels.insert(b.label).second) << b.label;
+        }
     }
-    EXPECT_EQ(controls.size(), 20u /* scroll bars */ + 9 /* checks */ + 49 /* lists */ + 18 /* boxes */ + 16 /* buttons */);
+    // Scroll bars, check boxes, lists, text boxes, buttons.
+    EXPECT_EQ(controls.size(), 20u + 9 + 49 + 18 + 16);
     EXPECT_EQ(labels.size(), 20u);
 }
