@@ -69,7 +69,6 @@ constexpr ButtonRow kButtonRows[] = {
     {"CommGlobal", "GLOBAL", &GlobalParamForm::CommGlobal},
     {"CommClose", nullptr, nullptr},
 };
-static_assert(std::size(kButtonRows) == Close + 1);
 
 // What each Combo1 box lists, by index.
 enum class Entries { KeyTranspose, Curve, ScaleType, ScaleKey, Pedal, Channel };
@@ -210,6 +209,7 @@ QPushButton* frmGlobalParam::makeButton(QWidget* parent, int button)
 
 void frmGlobalParam::buildControls()
 {
+    static_assert(std::tuple_size_v<decltype(buttons_)> == std::size(kButtonRows));
     auto* root = new QHBoxLayout(this);
 
     tabs_ = new QTabWidget(this);
