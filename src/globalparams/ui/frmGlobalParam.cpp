@@ -15,9 +15,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "base/CatalogueIds.h"
 #include "session/Registry.h"
 #include "session/App.h"
+#include "uikit/ButtonTable.h"
 #include "uikit/MdiHost.h"
 #include "uikit/ToolWindow.h"
 #include "uikit/UpScrollBar.h"
@@ -55,15 +55,9 @@ QScrollBar* makeTuneBar(QWidget* parent, const QString& name)
     return bar;
 }
 
-// The push buttons: object name, caption (nullptr: the catalogue's "Close") and the form's
-// handler (nullptr: the window closes).
+// The push buttons, in the order of buttons_.
 enum Button { ResetMT, ResetUS, Global, Close };
-struct ButtonRow {
-    const char* name;
-    const char* caption;
-    void (GlobalParamForm::*click)();
-};
-constexpr ButtonRow kButtonRows[] = {
+constexpr ButtonRow<GlobalParamForm> kButtonRows[] = {
     {"CommResetMT", "Reset", &GlobalParamForm::CommResetMT},
     {"CommResetUS", "Reset", &GlobalParamForm::CommResetUS},
     {"CommGlobal", "GLOBAL", &GlobalParamForm::CommGlobal},
@@ -199,12 +193,8 @@ frmGlobalParam::~frmGlobalParam() = default;
 
 QPushButton* frmGlobalParam::makeButton(QWidget* parent, int button)
 {
-    const ButtonRow& row = kButtonRows[button];
-    const QString caption = row.caption ? QString(row.caption) : qs(host().app.notices.text(kTextClose));
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(row.name);
-    buttons_[std::size_t(button)] = b;
-    return b;
+    buttons_[std::size_t(button)] = MakeButton(parent, kButtonRows[button], host().app.notices);
+    return buttons_[std::size_t(button)];
 }
 
 void frmGlobalParam::buildControls()
@@ -292,15 +282,8 @@ void frmGlobalParam::connectControls()
         if (const int row = list1_->currentRow(); row >= 0 && list1_->currentItem()->isSelected())
             run([&] { form_->List1_Click(row); });
     });
-    for (std::size_t b = 0; b < buttons_.size(); ++b) {
-        const auto click = kButtonRows[b].click;
-        connect(buttons_[b], &QPushButton::clicked, this, [this, click] {
-            if (click)
-                run([&] { (*form_.*click)(); });
-            else
-                closeWindow();
-        });
-    }
+    ConnectButtons(this, buttons_, kButtonRows, [this](auto click) { run([&] { (*form_.*click)(); }); },
+                   [this] { closeWindow(); });
 }
 
 template <typename F> void frmGlobalParam::run(F&& handler)

@@ -16,9 +16,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "base/CatalogueIds.h"
 #include "session/Registry.h"
 #include "session/App.h"
+#include "uikit/ButtonTable.h"
 #include "uikit/MdiHost.h"
 #include "uikit/ToolWindow.h"
 #include "uikit/UpScrollBar.h"
@@ -68,8 +68,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, Qt:
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-// The check boxes and the command column, in building order: object name, caption and the
-// core's handler. CommChiudi has the catalogue's "Close" and closes the window.
+// The check boxes and the command column, in building order.
 enum Check { ClickKey, HoldNote };
 struct CheckRow {
     const char* name;
@@ -82,12 +81,7 @@ constexpr CheckRow kCheckRows[] = {
 };
 
 enum Command { HoldChord, AllNoteOff, ArrPlay, SongPlay, Chiudi };
-struct CommandRow {
-    const char* name;
-    const char* caption;
-    void (KeyboardCore::*click)();
-};
-constexpr CommandRow kCommandRows[] = {
+constexpr ButtonRow<KeyboardCore> kCommandRows[] = {
     {"CommHoldChord", "Hold Chord", &KeyboardCore::CommHoldChord_Click},
     {"CommAllNoteOff", "All Notes Off", &KeyboardCore::CommAllNoteOff_Click},
     {"CommArrPlay", "&ARR PLAY", &KeyboardCore::CommArrPlay_Click},
@@ -161,9 +155,7 @@ void frmTastiera::buildControls()
     auto* commands = new QVBoxLayout;
     top->addLayout(commands);
     for (std::size_t i = 0; i < commands_.size(); ++i) {
-        const CommandRow& row = kCommandRows[i];
-        commands_[i] = new QPushButton(row.caption ? QString(row.caption) : qs(host().app.notices.text(kTextClose)), this);
-        commands_[i]->setObjectName(row.name);
+        commands_[i] = MakeButton(this, kCommandRows[i], host().app.notices);
         commands->addWidget(commands_[i]);
     }
     commands->addStretch(1);
@@ -247,15 +239,8 @@ void frmTastiera::connectControls()
         const auto click = kCheckRows[i].click;
         connect(checks_[i], &QCheckBox::clicked, this, [this, click](bool on) { run([&] { (*core_.*click)(on); }); });
     }
-    for (std::size_t i = 0; i < commands_.size(); ++i) {
-        const auto click = kCommandRows[i].click;
-        connect(commands_[i], &QPushButton::clicked, this, [this, click] {
-            if (click)
-                run([&] { (*core_.*click)(); });
-            else
-                closeWindow();
-        });
-    }
+    ConnectButtons(this, commands_, kCommandRows, [this](auto click) { run([&] { (*core_.*click)(); }); },
+                   [this] { closeWindow(); });
     connect(hscroll1_, &QScrollBar::valueChanged, this, [this](int v) { run([&] { core_->HScroll1_Change(v); }); });
     connect(vscroll1_, &QScrollBar::valueChanged, this, [this](int v) { run([&] { core_->VScroll1_Change(v); }); });
     for (int i = 0; i < kSliders; ++i)
