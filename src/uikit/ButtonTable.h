@@ -11,7 +11,8 @@
 
 namespace kelvora {
 
-// A row without a caption has the catalogue's "Close"; a row without a handler closes the window.
+// A row without a caption has the catalogue's "Close"; a row without a handler is the window's
+// to connect (ConnectButtons closes the window with it).
 template <typename Target> struct ButtonRow {
     const char* name;
     const char* caption;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "arrangements/ui/ArrButtons.h"
 #include "base/CatalogueIds.h"
 #include "session/Documents.h"
 #include "base/FileIo.h"
@@ -105,19 +106,13 @@ void frmArrNew::Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTe
     CommEdit->setVisible(false);
     CommEdit->setEnabled(false);
 
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        buttonColumn()->insertWidget(buttonColumn()->count() - 2, b); // before Edit and Close
-        return b;
+    static constexpr ArrButtonRow<frmArrNew> kButtons[] = {
+        {{"CommLoad", "&Load Arr", &frmArrNew::CommLoad_Click}, &frmArrNew::CommLoad},
+        {{"CommLS", "Load &Styles", &frmArrNew::CommLS_Click}, &frmArrNew::CommLS},
     };
-    CommLoad = button("CommLoad", "&Load Arr");
-    CommLS = button("CommLS", "Load &Styles");
-    buttonColumn()->addStretch(1);
+    AddArrButtons(*this, *buttonColumn(), kButtons, app().notices);
     sideColumn()->addWidget(Text1);
     sideColumn()->addWidget(Combo1);
-    connect(CommLoad, &QPushButton::clicked, this, &frmArrNew::CommLoad_Click);
-    connect(CommLS, &QPushButton::clicked, this, &frmArrNew::CommLS_Click);
 
     timer1_ = new DeferredRun(this, "Timer_1", [this] {
         app().TraceMessage({});
