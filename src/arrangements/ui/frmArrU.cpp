@@ -305,7 +305,6 @@ void frmArrU::endSequence()
 
 void frmArrU::clickSend(int k, const std::string& line)
 {
-    KelvoraApp& a = app();
     MdiHost& main = host();
     // 1. Menus and the edit button.
     main.MenusOnActivate();
@@ -324,19 +323,9 @@ void frmArrU::clickSend(int k, const std::string& line)
     // 7. The record, unless the styles it needs cannot follow it whole.
     const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && main.isChecked("mnuCaricaStiliArr")
                         && hasStyles() && styleNotSent();
-    SysExLink checked = link();
-    if (styles && SysExRefuseLonger(checked, std::max(kArrRecordDumpBytes, styleDumpBytes())) != 0) {
-        a.notices.SetStatus(Status::Clear);
+    // 8. The styles it needs. 9. ARR PLAY.
+    if (!sendRecordAndStyles(k, styles, styles ? std::optional(styleDumpBytes()) : std::nullopt, [this] { CommLS_Click(); }))
         return;
-    }
-    sendRecord(k);
-    a.notices.SetStatus(Status::Clear);
-    // 8. The styles it needs.
-    if (styles)
-        CommLS_Click();
-    // 9.
-    SysExLink l = link();
-    ModeArrPlay(l);
     // 10.
     if (main.isChecked("mnuVisualizzaPrograms") && openedByFind_)
         PcgCompanionAutoOpen();

@@ -28,8 +28,6 @@
 namespace kelvora {
 
 namespace {
-constexpr int kCaptionId = 80;            // "New File Arrangement"
-constexpr int kUntitledId = 81;           // "Untitled"
 constexpr uint8_t kStylesPresent = 2;
 constexpr std::size_t kLoadedStyleNameSize = 24;
 
@@ -168,7 +166,7 @@ void frmArrNew::updateCaption()
 {
     Notices& notices = app().notices;
     if (byteAt(image, arrimage::kUntitled) == 1)
-        setDocumentCaption(Latin1(notices.text(kCaptionId) + " - " + notices.text(kUntitledId) + arrfile::kExtension
+        setDocumentCaption(Latin1(notices.text(kTextNewFileArrangement) + " - " + notices.text(kTextUntitled) + arrfile::kExtension
                                   + " (" + std::to_string(slot()) + ")"));
     else
         ArrWindowBase::updateCaption();
@@ -214,18 +212,9 @@ void frmArrNew::clickSend(int k, const std::string&)
     const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && main.isChecked("mnuCaricaStiliNuovoArr")
                         && (changed || styleNotSent());
     // The record goes only when the styles can follow it whole.
-    SysExLink checked = link();
-    if (styles && byteAt(image, arrimage::kStyleState) == kStylesPresent
-        && SysExRefuseLonger(checked, std::max(kArrRecordDumpBytes, StyDumpSize(a.midi, image))) != 0) {
-        a.notices.SetStatus(Status::Clear);
-        return;
-    }
-    sendRecord(k);
-    a.notices.SetStatus(Status::Clear);
-    if (styles)
-        CommLS_Click();
-    SysExLink l = link();
-    ModeArrPlay(l);
+    const bool present = byteAt(image, arrimage::kStyleState) == kStylesPresent;
+    sendRecordAndStyles(k, styles, styles && present ? std::optional(StyDumpSize(a.midi, image)) : std::nullopt,
+                        [this] { CommLS_Click(); });
 }
 
 void frmArrNew::listKeyDown(int key)
