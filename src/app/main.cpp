@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "base/Catalogue.h"
+#include "base/CatalogueIds.h"
 #include "base/FileIo.h"
 #include "base/Notices.h"
 #include "base/TextEscape.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kExitAlreadyRunning = 1;
 constexpr int kExitUsage = 2;
-constexpr int kTextAlreadyRunning = 185; // "Kelvora is already running with the folder _"
 
 constexpr const char* kHelp =
     "usage: kelvora [--version | --help]\n"
@@ -90,7 +90,7 @@ int AlreadyRunning(kelvora::DataFolderGuard& guard, const std::string& dir)
     kelvora::QtPrompts prompts;
     kelvora::Notices notices(prompts, kelvora::LangOffsetOf(language));
     prompts.setLangOffset(notices.LangOffset);
-    const std::string text = kelvora::fillPlaceholder(notices.text(kTextAlreadyRunning), dir);
+    const std::string text = kelvora::fillPlaceholder(notices.text(kelvora::kTextAlreadyRunning), dir);
     // Also for a start from a terminal.
     std::cerr << "kelvora: " << kelvora::EscapeControls(text) << std::endl;
     notices.ShowNotice(kelvora::Notice::Bare, kelvora::kNoticeTitle, text);

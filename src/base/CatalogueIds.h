@@ -4,9 +4,15 @@
 
 namespace kelvora {
 
-inline constexpr int kTextClose = 8;           // "&Close"
-inline constexpr int kTextDeviceAccess = 89;   // "Error accessing MIDI output device"
-inline constexpr int kTextOpening = 111;       // "Opening "
-inline constexpr int kTextSaving = 115;        // "Saving "
+inline constexpr int kTextClose = 8;                // "&Close"
+inline constexpr int kTextFileNameNotValid = 48;    // "File name not valid"
+inline constexpr int kTextNewFileArrangement = 80;  // "New File Arrangement"
+inline constexpr int kTextUntitled = 81;            // "Untitled"
+inline constexpr int kTextDeviceAccess = 89;        // "Error accessing MIDI output device"
+inline constexpr int kTextReadOnlyFile = 90;        // "Read Only File"
+inline constexpr int kTextReading = 105;            // "Reading "
+inline constexpr int kTextOpening = 111;            // "Opening "
+inline constexpr int kTextSaving = 115;             // "Saving "
+inline constexpr int kTextAlreadyRunning = 185;     // "Kelvora is already running with the folder _"
 
 } // namespace kelvora

@@ -64,12 +64,17 @@ void Notices::SetStatus(Status code, const std::string& detail)
 
 namespace {
 
+constexpr int kFileChangedId = 52;      // "The file has changed"
+constexpr int kSaveChangesId = 53;      // "Save changes ?"
+constexpr int kArrChangedId = 94;       // "The Arrangement has changed."
+constexpr int kWorkingDirectoryId = 97; // "Choose the directory of the opened file as working directory of i5DBArr ?"
+
 // Text of question codes 0..2 (shared by both boxes); other codes keep MessageText.
 bool questionText(const Notices& n, int code, std::string& out)
 {
     switch (code) {
-    case 1: out = n.text(52) + kLineBreak + n.text(53); return true;
-    case 2: out = n.text(94) + kLineBreak + n.text(53); return true;
+    case 1: out = n.text(kFileChangedId) + kLineBreak + n.text(kSaveChangesId); return true;
+    case 2: out = n.text(kArrChangedId) + kLineBreak + n.text(kSaveChangesId); return true;
     default: return false;
     }
 }
@@ -79,7 +84,7 @@ bool questionText(const Notices& n, int code, std::string& out)
 int Notices::AskYesNo(int code, const std::string& title)
 {
     if (!questionText(*this, code, MessageText) && code == 3)
-        MessageText = text(97);
+        MessageText = text(kWorkingDirectoryId);
     return prompts->messageBox(MessageText, EscapeControls(title), Buttons::YesNo);
 }
 

@@ -14,8 +14,6 @@ namespace kelvora {
 namespace {
 
 constexpr int kSaveAsTitleId = 75;       // "Save file as"
-constexpr int kUntitledId = 81;          // "Untitled"
-constexpr int kFileNameNotValidId = 48;  // "File name not valid"
 
 constexpr uint8_t kStylesPresent = 2;
 constexpr uint8_t kStylesRemoved = 1;
@@ -128,7 +126,7 @@ bool pathFits(const std::string& path, DocContext& ctx)
 {
     if (path.size() <= arrimage::kPathSize)
         return true;
-    ctx.notices.ShowNotice(Notice::Bare, kNoticeTitle, ctx.notices.text(kFileNameNotValidId));
+    ctx.notices.ShowNotice(Notice::Bare, kNoticeTitle, ctx.notices.text(kTextFileNameNotValid));
     return false;
 }
 
@@ -151,7 +149,7 @@ FileDialogRequest saveAsRequest(const Bytes& w, int kind, const DocContext& ctx)
         else if (kind == dockind::kUserArr)
             req.initialName = windowBase(w) + arrfile::kExtension;
         else
-            req.initialName = ctx.notices.text(kUntitledId) + arrfile::kExtension;
+            req.initialName = ctx.notices.text(kTextUntitled) + arrfile::kExtension;
         return req;
     }
     const std::string ext = pcgExtension(w);
@@ -162,7 +160,7 @@ FileDialogRequest saveAsRequest(const Bytes& w, int kind, const DocContext& ctx)
         req.initialName = fileio::NameOf(windowBase(w)) + pcgfile::kExtensionPcg;
     } else {
         req.initialDir = ctx.pcgDir;
-        req.initialName = ctx.notices.text(kUntitledId) + ext;
+        req.initialName = ctx.notices.text(kTextUntitled) + ext;
     }
     return req;
 }

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/Bytes.h"
+#include "base/CatalogueIds.h"
 #include "base/MenuModel.h"
 #include "base/Notices.h"
 #include "base/FileIo.h"
@@ -20,13 +21,12 @@ namespace {
 
 constexpr const char* kDBName = "i5DBArr";
 constexpr const char* kCheckTitle = "Edit i5DBArr";
-constexpr int kReadingTitleId = 105;
 
 // Notice codes.
 
 std::string readingTitle(Notices& notices)
 {
-    return notices.text(kReadingTitleId) + kDBName;
+    return notices.text(kTextReading) + kDBName;
 }
 
 std::string upper(std::string_view s)

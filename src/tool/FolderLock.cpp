@@ -3,17 +3,12 @@
 #include <QLockFile>
 
 #include "base/Catalogue.h"
+#include "base/CatalogueIds.h"
 #include "base/FileIo.h"
 #include "setup/DataFolder.h"
 #include "tool/Tool.h"
 
 namespace kelvora::tool {
-
-namespace {
-
-constexpr int kTextAlreadyRunning = 185; // "Kelvora is already running with the folder _"
-
-} // namespace
 
 int LockDataFolder(Tool& tool, const std::string& dir, bool force)
 {

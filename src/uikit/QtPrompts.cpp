@@ -7,6 +7,7 @@
 
 #include "uikit/frmLingua.h"
 #include "base/Catalogue.h"
+#include "base/CatalogueIds.h"
 
 namespace kelvora {
 
@@ -121,7 +122,7 @@ std::optional<FileDialogResult> QtPrompts::openFile(const FileDialogRequest& req
     prepare(dialog, request);
     QCheckBox* readOnly = nullptr;
     if (request.showReadOnly) {
-        readOnly = new QCheckBox(QString::fromStdString(catalogueText(90 + langOffset_)), &dialog);
+        readOnly = new QCheckBox(QString::fromStdString(catalogueText(kTextReadOnlyFile + langOffset_)), &dialog);
         readOnly->setObjectName("ReadOnlyCheck");
         readOnly->setChecked(request.readOnly);
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))

@@ -13,6 +13,11 @@
 namespace kelvora {
 
 namespace {
+constexpr int kLanguageId = 63;          // "&Lingua"
+constexpr int kItalianId = 64;           // "Italiano"
+constexpr int kLanguageEnglishId = 263;  // "&Language"
+constexpr int kEnglishId = 265;          // "English"
+
 QString plain(int id)
 {
     return QString::fromStdString(catalogueText(id)).remove('&');
@@ -25,11 +30,11 @@ frmLingua::frmLingua(QWidget* parent) : QDialog(parent)
     setWindowTitle(QString::fromLatin1(kNoticeTitle));
     setModal(true);
 
-    label_ = new QLabel(plain(63) + " / " + plain(263), this);
+    label_ = new QLabel(plain(kLanguageId) + " / " + plain(kLanguageEnglishId), this);
     label_->setObjectName("Label1");
-    option_[0] = new QRadioButton(plain(64), this);
+    option_[0] = new QRadioButton(plain(kItalianId), this);
     option_[0]->setObjectName("Option1_0");
-    option_[1] = new QRadioButton(plain(265), this);
+    option_[1] = new QRadioButton(plain(kEnglishId), this);
     option_[1]->setObjectName("Option1_1");
     ok_ = new QPushButton("OK", this);
     ok_->setObjectName("CommOK");

@@ -390,6 +390,24 @@ void ArrWindowBase::sendRecord(int k)
     ArrDump(l, image, dumpFirst_, dumpLast_);
 }
 
+bool ArrWindowBase::sendRecordAndStyles(int k, bool styles, std::optional<std::size_t> styleBytes,
+                                        const std::function<void()>& sendStyles)
+{
+    Notices& notices = app().notices;
+    SysExLink checked = link();
+    if (styleBytes && SysExRefuseLonger(checked, std::max(kArrRecordDumpBytes, *styleBytes)) != 0) {
+        notices.SetStatus(Status::Clear);
+        return false;
+    }
+    sendRecord(k);
+    notices.SetStatus(Status::Clear);
+    if (styles)
+        sendStyles();
+    SysExLink l = link();
+    ModeArrPlay(l);
+    return true;
+}
+
 void ArrWindowBase::editorFollow(int k)
 {
     if (editorOpen())

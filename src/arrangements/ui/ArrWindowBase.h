@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QList>
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "uikit/ChildWindow.h"
@@ -147,6 +150,11 @@ protected:
     void showRecordStyle(int k);
     // Trace an empty line, dump record k, trace SysExBuffer.
     void sendRecord(int k);
+    // The end of a click's send: record k, then sendStyles when styles, then ARR PLAY. When
+    // styleBytes is given, nothing goes unless a dump of that size can follow the record whole
+    // (false).
+    bool sendRecordAndStyles(int k, bool styles, std::optional<std::size_t> styleBytes,
+                             const std::function<void()>& sendStyles);
     // After a send: the editor follows the selection when it is open.
     void editorFollow(int k);
     // Selects the find command's arrangement, if any.

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "arrangements/ui/ArrButtons.h"
 #include "base/Bytes.h"
 #include "session/Documents.h"
 #include "base/FileIo.h"
@@ -88,26 +89,19 @@ QTimer* frmArrU::makeTimer(const QString& name, void (frmArrU::*handler)())
 
 void frmArrU::buildButtons()
 {
-    auto button = [this](const char* name, const char* caption, void (frmArrU::*handler)()) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        buttonColumn()->insertWidget(buttonColumn()->count() - 2, b); // before Edit and Close
-        connect(b, &QPushButton::clicked, this, handler);
-        return b;
+    static constexpr ArrButtonRow<frmArrU> kButtons[] = {
+        {{"CommLoad", "&Load Arr", &frmArrU::CommLoad_Click}, &frmArrU::CommLoad},
+        {{"CommLoadAll", "Load All", nullptr}, &frmArrU::CommLoadAll},
+        {{"CommLS", "Load &Styles", &frmArrU::CommLS_Click}, &frmArrU::CommLS},
+        {{"CommLoadPcg", "Load &Pcg/c", &frmArrU::CommLoadPcg_Click}, &frmArrU::CommLoadPcg},
+        {{"CommAdd", "Add i5DBArr", &frmArrU::CommAdd_Click}, &frmArrU::CommAdd},
     };
-    CommLoad = button("CommLoad", "&Load Arr", &frmArrU::CommLoad_Click);
-    CommLoadAll = new QPushButton("Load All", this);
-    CommLoadAll->setObjectName("CommLoadAll");
-    buttonColumn()->insertWidget(buttonColumn()->count() - 2, CommLoadAll);
+    AddArrButtons(*this, *buttonColumn(), kButtons, app().notices);
     connect(CommLoadAll, &QPushButton::clicked, this, [this] {
         // A click while the sequence runs does not start it twice.
         if (!TimerLoadAll->isActive() && TimerLoadAll->interval() == kLoadAllFirstStep)
             CommLoadAll_Click();
     });
-    CommLS = button("CommLS", "Load &Styles", &frmArrU::CommLS_Click);
-    CommLoadPcg = button("CommLoadPcg", "Load &Pcg/c", &frmArrU::CommLoadPcg_Click);
-    CommAdd = button("CommAdd", "Add i5DBArr", &frmArrU::CommAdd_Click);
-    buttonColumn()->addStretch(1);
 
     auto* program = new QLabel("Program", this);
     program->setObjectName("Label1_0");
@@ -311,7 +305,6 @@ void frmArrU::endSequence()
 
 void frmArrU::clickSend(int k, const std::string& line)
 {
-    KelvoraApp& a = app();
     MdiHost& main = host();
     // 1. Menus and the edit button.
     main.MenusOnActivate();
@@ -330,19 +323,9 @@ void frmArrU::clickSend(int k, const std::string& line)
     // 7. The record, unless the styles it needs cannot follow it whole.
     const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && main.isChecked("mnuCaricaStiliArr")
                         && hasStyles() && styleNotSent();
-    SysExLink checked = link();
-    if (styles && SysExRefuseLonger(checked, std::max(kArrRecordDumpBytes, styleDumpBytes())) != 0) {
-        a.notices.SetStatus(Status::Clear);
+    // 8. The styles it needs. 9. ARR PLAY.
+    if (!sendRecordAndStyles(k, styles, styles ? std::optional(styleDumpBytes()) : std::nullopt, [this] { CommLS_Click(); }))
         return;
-    }
-    sendRecord(k);
-    a.notices.SetStatus(Status::Clear);
-    // 8. The styles it needs.
-    if (styles)
-        CommLS_Click();
-    // 9.
-    SysExLink l = link();
-    ModeArrPlay(l);
     // 10.
     if (main.isChecked("mnuVisualizzaPrograms") && openedByFind_)
         PcgCompanionAutoOpen();

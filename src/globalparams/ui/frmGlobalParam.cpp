@@ -15,10 +15,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "base/CatalogueIds.h"
 #include "session/Registry.h"
 #include "session/App.h"
+#include "uikit/ButtonTable.h"
 #include "uikit/MdiHost.h"
+#include "uikit/ToolWindow.h"
 #include "uikit/UpScrollBar.h"
 #include "midi/DeviceLayer.h"
 #include "uikit/MidiLink.h"
@@ -54,6 +55,102 @@ QScrollBar* makeTuneBar(QWidget* parent, const QString& name)
     return bar;
 }
 
+// The push buttons, in the order of buttons_.
+enum Button { ResetMT, ResetUS, Global, Close };
+constexpr ButtonRow<GlobalParamForm> kButtonRows[] = {
+    {"CommResetMT", "Reset", &GlobalParamForm::CommResetMT},
+    {"CommResetUS", "Reset", &GlobalParamForm::CommResetUS},
+    {"CommGlobal", "GLOBAL", &GlobalParamForm::CommGlobal},
+    {"CommClose", nullptr, nullptr},
+};
+
+// What each Combo1 box lists, by index.
+enum class Entries { KeyTranspose, Curve, ScaleType, ScaleKey, Pedal, Channel };
+constexpr Entries kComboEntries[] = {
+    Entries::KeyTranspose, Entries::Curve, Entries::Curve, Entries::ScaleType, Entries::ScaleKey,
+    Entries::ScaleType, Entries::ScaleKey, Entries::Pedal, Entries::Pedal, Entries::Channel,
+};
+static_assert(std::size(kComboEntries) == kChannelCombo + 1);
+
+template <typename List> QStringList toStrings(const List& list)
+{
+    QStringList out;
+    for (const auto& e : list)
+        out << QString::fromStdString(std::string(e));
+    return out;
+}
+
+QStringList entries(Entries kind)
+{
+    switch (kind) {
+    case Entries::KeyTranspose: return toStrings(keyTransposeEntries());
+    case Entries::Curve: return toStrings(curveEntries());
+    case Entries::ScaleType: return toStrings(kScaleTypes);
+    case Entries::ScaleKey: return toStrings(kScaleKeys);
+    case Entries::Pedal: return toStrings(kPedalFunctions);
+    case Entries::Channel: return toStrings(channelEntries());
+    }
+    return {};
+}
+
+// The frames of the first tab beside "Master Tune", in building order: title, shape, cell of
+// the tab's grid, the Combo1 boxes they hold and the captions before them (Captioned).
+enum class Frame { Single, Pair, Captioned, Polarity };
+struct FrameRow {
+    const char* title;
+    Frame shape;
+    int row, column;
+    std::array<int, 2> combos;
+    std::array<const char*, 2> captions;
+};
+constexpr FrameRow kFrames[] = {
+    {"Key Transpose", Frame::Single, 0, 1, {0, -1}, {}},
+    {"Main Scale", Frame::Pair, 0, 2, {3, 4}, {}},
+    {"Sub Scale", Frame::Pair, 1, 2, {5, 6}, {}},
+    {"Assignable Pedal", Frame::Captioned, 2, 2, {7, 8}, {"1", "2"}},
+    {"Curve", Frame::Captioned, 1, 1, {1, 2}, {"Velocity", "After Touch"}},
+    {"Damper Polarity", Frame::Polarity, 2, 1, {-1, -1}, {}},
+    {"Global Channel", Frame::Single, 3, 1, {kChannelCombo, -1}, {}},
+};
+
+// One frame of the first tab around its boxes of combos (the damper frame makes the options).
+QGroupBox* buildFrame(QWidget* tab, const FrameRow& f, const std::array<QComboBox*, kChannelCombo + 1>& combo1,
+                      QRadioButton*& option1, QRadioButton*& option2)
+{
+    auto* box = new QGroupBox(f.title, tab);
+    auto combo = [&](int k) { return combo1[std::size_t(f.combos[std::size_t(k)])]; };
+    switch (f.shape) {
+    case Frame::Single:
+        (new QVBoxLayout(box))->addWidget(combo(0));
+        break;
+    case Frame::Pair: {
+        auto* pair = new QHBoxLayout(box);
+        pair->addWidget(combo(0), 1);
+        pair->addWidget(combo(1));
+        break;
+    }
+    case Frame::Captioned: {
+        auto* rows = new QGridLayout(box);
+        for (int k = 0; k < 2; ++k) {
+            rows->addWidget(new QLabel(f.captions[std::size_t(k)], box), k, 0);
+            rows->addWidget(combo(k), k, 1);
+        }
+        break;
+    }
+    case Frame::Polarity: {
+        auto* options = new QHBoxLayout(box);
+        option1 = new QRadioButton("+", box);
+        option1->setObjectName("Option1");
+        option2 = new QRadioButton("-", box);
+        option2->setObjectName("Option2");
+        options->addWidget(option1);
+        options->addWidget(option2);
+        break;
+    }
+    }
+    return box;
+}
+
 // Column stored by each table-row copy, as the settings keep it.
 void copyTable(const std::array<std::array<int, kGlobalColumns>, kGlobalRows>& from, GlobalParamTable& to)
 {
@@ -75,11 +172,7 @@ void frmGlobalParam::bringToFront(int findIndex)
 
 frmGlobalParam* frmGlobalParam::open(MdiHost& main)
 {
-    auto* w = new frmGlobalParam(main);
-    const ToolWindowRecord& pos = main.app.settings.ToolWindows[ToolGlobalParam];
-    w->showInFrameAt(pos.Left, pos.Top, kWindowWidth, kWindowHeight);
-    w->load();
-    return w;
+    return OpenToolWindow<frmGlobalParam>(main, ToolGlobalParam, kWindowWidth, kWindowHeight);
 }
 
 // ---- building ----
@@ -98,8 +191,15 @@ frmGlobalParam::frmGlobalParam(MdiHost& main)
 
 frmGlobalParam::~frmGlobalParam() = default;
 
+QPushButton* frmGlobalParam::makeButton(QWidget* parent, int button)
+{
+    buttons_[std::size_t(button)] = MakeButton(parent, kButtonRows[button], host().app.notices);
+    return buttons_[std::size_t(button)];
+}
+
 void frmGlobalParam::buildControls()
 {
+    static_assert(std::tuple_size_v<decltype(buttons_)> == std::size(kButtonRows));
     auto* root = new QHBoxLayout(this);
 
     tabs_ = new QTabWidget(this);
@@ -120,77 +220,16 @@ void frmGlobalParam::buildControls()
     mt->addWidget(makeLabel(mtBox, "", "-50"));
     labelMT_ = makeLabel(mtBox, "LabelMT", "0");
     mt->addWidget(labelMT_);
-    commResetMT_ = new QPushButton("Reset", mtBox);
-    commResetMT_->setObjectName("CommResetMT");
-    mt->addWidget(commResetMT_);
+    mt->addWidget(makeButton(mtBox, ResetMT));
     grid->addWidget(mtBox, 0, 0, 3, 1);
 
     for (int i = 0; i <= kChannelCombo; ++i) {
         combo1_[i] = new QComboBox(tune);
         combo1_[i]->setObjectName("Combo1_" + QString::number(i));
+        combo1_[i]->addItems(entries(kComboEntries[i]));
     }
-    for (const auto& e : keyTransposeEntries())
-        combo1_[0]->addItem(qs(e));
-    for (int i : {1, 2})
-        for (const auto& e : curveEntries())
-            combo1_[i]->addItem(qs(e));
-    for (int i : {3, 5})
-        for (const char* e : kScaleTypes)
-            combo1_[i]->addItem(e);
-    for (int i : {4, 6})
-        for (const char* e : kScaleKeys)
-            combo1_[i]->addItem(e);
-    for (int i : {7, 8})
-        for (const char* e : kPedalFunctions)
-            combo1_[i]->addItem(e);
-    for (const auto& e : channelEntries())
-        combo1_[kChannelCombo]->addItem(qs(e));
-
-    auto* keyBox = new QGroupBox("Key Transpose", tune);
-    (new QVBoxLayout(keyBox))->addWidget(combo1_[0]);
-    grid->addWidget(keyBox, 0, 1);
-
-    auto* mainScale = new QGroupBox("Main Scale", tune);
-    auto* ms = new QHBoxLayout(mainScale);
-    ms->addWidget(combo1_[3], 1);
-    ms->addWidget(combo1_[4]);
-    grid->addWidget(mainScale, 0, 2);
-
-    auto* subScale = new QGroupBox("Sub Scale", tune);
-    auto* ss = new QHBoxLayout(subScale);
-    ss->addWidget(combo1_[5], 1);
-    ss->addWidget(combo1_[6]);
-    grid->addWidget(subScale, 1, 2);
-
-    auto* pedals = new QGroupBox("Assignable Pedal", tune);
-    auto* pd = new QGridLayout(pedals);
-    pd->addWidget(new QLabel("1", pedals), 0, 0);
-    pd->addWidget(combo1_[7], 0, 1);
-    pd->addWidget(new QLabel("2", pedals), 1, 0);
-    pd->addWidget(combo1_[8], 1, 1);
-    grid->addWidget(pedals, 2, 2);
-
-    auto* curves = new QGroupBox("Curve", tune);
-    auto* cv = new QGridLayout(curves);
-    cv->addWidget(new QLabel("Velocity", curves), 0, 0);
-    cv->addWidget(combo1_[1], 0, 1);
-    cv->addWidget(new QLabel("After Touch", curves), 1, 0);
-    cv->addWidget(combo1_[2], 1, 1);
-    grid->addWidget(curves, 1, 1);
-
-    auto* damper = new QGroupBox("Damper Polarity", tune);
-    auto* dp = new QHBoxLayout(damper);
-    option1_ = new QRadioButton("+", damper);
-    option1_->setObjectName("Option1");
-    option2_ = new QRadioButton("-", damper);
-    option2_->setObjectName("Option2");
-    dp->addWidget(option1_);
-    dp->addWidget(option2_);
-    grid->addWidget(damper, 2, 1);
-
-    auto* channel = new QGroupBox("Global Channel", tune);
-    (new QVBoxLayout(channel))->addWidget(combo1_[kChannelCombo]);
-    grid->addWidget(channel, 3, 1);
+    for (const FrameRow& f : kFrames)
+        grid->addWidget(buildFrame(tune, f, combo1_, option1_, option2_), f.row, f.column);
 
     // Tab 1: the user scale.
     auto* user = new QWidget;
@@ -208,9 +247,7 @@ void frmGlobalParam::buildControls()
         label1_[k] = makeLabel(user, "Label1_" + n, "0");
         ug->addWidget(label1_[k], 4, k + 1);
     }
-    commResetUS_ = new QPushButton("Reset", user);
-    commResetUS_->setObjectName("CommResetUS");
-    ug->addWidget(commResetUS_, 5, 1, 1, 3);
+    ug->addWidget(makeButton(user, ResetUS), 5, 1, 1, 3);
     ug->setRowStretch(2, 1);
 
     // Beside the tabs: setups, GLOBAL, Close.
@@ -222,12 +259,8 @@ void frmGlobalParam::buildControls()
         list1_->addItem(qs(name));
     list1_->setFixedWidth(110);
     side->addWidget(list1_, 1);
-    commGlobal_ = new QPushButton("GLOBAL", this);
-    commGlobal_->setObjectName("CommGlobal");
-    side->addWidget(commGlobal_);
-    commClose_ = new QPushButton(qs(host().app.notices.text(kTextClose)), this);
-    commClose_->setObjectName("CommClose");
-    side->addWidget(commClose_);
+    side->addWidget(makeButton(this, Global));
+    side->addWidget(makeButton(this, Close));
 }
 
 void frmGlobalParam::connectControls()
@@ -245,14 +278,12 @@ void frmGlobalParam::connectControls()
         connect(vscroll1_[k], &QScrollBar::valueChanged, this, [this, k](int v) { run([&] { form_->VScroll1_Change(k, v); }); });
         connect(vscroll1_[k], &QScrollBar::sliderMoved, this, [this, k](int v) { run([&] { form_->VScroll1_Scroll(k, v); }); });
     }
-    connect(commResetMT_, &QPushButton::clicked, this, [this] { run([&] { form_->CommResetMT(); }); });
-    connect(commResetUS_, &QPushButton::clicked, this, [this] { run([&] { form_->CommResetUS(); }); });
     onListClick(list1_, [this] {
         if (const int row = list1_->currentRow(); row >= 0 && list1_->currentItem()->isSelected())
             run([&] { form_->List1_Click(row); });
     });
-    connect(commGlobal_, &QPushButton::clicked, this, [this] { run([&] { form_->CommGlobal(); }); });
-    connect(commClose_, &QPushButton::clicked, this, [this] { closeWindow(); });
+    ConnectButtons(this, buttons_, kButtonRows, [this](auto click) { run([&] { (*form_.*click)(); }); },
+                   [this] { closeWindow(); });
 }
 
 template <typename F> void frmGlobalParam::run(F&& handler)
@@ -282,11 +313,7 @@ void frmGlobalParam::unload()
         storeTable();
     }
     loaded_ = false;
-    if (QMdiSubWindow* sub = subWindow()) {
-        ToolWindowRecord& pos = host().app.settings.ToolWindows[ToolGlobalParam];
-        pos.Top = sub->y();
-        pos.Left = sub->x();
-    }
+    StoreToolPosition(*this, ToolGlobalParam);
 }
 
 void frmGlobalParam::storeTable()

@@ -47,6 +47,8 @@ private:
     void ModeGlobal() override;
 
     void buildControls();
+    // Push button `button` of the window's button table, child of parent.
+    QPushButton* makeButton(QWidget* parent, int button);
     void connectControls();
     void refresh();
     void storeTable();
@@ -66,10 +68,7 @@ private:
     std::array<QScrollBar*, 12> vscroll1_{};
     std::array<QLabel*, 12> label1_{};
     QListWidget* list1_ = nullptr;
-    QPushButton* commGlobal_ = nullptr;
-    QPushButton* commClose_ = nullptr;
-    QPushButton* commResetMT_ = nullptr;
-    QPushButton* commResetUS_ = nullptr;
+    std::array<QPushButton*, 4> buttons_{};   // CommResetMT, CommResetUS, CommGlobal, CommClose
 };
 
 } // namespace kelvora

@@ -16,10 +16,11 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "base/CatalogueIds.h"
 #include "session/Registry.h"
 #include "session/App.h"
+#include "uikit/ButtonTable.h"
 #include "uikit/MdiHost.h"
+#include "uikit/ToolWindow.h"
 #include "uikit/UpScrollBar.h"
 #include "midi/DeviceLayer.h"
 #include "uikit/MidiLink.h"
@@ -65,14 +66,28 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, Qt:
     return label;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    return button;
-}
-
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The check boxes and the command column, in building order.
+enum Check { ClickKey, HoldNote };
+struct CheckRow {
+    const char* name;
+    const char* caption;
+    void (KeyboardCore::*click)(bool);
+};
+constexpr CheckRow kCheckRows[] = {
+    {"CheckClickKey", "Click Key", &KeyboardCore::CheckClickKey_Click},
+    {"CheckHoldNote", "Hold Note", &KeyboardCore::CheckHoldNote_Click},
+};
+
+enum Command { HoldChord, AllNoteOff, ArrPlay, SongPlay, Chiudi };
+constexpr ButtonRow<KeyboardCore> kCommandRows[] = {
+    {"CommHoldChord", "Hold Chord", &KeyboardCore::CommHoldChord_Click},
+    {"CommAllNoteOff", "All Notes Off", &KeyboardCore::CommAllNoteOff_Click},
+    {"CommArrPlay", "&ARR PLAY", &KeyboardCore::CommArrPlay_Click},
+    {"CommSongPlay", "&SONG PLAY", &KeyboardCore::CommSongPlay_Click},
+    {"CommChiudi", nullptr, nullptr},
+};
 
 } // namespace
 
@@ -80,11 +95,7 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 frmTastiera* frmTastiera::open(MdiHost& main)
 {
-    auto* kb = new frmTastiera(main);
-    const ToolWindowRecord& pos = main.app.settings.ToolWindows[ToolKeyboard];
-    kb->showInFrameAt(pos.Left, pos.Top, kWindowWidth, kWindowHeight);
-    kb->load();
-    return kb;
+    return OpenToolWindow<frmTastiera>(main, ToolKeyboard, kWindowWidth, kWindowHeight);
 }
 
 // ---- building ----
@@ -107,6 +118,8 @@ frmTastiera::~frmTastiera() = default;
 
 void frmTastiera::buildControls()
 {
+    static_assert(std::tuple_size_v<decltype(checks_)> == std::size(kCheckRows));
+    static_assert(std::tuple_size_v<decltype(commands_)> == std::size(kCommandRows));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 6);
     root->setSpacing(4);
@@ -132,23 +145,19 @@ void frmTastiera::buildControls()
     text1_->setReadOnly(true);
     text1_->setFixedWidth(120);
     left->addWidget(text1_);
-    checkClickKey_ = new QCheckBox("Click Key", this);
-    checkClickKey_->setObjectName("CheckClickKey");
-    left->addWidget(checkClickKey_);
-    checkHoldNote_ = new QCheckBox("Hold Note", this);
-    checkHoldNote_->setObjectName("CheckHoldNote");
-    left->addWidget(checkHoldNote_);
+    for (std::size_t i = 0; i < checks_.size(); ++i) {
+        checks_[i] = new QCheckBox(kCheckRows[i].caption, this);
+        checks_[i]->setObjectName(kCheckRows[i].name);
+        left->addWidget(checks_[i]);
+    }
     left->addStretch(1);
 
     auto* commands = new QVBoxLayout;
     top->addLayout(commands);
-    commHoldChord_ = makeButton(this, "CommHoldChord", "Hold Chord");
-    commAllNoteOff_ = makeButton(this, "CommAllNoteOff", "All Notes Off");
-    commArrPlay_ = makeButton(this, "CommArrPlay", "&ARR PLAY");
-    commSongPlay_ = makeButton(this, "CommSongPlay", "&SONG PLAY");
-    commChiudi_ = makeButton(this, "CommChiudi", qs(host().app.notices.text(kTextClose)));
-    for (QPushButton* b : {commHoldChord_, commAllNoteOff_, commArrPlay_, commSongPlay_, commChiudi_})
-        commands->addWidget(b);
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        commands_[i] = MakeButton(this, kCommandRows[i], host().app.notices);
+        commands->addWidget(commands_[i]);
+    }
     commands->addStretch(1);
 
     // The eleven sliders: caption, top mark, bar, bottom mark, value.
@@ -226,13 +235,12 @@ void frmTastiera::connectControls()
             run([&] { core_->List1_Click(row); });
     });
     // Only clicks of the user reach the core; values the core sets are mirrored.
-    connect(checkClickKey_, &QCheckBox::clicked, this, [this](bool on) { run([&] { core_->CheckClickKey_Click(on); }); });
-    connect(checkHoldNote_, &QCheckBox::clicked, this, [this](bool on) { run([&] { core_->CheckHoldNote_Click(on); }); });
-    connect(commHoldChord_, &QPushButton::clicked, this, [this] { run([&] { core_->CommHoldChord_Click(); }); });
-    connect(commAllNoteOff_, &QPushButton::clicked, this, [this] { run([&] { core_->CommAllNoteOff_Click(); }); });
-    connect(commArrPlay_, &QPushButton::clicked, this, [this] { run([&] { core_->CommArrPlay_Click(); }); });
-    connect(commSongPlay_, &QPushButton::clicked, this, [this] { run([&] { core_->CommSongPlay_Click(); }); });
-    connect(commChiudi_, &QPushButton::clicked, this, [this] { closeWindow(); });
+    for (std::size_t i = 0; i < checks_.size(); ++i) {
+        const auto click = kCheckRows[i].click;
+        connect(checks_[i], &QCheckBox::clicked, this, [this, click](bool on) { run([&] { (*core_.*click)(on); }); });
+    }
+    ConnectButtons(this, commands_, kCommandRows, [this](auto click) { run([&] { (*core_.*click)(); }); },
+                   [this] { closeWindow(); });
     connect(hscroll1_, &QScrollBar::valueChanged, this, [this](int v) { run([&] { core_->HScroll1_Change(v); }); });
     connect(vscroll1_, &QScrollBar::valueChanged, this, [this](int v) { run([&] { core_->VScroll1_Change(v); }); });
     for (int i = 0; i < kSliders; ++i)
@@ -268,11 +276,7 @@ void frmTastiera::unload()
     if (loaded_)
         core_->Form_QueryUnload();
     loaded_ = false;
-    if (QMdiSubWindow* sub = subWindow()) {
-        ToolWindowRecord& pos = host().app.settings.ToolWindows[ToolKeyboard];
-        pos.Top = sub->y();
-        pos.Left = sub->x();
-    }
+    StoreToolPosition(*this, ToolKeyboard);
 }
 
 void frmTastiera::showSplit(int note)
@@ -292,12 +296,12 @@ void frmTastiera::refresh()
         list1_->setCurrentRow(c.List1);
     }
     {
-        const QSignalBlocker b1(checkClickKey_), b2(checkHoldNote_);
-        checkClickKey_->setChecked(c.CheckClickKey);
-        checkHoldNote_->setChecked(c.CheckHoldNote);
-        checkHoldNote_->setEnabled(c.CheckHoldNoteEnabled);
+        const QSignalBlocker b1(checks_[ClickKey]), b2(checks_[HoldNote]);
+        checks_[ClickKey]->setChecked(c.CheckClickKey);
+        checks_[HoldNote]->setChecked(c.CheckHoldNote);
+        checks_[HoldNote]->setEnabled(c.CheckHoldNoteEnabled);
     }
-    commHoldChord_->setEnabled(c.CommHoldChordEnabled);
+    commands_[HoldChord]->setEnabled(c.CommHoldChordEnabled);
     {
         const QSignalBlocker b(hscroll1_);
         hscroll1_->setValue(c.HScroll1);

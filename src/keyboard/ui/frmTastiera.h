@@ -81,13 +81,8 @@ private:
     QScrollBar* vscroll1_ = nullptr;
     QWidget* picture1_ = nullptr;
     QWidget* picture2_ = nullptr;
-    QCheckBox* checkClickKey_ = nullptr;
-    QCheckBox* checkHoldNote_ = nullptr;
-    QPushButton* commHoldChord_ = nullptr;
-    QPushButton* commAllNoteOff_ = nullptr;
-    QPushButton* commArrPlay_ = nullptr;
-    QPushButton* commSongPlay_ = nullptr;
-    QPushButton* commChiudi_ = nullptr;
+    std::array<QCheckBox*, 2> checks_{};       // CheckClickKey, CheckHoldNote
+    std::array<QPushButton*, 5> commands_{};   // CommHoldChord, CommAllNoteOff, CommArrPlay, CommSongPlay, CommChiudi
     std::array<QLabel*, 9> label1_{};
     std::array<QScrollBar*, keyboard::kSliders> vscroll_{};
     std::array<QLabel*, keyboard::kSliders> label2_{}, label3_{}, label4_{}, label5_{};

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "arrangements/ui/ArrButtons.h"
 #include "base/CatalogueIds.h"
 #include "session/Documents.h"
 #include "base/FileIo.h"
@@ -27,8 +28,6 @@
 namespace kelvora {
 
 namespace {
-constexpr int kCaptionId = 80;            // "New File Arrangement"
-constexpr int kUntitledId = 81;           // "Untitled"
 constexpr uint8_t kStylesPresent = 2;
 constexpr std::size_t kLoadedStyleNameSize = 24;
 
@@ -105,19 +104,13 @@ void frmArrNew::Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTe
     CommEdit->setVisible(false);
     CommEdit->setEnabled(false);
 
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        buttonColumn()->insertWidget(buttonColumn()->count() - 2, b); // before Edit and Close
-        return b;
+    static constexpr ArrButtonRow<frmArrNew> kButtons[] = {
+        {{"CommLoad", "&Load Arr", &frmArrNew::CommLoad_Click}, &frmArrNew::CommLoad},
+        {{"CommLS", "Load &Styles", &frmArrNew::CommLS_Click}, &frmArrNew::CommLS},
     };
-    CommLoad = button("CommLoad", "&Load Arr");
-    CommLS = button("CommLS", "Load &Styles");
-    buttonColumn()->addStretch(1);
+    AddArrButtons(*this, *buttonColumn(), kButtons, app().notices);
     sideColumn()->addWidget(Text1);
     sideColumn()->addWidget(Combo1);
-    connect(CommLoad, &QPushButton::clicked, this, &frmArrNew::CommLoad_Click);
-    connect(CommLS, &QPushButton::clicked, this, &frmArrNew::CommLS_Click);
 
     timer1_ = new DeferredRun(this, "Timer_1", [this] {
         app().TraceMessage({});
@@ -173,7 +166,7 @@ void frmArrNew::updateCaption()
 {
     Notices& notices = app().notices;
     if (byteAt(image, arrimage::kUntitled) == 1)
-        setDocumentCaption(Latin1(notices.text(kCaptionId) + " - " + notices.text(kUntitledId) + arrfile::kExtension
+        setDocumentCaption(Latin1(notices.text(kTextNewFileArrangement) + " - " + notices.text(kTextUntitled) + arrfile::kExtension
                                   + " (" + std::to_string(slot()) + ")"));
     else
         ArrWindowBase::updateCaption();
@@ -219,18 +212,9 @@ void frmArrNew::clickSend(int k, const std::string&)
     const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && main.isChecked("mnuCaricaStiliNuovoArr")
                         && (changed || styleNotSent());
     // The record goes only when the styles can follow it whole.
-    SysExLink checked = link();
-    if (styles && byteAt(image, arrimage::kStyleState) == kStylesPresent
-        && SysExRefuseLonger(checked, std::max(kArrRecordDumpBytes, StyDumpSize(a.midi, image))) != 0) {
-        a.notices.SetStatus(Status::Clear);
-        return;
-    }
-    sendRecord(k);
-    a.notices.SetStatus(Status::Clear);
-    if (styles)
-        CommLS_Click();
-    SysExLink l = link();
-    ModeArrPlay(l);
+    const bool present = byteAt(image, arrimage::kStyleState) == kStylesPresent;
+    sendRecordAndStyles(k, styles, styles && present ? std::optional(StyDumpSize(a.midi, image)) : std::nullopt,
+                        [this] { CommLS_Click(); });
 }
 
 void frmArrNew::listKeyDown(int key)

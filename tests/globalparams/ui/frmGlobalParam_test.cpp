@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -124,6 +126,36 @@ TEST_F(GlobalParamWindow, ControlsCarryTheirNamesAndListTexts)
         EXPECT_EQ(bar->minimum(), -50);
         EXPECT_EQ(bar->maximum(), 50);
     }
+}
+
+TEST_F(GlobalParamWindow, EachControlSitsInItsFrameAndCloseClosesTheWindow)
+{
+    open();
+    const std::pair<const char*, const char*> placed[] = {
+        {"VScrollMT", "Master Tune"},      {"LabelMT", "Master Tune"},      {"CommResetMT", "Master Tune"},
+        {"Combo1_0", "Key Transpose"},     {"Combo1_3", "Main Scale"},      {"Combo1_4", "Main Scale"},
+        {"Combo1_5", "Sub Scale"},         {"Combo1_6", "Sub Scale"},       {"Combo1_7", "Assignable Pedal"},
+        {"Combo1_8", "Assignable Pedal"},  {"Combo1_1", "Curve"},           {"Combo1_2", "Curve"},
+        {"Option1", "Damper Polarity"},    {"Option2", "Damper Polarity"},  {"Combo1_9", "Global Channel"},
+    };
+    auto* tune = w<QWidget>("SSTab1_0");
+    ASSERT_NE(tune, nullptr);
+    for (const auto& [name, frame] : placed) {
+        auto* control = w<QWidget>(name);
+        ASSERT_NE(control, nullptr);
+        auto* box = qobject_cast<QGroupBox*>(control->parentWidget());
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_EQ(box->title(), frame) << name;
+        EXPECT_EQ(box->parentWidget(), tune) << name;
+        EXPECT_TRUE(box->layout()->indexOf(control) >= 0) << name;
+    }
+    auto* close = w<QPushButton>("CommClose");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), "&Chiudi");   // the catalogue's Italian text: the fixture runs in Italian
+    QTest::mouseClick(close, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->findChild<frmGlobalParam*>("frmGlobalParam"), nullptr);
+    gp = nullptr;
 }
 
 TEST_F(GlobalParamWindow, LoadSendsTheSelectedSetupAndDisablesTheMenu)

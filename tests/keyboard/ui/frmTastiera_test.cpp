@@ -112,6 +112,28 @@ protected:
     QString label3(int i) { return w<QLabel>(("Label3_" + std::to_string(i)).c_str())->text(); }
 };
 
+// ---- controls ----
+
+TEST_F(KeyboardWindow, CommandsAndCheckBoxesAreThereWithTheirCaptions)
+{
+    open();
+    const std::pair<const char*, const char*> controls[] = {
+        {"CommHoldChord", "Hold Chord"}, {"CommAllNoteOff", "All Notes Off"}, {"CommArrPlay", "&ARR PLAY"},
+        {"CommSongPlay", "&SONG PLAY"},  {"CommChiudi", "&Chiudi"},           {"CheckClickKey", "Click Key"},
+        {"CheckHoldNote", "Hold Note"},
+    };
+    for (const auto& [name, caption] : controls) {
+        auto* control = w<QAbstractButton>(name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->text(), caption) << name;
+        EXPECT_TRUE(control->isVisibleTo(kb)) << name;
+    }
+    chooseChannel(3);
+    driver.sent.clear();
+    clickButton("CommAllNoteOff");
+    EXPECT_EQ(hexAll(driver.sent), hexAll({bytes({0xB3, 123, 0})}));
+}
+
 // ---- sliders ----
 
 TEST_F(KeyboardWindow, EachSliderSendsItsMessageOnTheCurrentChannel)

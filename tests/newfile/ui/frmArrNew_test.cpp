@@ -1,5 +1,7 @@
 // The new arrangement file window: its template, slots, transfers, pasting styles from
 // two files, saving under a name and reopening the result.
+#include <QPushButton>
+
 #include "newfile/NewArr.h"
 #include "newfile/ui/NewArrFixture.h"
 
@@ -52,6 +54,24 @@ TEST_F(NewArr, FreshWindowHoldsTheBlankTemplateAndLoadArrSendsIt)
     // Never changed: closing asks nothing.
     EXPECT_TRUE(w->closeWindow());
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(NewArr, ButtonsAreThereWithTheirCaptionsAndEditIsHidden)
+{
+    frmArrNew* w = newWindow();
+    ASSERT_NE(w, nullptr);
+    const std::pair<const char*, const char*> shown[] = {
+        {"CommArrPlay", "&ARR PLAY"}, {"CommLoad", "&Load Arr"}, {"CommLS", "Load &Styles"}, {"CommClose", "&Close"}};
+    for (const auto& [name, caption] : shown) {
+        auto* button = w->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->text(), caption) << name;
+        EXPECT_TRUE(button->isVisibleTo(w)) << name;
+    }
+    auto* edit = w->findChild<QPushButton*>("CommEdit");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->isVisibleTo(w));
+    EXPECT_EQ(w->findChildren<QPushButton*>().size(), std::size(shown) + 1);
 }
 
 TEST_F(NewArr, TenSlotsThenTheMenuIsDisabledUntilOneCloses)
