@@ -1,7 +1,6 @@
 #include "shell/WindowTypes.h"
 
 #include "arrangements/ui/frmArrAB.h"
-#include "arrangements/ui/frmEditArr.h"
 #include "database/ui/frmEditDBArr.h"
 #include "database/ui/frmFindID.h"
 #include "globalparams/ui/frmGlobalParam.h"
@@ -35,7 +34,6 @@ constexpr WindowType kTypes[] = {
     {KindPerc, "mnuWPerc", 11, drumBank<KindPerc>},
     {KindFindID, "mnuWFindID", 14, tool<frmFindID>},
     {KindEditDBArr, "mnuWEditDBArr", 0, tool<frmEditDBArr>},
-    {KindEditArr, "", 0, tool<frmEditArr>},
     {KindGlobalParam, "mnuGlobalParam", 0, tool<frmGlobalParam>},
     {KindKeyboard, "mnuTastiera", 0, tool<frmTastiera>},
     {KindSearchArr, "mnuWSearchArr", 0, tool<frmSearchArr>},

@@ -57,8 +57,7 @@ void ArrWindowBase::editorRefresh(int index)
     frmEditArr* editor = host().windows().first<frmEditArr>();
     if (!editor || !editor->AskCommit())
         return;
-    app().arrEditor.edit = BuildEditRecord(app().names, image, index);
-    host().windows().show(KindEditArr);
+    frmEditArr::open(host(), BuildEditRecord(app().names, image, index));
 }
 
 // BuildEditRecord of index and show frmEditArr (pending changes of an open editor first).
@@ -66,8 +65,7 @@ void ArrWindowBase::openEditor(int index)
 {
     if (frmEditArr* editor = host().windows().first<frmEditArr>(); editor && !editor->AskCommit())
         return;
-    app().arrEditor.edit = BuildEditRecord(app().names, image, index);
-    host().windows().show(KindEditArr);
+    frmEditArr::open(host(), BuildEditRecord(app().names, image, index));
 }
 
 } // namespace kelvora

@@ -204,11 +204,11 @@ std::string ArrWindowBase::fileLine(int k) const
                        recordStyleBank(k));
 }
 
-Bytes ArrWindowBase::baseImage(int kind, const std::string& path) const
+Bytes ArrWindowBase::baseImage(int kind, const std::string& path, const Bytes& file)
 {
     Bytes w(kHeaderZeros, '\0');
     w += std::string(kHeaderSpaces, ' ');
-    w += padded(app().files.ArrFileImage, arrimage::kArrFileSize, '\0');
+    w += padded(file, arrimage::kArrFileSize, '\0');
     w += std::string(kGapSpaces, ' ');
     setByte(w, arrimage::kKind, uint8_t(kind));
     setByte(w, arrimage::kContent, kContentPresent);

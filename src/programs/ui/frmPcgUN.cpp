@@ -97,7 +97,6 @@ frmPcgUN* frmPcgUN::open(MdiHost& main, int kind, const std::string& path, bool 
     if (slot == 0)
         return nullptr;
 
-    // The file is read here, so that the window never shows a buffer left by another read.
     FileBuffers buffers;
     const std::string source = ResolvePath(isNew ? app.paths.Pcg : path);
     const int r = PcgFileRead(source, buffers, app.notices);
@@ -105,7 +104,23 @@ frmPcgUN* frmPcgUN::open(MdiHost& main, int kind, const std::string& path, bool 
         app.notices.ShowNotice(Notice::FileNotFound, app.notices.StatusText, NameOf(source));
     if (r != kReadOk)
         return nullptr;
+    return openOn(main, kind, slot, path, buffers.PcgFileImage, readOnly, programs);
+}
 
+frmPcgUN* frmPcgUN::openRead(MdiHost& main, const std::string& path, const Bytes& file, bool readOnly)
+{
+    KelvoraApp& app = main.app;
+    const int slot = claimSlot(app.registry, app.settings, path);
+    if (slot == 0)
+        return nullptr;
+    return openOn(main, pcgimage::kUserFile, slot, path, file, readOnly, nullptr);
+}
+
+frmPcgUN* frmPcgUN::openOn(MdiHost& main, int kind, int slot, const std::string& path, const Bytes& pcgFile,
+                           bool readOnly, const std::vector<std::string>* programs)
+{
+    KelvoraApp& app = main.app;
+    const bool isNew = kind == pcgimage::kNewFile;
     std::string pathField;
     if (isNew) {
         pathField = app.notices.text(kUntitledId);
@@ -130,7 +145,7 @@ frmPcgUN* frmPcgUN::open(MdiHost& main, int kind, const std::string& path, bool 
     const int channel = isNew ? 0 : (rec.FlagD & 0x0F);
     auto* w = new frmPcgUN(main, slot);
     w->beginLoading();
-    std::string file = isNew ? BlankProgramFile(buffers.PcgFileImage) : buffers.PcgFileImage;
+    std::string file = isNew ? BlankProgramFile(pcgFile) : pcgFile;
     if (isNew && programs)
         file = PcgFileFromDumps(file, *programs);
     w->image = UserProgramWindowImage(kind, file, pathField, !isNew && readOnly, slot, channel);

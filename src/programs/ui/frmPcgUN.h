@@ -33,6 +33,9 @@ public:
     // changed and untitled.
     static frmPcgUN* open(MdiHost& main, int kind, const std::string& path, bool readOnly,
                           const std::vector<std::string>* programs = nullptr);
+    // WindowDirectory::openPcgImage: a user program window (kind 12) on file, the program
+    // file already read from path. nullptr when no slot is free.
+    static frmPcgUN* openRead(MdiHost& main, const std::string& path, const Bytes& file, bool readOnly);
 
     QPushButton* CommLoad = nullptr;
     QPushButton* CommSongPlay = nullptr;
@@ -60,6 +63,10 @@ protected:
     void List1_RightRelease() override;
 
 private:
+    // The window of the file at path (kind 12) or of a new file (kind 13) on pcgFile, in the
+    // free slot, which it marks used.
+    static frmPcgUN* openOn(MdiHost& main, int kind, int slot, const std::string& path, const Bytes& pcgFile,
+                            bool readOnly, const std::vector<std::string>* programs);
     frmPcgUN(MdiHost& main, int slot);
     FileSlot& slotRecord() const;
     DocContext docContext();
