@@ -26,7 +26,7 @@ std::string realBase(const std::string& base)
     return ArrFileBase(ResolvePath(base + arrfile::kExtension));
 }
 
-bool isArrFileWindow(const ChildWindow* w) { return w->kind() == KindArrUser || w->kind() == KindArrNew; }
+bool isArrFileWindow(const ChildWindow* w) { return IsArrFileKind(w->kind()); }
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// The windows of the factory arrangement banks A and B (kinds 1, 2): one per bank, read from
+// The windows of the factory arrangement banks A and B (KindArrA, KindArrB): one per bank, read from
 // i5ArrA / i5ArrB beside the program and saved back there.
 #pragma once
 

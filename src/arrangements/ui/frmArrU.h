@@ -1,4 +1,4 @@
-// The window of one open user arrangement file (kind 3): its 64 arrangements, the companion
+// The window of one open user arrangement file (KindArrUser): its 64 arrangements, the companion
 // style and program files, and the transfers of arrangements, styles and programs.
 #pragma once
 

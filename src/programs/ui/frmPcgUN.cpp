@@ -71,7 +71,7 @@ std::string UserProgramWindowImage(int kind, const std::string& pcgFile, const s
     setByte(w, pcgimage::kModified, 0);
     setByte(w, pcgimage::kSlot, uint8_t(slot));
     setByte(w, pcgimage::kChannel, uint8_t(channel));
-    setByte(w, pcgimage::kUntitled, kind == pcgimage::kNewFile ? 1 : 0);
+    setByte(w, pcgimage::kUntitled, kind == KindPcgNew ? 1 : 0);
     putBytes(w, pcgimage::kPath, padded(pathField, pcgimage::kPathSize));
     return w;
 }
@@ -90,9 +90,9 @@ frmPcgUN* frmPcgUN::open(MdiHost& main, int kind, const std::string& path, bool 
                          const std::vector<std::string>* programs)
 {
     KelvoraApp& app = main.app;
-    if (kind != pcgimage::kUserFile && kind != pcgimage::kNewFile)
+    if (kind != KindPcgUser && kind != KindPcgNew)
         return nullptr;
-    const bool isNew = kind == pcgimage::kNewFile;
+    const bool isNew = kind == KindPcgNew;
     const int slot = claimSlot(app.registry, app.settings, isNew ? std::string() : path);
     if (slot == 0)
         return nullptr;
@@ -113,14 +113,14 @@ frmPcgUN* frmPcgUN::openRead(MdiHost& main, const std::string& path, const Bytes
     const int slot = claimSlot(app.registry, app.settings, path);
     if (slot == 0)
         return nullptr;
-    return openOn(main, pcgimage::kUserFile, slot, path, file, readOnly, nullptr);
+    return openOn(main, KindPcgUser, slot, path, file, readOnly, nullptr);
 }
 
 frmPcgUN* frmPcgUN::openOn(MdiHost& main, int kind, int slot, const std::string& path, const Bytes& pcgFile,
                            bool readOnly, const std::vector<std::string>* programs)
 {
     KelvoraApp& app = main.app;
-    const bool isNew = kind == pcgimage::kNewFile;
+    const bool isNew = kind == KindPcgNew;
     std::string pathField;
     if (isNew) {
         pathField = app.notices.text(kUntitledId);
@@ -203,7 +203,7 @@ void frmPcgUN::fillList()
     List1->clear();
     // A new file's empty places show the number and two spaces only; places pasted into
     // it show their names like those of a file.
-    const bool isNew = kind() == pcgimage::kNewFile;
+    const bool isNew = kind() == KindPcgNew;
     for (int p = 0; p < pcgimage::kPrograms; ++p) {
         const std::string name = bytesAt(image, pcgimage::userNameOffset(p), pcgimage::kNameSize);
         const bool reference = isReference(image, p);
@@ -305,7 +305,7 @@ int frmPcgUN::save()
     const int kind = byteAt(image, pcgimage::kKind);
     DocContext ctx = docContext();
     Bytes w = image;
-    setByte(w, pcgimage::kKind, pcgimage::kUserFile);
+    setByte(w, pcgimage::kKind, KindPcgUser);
     const int r = DocSave(w, ctx);
     setByte(image, pcgimage::kKind, uint8_t(kind));
     if (r == 0)
