@@ -1,5 +1,6 @@
 #include "arrangements/ProgramAssign.h"
 
+#include "base/WindowKind.h"
 #include "base/Bytes.h"
 #include "formats/EditRecord.h"
 #include "arrangements/EditorUndo.h"
@@ -12,7 +13,7 @@ namespace {
 
 using namespace programassign;
 
-// Program byte, bank byte and value of a factory bank window (kinds 5..9), by bank index.
+// Program byte, bank byte and value of a factory bank window (KindPcgA..KindPcgE), by bank index.
 struct BankEntry {
     uint8_t programOffset;
     uint8_t bank;
@@ -44,8 +45,8 @@ std::optional<ProgramAssignment> ProgramAssignmentFor(const NameTables& tables, 
     if (!IsProgramBox(box))
         return std::nullopt;
     const int t = ProgramBoxTrack(box);
-    const int kind = byteAt(window, pcgimage::kKind);
-    const int places = (kind == pcgimage::kDrum || kind == pcgimage::kPerc) ? kDrumKits : pcgimage::kPrograms;
+    const int kind = WindowKindOf(window);
+    const int places = IsDrumKind(kind) ? kDrumKits : pcgimage::kPrograms;
     if (index < 0 || index >= places)
         return std::nullopt;
 
@@ -53,21 +54,21 @@ std::optional<ProgramAssignment> ProgramAssignmentFor(const NameTables& tables, 
     a.track = t;
     a.parameter = kParamBase + kParamStep * t;
     std::string code;
-    if (kind >= pcgimage::kBankA && kind <= pcgimage::kBankE) {
-        const int b = kind - pcgimage::kBankA;
+    if (IsProgramBankKind(kind)) {
+        const int b = kind - KindPcgA;
         const BankEntry& e = kBanks[b];
         a.program = uint8_t(index + e.programOffset);
         a.bank = e.bank;
         a.value = index + e.valueOffset;
         a.name = bytesAt(tables.ProgramNameTable[b], kNameWidth * std::size_t(index), kNameWidth);
         code = BankCode(a.program, a.bank);
-    } else if (kind == pcgimage::kDrum || kind == pcgimage::kPerc) {
+    } else if (IsDrumKind(kind)) {
         a.program = uint8_t(index);
         a.bank = kDrumBank;
         a.value = index + kDrumValue;
         a.name = bytesAt(tables.DrumKitNameTable, kNameWidth * std::size_t(index), kNameWidth);
         code = BankCode(a.program, a.bank);
-    } else if (kind == pcgimage::kUserFile || kind == pcgimage::kNewFile) {
+    } else if (IsProgramFileKind(kind)) {
         a.name = bytesAt(window, pcgimage::userNameOffset(index), pcgimage::kNameSize);
         const std::size_t record = pcgimage::userRecordOffset(index);
         if (byteAt(window, record) == sysex::kReferenceRecord) {

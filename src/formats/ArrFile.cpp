@@ -1,5 +1,6 @@
 #include "formats/ArrFile.h"
 
+#include "base/WindowKind.h"
 #include "base/CatalogueIds.h"
 #include "base/Notices.h"
 #include "formats/ArrImage.h"
@@ -33,16 +34,6 @@ bool endsWithIgnoringCase(const std::string& s, std::string_view suffix)
     return true;
 }
 
-bool isArrKind(int kind)
-{
-    return kind >= dockind::kFactoryA && kind <= dockind::kNewArr;
-}
-
-bool isPcgKind(int kind)
-{
-    return kind == dockind::kUserPcg || kind == dockind::kNewPcg;
-}
-
 std::string_view arrImage(const Bytes& w)
 {
     return std::string_view(w).substr(arrimage::kArrFile, arrfile::kSize);
@@ -56,9 +47,9 @@ std::string_view pcgImage(const Bytes& w)
 // The window holds the whole file image its kind saves.
 bool holdsImage(const Bytes& w, int kind)
 {
-    if (isArrKind(kind))
+    if (IsArrangementKind(kind))
         return w.size() >= arrimage::kArrFile + arrfile::kSize;
-    if (isPcgKind(kind))
+    if (IsProgramFileKind(kind))
         return w.size() >= pcgimage::kPcgFile + pcgfile::kSize;
     return false;
 }
@@ -139,14 +130,14 @@ FileDialogRequest saveAsRequest(const Bytes& w, int kind, const DocContext& ctx)
 {
     FileDialogRequest req;
     req.title = ctx.notices.text(kSaveAsTitleId);
-    if (isArrKind(kind)) {
+    if (IsArrangementKind(kind)) {
         req.filter = "Arrangements (*.arr)";
         req.initialDir = ctx.arrDir;
-        if (kind == dockind::kFactoryA)
+        if (kind == KindArrA)
             req.initialName = "i5ArrA.arr";
-        else if (kind == dockind::kFactoryB)
+        else if (kind == KindArrB)
             req.initialName = "i5ArrB.arr";
-        else if (kind == dockind::kUserArr)
+        else if (kind == KindArrUser)
             req.initialName = windowBase(w) + arrfile::kExtension;
         else
             req.initialName = ctx.notices.text(kTextUntitled) + arrfile::kExtension;
@@ -155,7 +146,7 @@ FileDialogRequest saveAsRequest(const Bytes& w, int kind, const DocContext& ctx)
     const std::string ext = pcgExtension(w);
     req.filter = ext == pcgfile::kExtensionPcg ? "Programs (*.pcg);;Programs (*.pcc)"
                                                : "Programs (*.pcc);;Programs (*.pcg)";
-    if (kind == dockind::kUserPcg) {
+    if (kind == KindPcgUser) {
         req.initialDir = fileio::DirOf(windowBase(w));
         req.initialName = fileio::NameOf(windowBase(w)) + pcgfile::kExtensionPcg;
     } else {
@@ -173,7 +164,7 @@ int saveAsArr(Bytes& w, int kind, const std::string& chosen, DocContext& ctx)
     if (!endsWithIgnoringCase(name, arrfile::kExtension))
         name += arrfile::kExtension;
     const std::string base = name.substr(0, name.size() - 4);
-    const bool exportOnly = kind == dockind::kFactoryA || kind == dockind::kFactoryB;
+    const bool exportOnly = IsArrBankKind(kind);
     if (!exportOnly && !pathFits(fileio::JoinPath(dir, base), ctx))
         return 1;
     if (writeArr(w, fileio::JoinPath(dir, name), ctx) != 0)
@@ -184,7 +175,7 @@ int saveAsArr(Bytes& w, int kind, const std::string& chosen, DocContext& ctx)
     setByte(w, arrimage::kModified, 0);
     setPathField(w, fileio::JoinPath(dir, base));
     const int r = syncStyles(w, ctx, true);
-    if (kind == dockind::kNewArr)
+    if (kind == KindArrNew)
         setByte(w, arrimage::kUntitled, 0);
     store(ctx, w);
     if (ctx.renamed)
@@ -256,7 +247,7 @@ int ArrFileReadBytes(std::string_view bytes, const std::string& path, FileBuffer
 
 int ArrSaveOnClose(Bytes& w, DocContext& ctx)
 {
-    if (!holdsImage(w, dockind::kUserArr)) {
+    if (!holdsImage(w, KindArrUser)) {
         ctx.notices.ShowNotice(Notice::DataFormat, kNoticeTitle);
         return 1;
     }
@@ -274,26 +265,26 @@ int ArrSaveOnClose(Bytes& w, DocContext& ctx)
 int DocSave(Bytes& w, DocContext& ctx)
 {
     const int kind = byteAt(w, arrimage::kKind);
-    if (!isArrKind(kind) && kind != dockind::kUserPcg)
+    if (!IsArrangementKind(kind) && kind != KindPcgUser)
         return 0;   // banks, drum kits and untitled program files: nothing to write
     if (!holdsImage(w, kind)) {
         ctx.notices.ShowNotice(Notice::DataFormat, kNoticeTitle);
         return 1;
     }
     int r = 0;
-    if (kind == dockind::kUserPcg) {
+    if (kind == KindPcgUser) {
         r = writePcg(w, windowBase(w), ctx);
     } else {
         std::string target;
-        if (kind == dockind::kFactoryA || kind == dockind::kFactoryB)
-            target = fileio::ResolveExisting(kind == dockind::kFactoryA ? ctx.factoryArrA : ctx.factoryArrB);
+        if (IsArrBankKind(kind))
+            target = fileio::ResolveExisting(kind == KindArrA ? ctx.factoryArrA : ctx.factoryArrB);
         else
             target = WindowFilePath(w, arrfile::kExtension);
         if (writeArr(w, target, ctx) != 0)
             return 1;
         setByte(w, arrimage::kModified, 0);
-        if (kind == dockind::kUserArr || kind == dockind::kNewArr)
-            r = syncStyles(w, ctx, kind == dockind::kNewArr);
+        if (IsArrFileKind(kind))
+            r = syncStyles(w, ctx, kind == KindArrNew);
     }
     store(ctx, w);
     return r;
@@ -311,7 +302,7 @@ int DocSaveAs(Bytes& w, DocContext& ctx)
     const auto chosen = ctx.notices.prompts->saveFile(saveAsRequest(w, kind, ctx));
     if (!chosen || chosen->empty() || fileio::NameOf(*chosen).empty())
         return 1;
-    return isArrKind(kind) ? saveAsArr(w, kind, *chosen, ctx) : saveAsPcg(w, *chosen, ctx);
+    return IsArrangementKind(kind) ? saveAsArr(w, kind, *chosen, ctx) : saveAsPcg(w, *chosen, ctx);
 }
 
 } // namespace kelvora

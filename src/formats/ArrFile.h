@@ -37,11 +37,6 @@ inline constexpr int kReadFileError = 1;
 inline constexpr int kReadInvalid = 2;
 inline constexpr int kReadMissing = 3;
 
-// Window kinds written by the save operations.
-namespace dockind {
-inline constexpr int kFactoryA = 1, kFactoryB = 2, kUserArr = 3, kNewArr = 4, kUserPcg = 12, kNewPcg = 13;
-}
-
 // Magic and first name agree with record 0, and the size is exact.
 bool ArrFileValid(std::string_view image);
 

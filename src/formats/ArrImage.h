@@ -7,7 +7,7 @@ namespace kelvora::arrimage {
 
 inline constexpr std::size_t kSize = 92541;
 
-inline constexpr std::size_t kKind = 0;          // 1, 2 factory banks; 3 user file; 4 new file
+inline constexpr std::size_t kKind = 0;          // KindArrA, KindArrB, KindArrUser, KindArrNew
 inline constexpr std::size_t kReadOnly = 1;      // 1 = opened read-only
 inline constexpr std::size_t kContent = 2;       // 2; 0 after a cut that empties every slot
 inline constexpr std::size_t kModified = 3;      // 1 = arrangements changed since the last save

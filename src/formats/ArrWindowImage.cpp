@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/WindowKind.h"
 #include "base/Bytes.h"
 #include "formats/ArrImage.h"
 #include "formats/ArrFile.h"
@@ -30,7 +31,7 @@ std::string BuildArrWindowImage(std::string_view arrFile, std::string_view pcgFi
     w += std::string(kSpareArea, ' ');
     setByte(w, arrimage::kKind, uint8_t(kind));
     setByte(w, arrimage::kContent, kContentPresent);
-    if (kind == dockind::kFactoryA || kind == dockind::kFactoryB)
+    if (IsArrBankKind(kind))
         return w; // factory windows end after the file
     w += std::string(arrimage::kPcgFileSize, ' ');
     w += std::string(arrimage::kStyFileArea, ' ');

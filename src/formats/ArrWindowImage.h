@@ -9,7 +9,7 @@
 namespace kelvora {
 
 // Header (kind, content, path field), the arrangement file, the spare area behind it; a
-// user or new file (kind 3, 4) adds the companion program and style areas, blank, and
+// user or new file (KindArrUser, KindArrNew) adds the companion program and style areas, blank, and
 // registry slot 1. A non-empty pcgFile or styFile is put in its area (see below).
 std::string BuildArrWindowImage(std::string_view arrFile, std::string_view pcgFile, std::string_view styFile,
                                 std::uintmax_t styFileLength, int kind, std::string_view path);

@@ -6,6 +6,7 @@
 #include "base/Notices.h"
 #include "base/FileIo.h"
 #include "base/TextEscape.h"
+#include "base/WindowKind.h"
 #include "formats/ArrImage.h"
 
 namespace kelvora {
@@ -13,8 +14,6 @@ namespace kelvora {
 namespace {
 
 constexpr uint8_t kUserPcgLoaded = 1;
-constexpr int kKindBankA = 1;
-constexpr int kKindUser = 3;
 
 // Part of a path after its last separator.
 std::string nameOf(std::string_view path)
@@ -102,12 +101,12 @@ CommitResult CommitEditRecord(const EditRecord& edit, EditorFlags& flags, std::s
     CommitResult out;
     const int kind = edit.kind();
     const int index = edit.index();
-    if (kind == kKindUser && sourceImage && byteAt(*sourceImage, arrimage::kReadOnly) == 1) {
+    if (kind == KindArrUser && sourceImage && byteAt(*sourceImage, arrimage::kReadOnly) == 1) {
         notices.ShowNotice(Notice::ReadOnly, kNoticeTitle);
         out.result = CommitResult::ReadOnly;
         return out;
     }
-    if (kind >= kKindBankA && kind <= kKindUser) {
+    if (kind >= KindArrA && kind <= KindArrUser) {
         // Without its window (or with an image that cannot hold the record) nothing is written
         // and the editor keeps its changes.
         if (!sourceImage || index >= arrimage::kArrangements

@@ -57,7 +57,7 @@ inline constexpr std::size_t kSize = 248;
 inline constexpr std::size_t kRecord = 0;        // the 131-byte record
 inline constexpr std::size_t kStyleName = 131;   // 10 characters, spaces when none
 inline constexpr std::size_t kUserNames = 141;   // user program name of track t at 141 + 10*t
-inline constexpr std::size_t kKind = 221;        // kind byte of the source window (1, 2, 3)
+inline constexpr std::size_t kKind = 221;        // kind of the source window (KindArrA..KindArrUser)
 inline constexpr std::size_t kIndex = 222;       // arrangement index 0..63
 inline constexpr std::size_t kSlot = 223;        // registry slot of the source window
 inline constexpr std::size_t kFileName = 224;    // source file name, at most 24 characters
@@ -97,9 +97,9 @@ struct CommitResult {
 };
 
 // Writes the edited record back into sourceImage, the image of the window the record came
-// from (the factory bank window of kind 1 or 2, or the user window in EditRecord's slot; null
+// from (the factory bank window of KindArrA or KindArrB, or the user window in EditRecord's slot; null
 // when that window is not open). A read-only user file is refused with notice 17 and keeps
-// EditorChanged; otherwise EditorChanged is cleared. Only kinds 1..3 are written.
+// EditorChanged; otherwise EditorChanged is cleared. Only KindArrA..KindArrUser are written.
 CommitResult CommitEditRecord(const EditRecord& edit, EditorFlags& flags, std::string* sourceImage, Notices& notices);
 
 // List entry of the source window after a rename: its first 4 characters and the new name.

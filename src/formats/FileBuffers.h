@@ -1,4 +1,5 @@
-// The images of the files last read: the next read overwrites them.
+// What the file readers fill: the image of the file read and what they tell of it. The
+// caller owns it and hands the image on to whoever needs it.
 #pragma once
 
 #include <cstdint>

@@ -131,7 +131,7 @@ int PcgCompanionOpen(std::string& p, FileBuffers& buffers, Notices& notices, con
         return 1;
     p = path;
     if (opener.open)
-        opener.open(path);
+        opener.open(path, buffers.PcgFileImage);
     return 0;
 }
 

@@ -45,12 +45,13 @@ int PcgCompanionRead(std::string& p, FileBuffers& buffers, Notices& notices);
 
 // The program windows' side of PcgCompanionOpen.
 struct ProgramWindowOpener {
-    std::function<bool()> slotFree;                    // a program-window registry entry is free
-    std::function<void(const std::string& path)> open; // ProgramWindowKind 12: open the window on PcgFileImage
+    std::function<bool()> slotFree; // a program-window registry entry is free
+    // Opens a user program window (KindPcgUser) on file, the program file read from path.
+    std::function<void(const std::string& path, const Bytes& file)> open;
 };
 
-// Opens a program window for base + ".pcg" (or ".pcc"): 0 opened (p becomes the path of
-// the file), 1 not opened.
+// Reads base + ".pcg" (or ".pcc") into buffers and opens a program window on it: 0 opened
+// (p becomes the path of the file), 1 not opened.
 int PcgCompanionOpen(std::string& p, FileBuffers& buffers, Notices& notices, const ProgramWindowOpener& opener);
 
 } // namespace kelvora

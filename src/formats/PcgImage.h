@@ -5,10 +5,7 @@
 
 namespace kelvora::pcgimage {
 
-// Kinds (ProgramWindowKind).
-inline constexpr int kBankA = 5, kBankE = 9, kDrum = 10, kPerc = 11, kUserFile = 12, kNewFile = 13;
-
-inline constexpr std::size_t kKind = 0;
+inline constexpr std::size_t kKind = 0;        // WindowKind: KindPcgA..KindPcgE, KindDrum, KindPerc, KindPcgUser, KindPcgNew
 inline constexpr std::size_t kReadOnly = 1;
 inline constexpr std::size_t kContent = 2;     // 2 in bank windows
 inline constexpr std::size_t kFlag5 = 5;       // 2 in user program windows

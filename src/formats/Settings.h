@@ -167,7 +167,7 @@ struct SettingsData {
     int MidiInDevice = 99;          // 47, 99 = none
 
     std::array<BankWindowRecord, 2> BankWindows{};       // A, B
-    std::array<ProgramWindowRecord, 7> ProgramWindows{}; // kinds 5..11
+    std::array<ProgramWindowRecord, 7> ProgramWindows{}; // KindPcgA..KindPerc
     int MsgExHeight = 3100;
     int MsgExWidth = 6550;
     MainWindowRecord MainWindow{};

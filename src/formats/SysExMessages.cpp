@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/WindowKind.h"
 #include "formats/ArrImage.h"
 #include "formats/PcgImage.h"
 
@@ -42,20 +43,20 @@ bool selection(std::string_view w, int index, uint8_t& lsb, uint8_t& program)
     const int kind = byteAt(w, pcgimage::kKind);
     const bool bankIndex = index >= 0 && index < pcgimage::kPrograms;
     switch (kind) {
-    case 5: lsb = 0; program = uint8_t(index); return bankIndex;
-    case 6: lsb = 0; program = uint8_t(index + 64); return bankIndex;
-    case 7: lsb = 1; program = uint8_t(index); return bankIndex;
-    case 8: lsb = 3; program = uint8_t(index); return bankIndex;
-    case 9: lsb = 3; program = uint8_t(index + 64); return bankIndex;
-    case pcgimage::kDrum:
-    case pcgimage::kPerc:
+    case KindPcgA: lsb = 0; program = uint8_t(index); return bankIndex;
+    case KindPcgB: lsb = 0; program = uint8_t(index + 64); return bankIndex;
+    case KindPcgC: lsb = 1; program = uint8_t(index); return bankIndex;
+    case KindPcgD: lsb = 3; program = uint8_t(index); return bankIndex;
+    case KindPcgE: lsb = 3; program = uint8_t(index + 64); return bankIndex;
+    case KindDrum:
+    case KindPerc:
         if (index < 0 || index >= kDrumTableSize)
             return false;
         lsb = 2;
         program = kDrumTable[std::size_t(index)];
         return true;
-    case pcgimage::kUserFile:
-    case pcgimage::kNewFile: {
+    case KindPcgUser:
+    case KindPcgNew: {
         if (!bankIndex)
             return false;
         const std::size_t rec = pcgimage::userRecordOffset(index);

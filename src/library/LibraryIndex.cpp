@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <numeric>
 
+#include "base/WindowKind.h"
 #include "base/Bytes.h"
 #include "formats/ArrFile.h"
 #include "formats/ArrWindowImage.h"
@@ -619,7 +620,7 @@ bool LibraryClipDocument(const LibrarySource& source, const std::vector<int>& pl
     SourceBytes bytes;
     if (!readSource(sourcePaths(source, files), files, bytes))
         return false;
-    const int kind = source.factory ? source.fileID : dockind::kUserArr;
+    const int kind = source.factory ? source.fileID : KindArrUser;
     out = ClipWindow{};
     out.image = BuildArrWindowImage(bytes.arr, bytes.pcg, bytes.sty, bytes.styLength, kind, source.base);
     out.rows.resize(kPlaces);

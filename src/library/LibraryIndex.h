@@ -184,7 +184,7 @@ private:
 std::string LibraryListLine(std::string_view arrFile, int k, bool userFile);
 
 // The clipboard's view of places of one library file, as its window would give it: the window
-// image (kind 1 or 2 for the banks, 3 with the style and program files beside it), the 64
+// image (KindArrA or KindArrB for the banks, KindArrUser with the style and program files beside it), the 64
 // list lines and the places selected. false when the file cannot be read as an arrangement file.
 bool LibraryClipDocument(const LibrarySource& source, const std::vector<int>& places, LibraryFiles& files,
                          ClipWindow& out);

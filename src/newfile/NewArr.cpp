@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/WindowKind.h"
 #include "formats/ArrImage.h"
 #include "formats/ArrFile.h"
 #include "formats/StyFile.h"
@@ -45,7 +46,7 @@ Bytes NewArrImage(const Bytes& arrTemplate, const Bytes& styTemplate, int slot)
     putBytes(w, arrimage::kArrFile, padded(arrTemplate, arrimage::kArrFileSize, '\0'));
     const std::size_t styLength = std::min(styTemplate.size(), arrimage::kStyFileArea);
     putBytes(w, arrimage::kStyFile, styTemplate.substr(0, styLength));
-    setByte(w, arrimage::kKind, dockind::kNewArr);
+    setByte(w, arrimage::kKind, KindArrNew);
     setByte(w, arrimage::kReadOnly, 0);
     setByte(w, arrimage::kContent, kContentPresent);
     setByte(w, arrimage::kModified, 0);

@@ -27,7 +27,7 @@ Bytes BlankArrTemplate(Bytes arrFile);
 // The factory style file with its four style names set to spaces.
 Bytes BlankStyTemplate(Bytes styFile);
 
-// Window image of new file slot n (kind 4): header, path field "Untitled (n)", the
+// Window image of new file slot n (KindArrNew): header, path field "Untitled (n)", the
 // arrangement template at 270, the style template at 24541 (its length in bytes 11..13),
 // spaces elsewhere. Style state 0: the first pasted user style prepares the style area.
 Bytes NewArrImage(const Bytes& arrTemplate, const Bytes& styTemplate, int slot);

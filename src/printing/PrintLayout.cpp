@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/WindowKind.h"
 #include "base/Version.h"
 #include "base/Bytes.h"
 #include "formats/ArrImage.h"
@@ -55,17 +56,17 @@ std::string styleText(const NameTables& tables, std::string_view image, std::siz
 
 std::string tableTitle(std::string_view image)
 {
-    int kind = byteAt(image, 0);
+    int kind = WindowKindOf(image);
     switch (kind) {
-    case 1: return "i5M Arrangement A";
-    case 2: return "i5M Arrangement B";
-    case 3:
-    case 4: return printFileName(image) + ".ARR";
-    case pi::kUserFile:
-    case pi::kNewFile: return printFileName(image) + ".PCG";
+    case KindArrA: return "i5M Arrangement A";
+    case KindArrB: return "i5M Arrangement B";
+    case KindArrUser:
+    case KindArrNew: return printFileName(image) + ".ARR";
+    case KindPcgUser:
+    case KindPcgNew: return printFileName(image) + ".PCG";
     default:
-        if (kind >= pi::kBankA && kind <= pi::kBankE)
-            return std::string("i5M Program ") + char('A' + kind - pi::kBankA);
+        if (IsProgramBankKind(kind))
+            return std::string("i5M Program ") + char('A' + kind - KindPcgA);
         return {};
     }
 }
@@ -73,9 +74,9 @@ std::string tableTitle(std::string_view image)
 // Name of entry p of the window's table, 10 characters.
 std::string tableName(std::string_view image, int kind, int p)
 {
-    if (kind >= 1 && kind <= 4)
+    if (IsArrangementKind(kind))
         return recordName(image, p);
-    if (kind >= pi::kBankA && kind <= pi::kBankE)
+    if (IsProgramBankKind(kind))
         return padded(bytesAt(image, pi::bankNameOffset(p), pi::kNameSize), pi::kNameSize);
     return padded(bytesAt(image, pi::userNameOffset(p), pi::kNameSize), pi::kNameSize);
 }
@@ -92,8 +93,7 @@ std::string printFileName(std::string_view image)
 PrintPage PrintList(std::string_view image, const NameTables& tables, const std::string& date, const PrintMetrics& metrics)
 {
     PrintPage page;
-    int kind = byteAt(image, 0);
-    if (kind < 1 || kind > 4)
+    if (!IsArrangementKind(WindowKindOf(image)))
         return page;
     const PrintFont font{kFontName, 11, true};
     const int h = metrics.listLineHeight;
@@ -137,7 +137,7 @@ PrintPage PrintTable(std::string_view image, const PrintMetrics& metrics)
     const PrintFont font{kFontName, 13, true};
     const int h = metrics.tableLineHeight;
     int y = 1134;
-    int kind = byteAt(image, 0);
+    int kind = WindowKindOf(image);
 
     std::string title = tableTitle(image);
     std::string titleLine(64, ' ');
@@ -146,8 +146,8 @@ PrintPage PrintTable(std::string_view image, const PrintMetrics& metrics)
     page.lines.push_back({kLeft, y, titleLine, font});
     y += 2 * h; // the title and an empty line
 
-    bool arrangements = kind >= 1 && kind <= 4;
-    bool programs = (kind >= pi::kBankA && kind <= pi::kBankE) || kind == pi::kUserFile || kind == pi::kNewFile;
+    bool arrangements = IsArrangementKind(kind);
+    bool programs = IsProgramBankKind(kind) || IsProgramFileKind(kind);
     if (!arrangements && !programs)
         return page;
     for (int r = 0; r < 16; ++r) {

@@ -34,7 +34,7 @@ struct PrintMetrics {
     int tableLineHeight = 294; // courier new 13
 };
 
-// The arrangement list of an arrangement window image (kinds 1..4): header line with the
+// The arrangement list of an arrangement window image (IsArrangementKind): header line with the
 // file name and date (today's date in the system's short form), column header and one
 // line per arrangement. Other kinds give an empty page.
 PrintPage PrintList(std::string_view image, const NameTables& tables, const std::string& date,

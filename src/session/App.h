@@ -16,7 +16,6 @@
 #include "session/EditorState.h"
 #include "formats/NameTables.h"
 #include "formats/DBArr.h"
-#include "formats/FileBuffers.h"
 #include "midi/MidiDriver.h"
 #include "midi/MidiState.h"
 #include "midi/MonitoredMidiDriver.h"
@@ -50,9 +49,6 @@ public:
     NameTables names;      // factory name tables, filled at start-up
     Clipboard clipboard;   // the clipboard item of the arrangement and program windows
 
-    // Buffers of the file last read (ArrFileImage, PcgFileImage, StyleImage), overwritten
-    // by the next read.
-    FileBuffers files;
     // MIDI message monitor: every message sent is traced; a sender starting an exchange
     // calls TraceMessage with the empty message. The hook is set while frmMsgEx is open.
     MonitorState monitor;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/CatalogueIds.h"
+#include "base/WindowKind.h"
 #include "formats/ArrImage.h"
 #include "formats/EditRecord.h"
 #include "formats/NameTables.h"
@@ -30,10 +31,6 @@ constexpr std::size_t kEntrySize = 15;  // flag + 14 characters of the list row
 constexpr std::size_t kRowSize = 14;
 constexpr int kRows = 64;
 const std::string kBlankName(ai::kNameSize, ' ');
-
-bool isArrangementKind(int kind) { return kind >= 1 && kind <= 4; }
-bool isFactoryProgramKind(int kind) { return kind >= pi::kBankA && kind <= pi::kBankE; }
-bool isUserProgramKind(int kind) { return kind == pi::kUserFile || kind == pi::kNewFile; }
 
 // Factory style name of style s (0..79), 10 characters; "" for other numbers.
 std::string factoryStyleName(const NameTables& tables, int s)
@@ -121,10 +118,10 @@ void setProgramMagic(ClipWindow& w)
 std::pair<uint8_t, uint8_t> factoryReference(int kind, int j)
 {
     switch (kind) {
-    case pi::kBankA: return {0, uint8_t(j)};
-    case pi::kBankA + 1: return {0, uint8_t(64 + j)};
-    case pi::kBankA + 2: return {1, uint8_t(j)};
-    case pi::kBankA + 3: return {3, uint8_t(j)};
+    case KindPcgA: return {0, uint8_t(j)};
+    case KindPcgB: return {0, uint8_t(64 + j)};
+    case KindPcgC: return {1, uint8_t(j)};
+    case KindPcgD: return {3, uint8_t(j)};
     default: return {3, uint8_t(64 + j)};
     }
 }
@@ -227,7 +224,7 @@ void pasteArrangements(const Clipboard& clip, ClipWindow& w, Notices& notices, c
 void pastePrograms(const Clipboard& clip, ClipWindow& w, int r, int n)
 {
     const std::string& src = clip.ClipImage;
-    const bool fromUser = isUserProgramKind(clip.ClipKind);
+    const bool fromUser = IsProgramFileKind(clip.ClipKind);
     const std::size_t base = selectionTableBase(clip.ClipKind);
     for (int j = 0; j < kRows; ++j) {
         if (!entryFlag(src, base, j))
@@ -355,11 +352,11 @@ std::string slotNumber(int i)
 
 std::size_t selectionTableBase(int kind)
 {
-    if (isArrangementKind(kind))
+    if (IsArrangementKind(kind))
         return ai::kSelectionTable;
-    if (isFactoryProgramKind(kind))
+    if (IsProgramBankKind(kind))
         return pi::kBankSelectionTable;
-    if (isUserProgramKind(kind))
+    if (IsProgramFileKind(kind))
         return pi::kUserSelectionTable;
     return 0;
 }
@@ -447,7 +444,7 @@ void ArrClearRecord(int i, ClipWindow& w)
 void ClipCopy(Clipboard& clip, ClipWindow& w)
 {
     fitRows(w);
-    clip.ClipKind = byteAt(w.image, 0);
+    clip.ClipKind = WindowKindOf(w.image);
     clip.ClipImage = w.image;
     std::size_t base = selectionTableBase(clip.ClipKind);
     if (base != 0) {
@@ -466,12 +463,12 @@ int ClipCut(Clipboard& clip, ClipWindow& w, Notices& notices, const NameTables& 
 {
     ClipCopy(clip, w);
     int kind = clip.ClipKind;
-    if (isArrangementKind(kind)) {
+    if (IsArrangementKind(kind)) {
         ClipWindow work = w;
         if (cutArrangements(work, notices, tables, readFactoryStyle, factoryStylePath) != 0)
             return 1;
         w = std::move(work);
-    } else if (isUserProgramKind(kind)) {
+    } else if (IsProgramFileKind(kind)) {
         cutPrograms(w);
     }
     return 0;
@@ -480,15 +477,15 @@ int ClipCut(Clipboard& clip, ClipWindow& w, Notices& notices, const NameTables& 
 int ClipPaste(const Clipboard& clip, ClipWindow& w, Notices& notices, const NameTables& tables)
 {
     fitRows(w);
-    int kind = byteAt(w.image, 0);
+    int kind = WindowKindOf(w.image);
     auto [r, n] = selection(w);
     if (r < 0)
         return 1;
-    if ((kind == 3 || kind == 4) && isArrangementKind(clip.ClipKind)) {
+    if (IsArrFileKind(kind) && IsArrangementKind(clip.ClipKind)) {
         pasteArrangements(clip, w, notices, tables, r, n);
         return 0;
     }
-    if (isUserProgramKind(kind) && (isFactoryProgramKind(clip.ClipKind) || isUserProgramKind(clip.ClipKind))) {
+    if (IsProgramFileKind(kind) && (IsProgramBankKind(clip.ClipKind) || IsProgramFileKind(clip.ClipKind))) {
         pastePrograms(clip, w, r, n);
         return 0;
     }

@@ -45,8 +45,8 @@ std::size_t selectionTableBase(int kind);
 // the window image carries the table too.
 void ClipCopy(Clipboard& clip, ClipWindow& w);
 
-// Cut: copy, then empty the selected slots (arrangement windows, kinds 1..4, and user
-// program windows, kinds 12 and 13; other kinds are only copied). A user style whose last
+// Cut: copy, then empty the selected slots (arrangement windows KindArrA..KindArrNew and
+// user program windows KindPcgUser, KindPcgNew; other kinds are only copied). A user style whose last
 // arrangement is cut is replaced in the style area by the blank style of i5Sty, read through
 // readFactoryStyle when needed; when that fails the notice "File not found" titled
 // "Reading " + factoryStylePath is shown, the window is left as it was before the cut
@@ -55,7 +55,7 @@ void ClipCopy(Clipboard& clip, ClipWindow& w);
 int ClipCut(Clipboard& clip, ClipWindow& w, Notices& notices, const NameTables& tables,
             const FactoryStyleReader& readFactoryStyle, const std::string& factoryStylePath);
 
-// Paste into w: arrangements into kinds 3 and 4, programs into kinds 12 and 13.
+// Paste into w: arrangements into KindArrUser and KindArrNew, programs into KindPcgUser and KindPcgNew.
 // 0 when the paste ran (w updated), 1 when the clipboard does not fit the window or
 // nothing is selected (w unchanged). Notices: "generic error" titled "File .sty assente" when
 // an arrangement with a user style comes from a window without a style file (the paste ends,

@@ -7,19 +7,12 @@
 #include <vector>
 
 #include "base/MenuModel.h"
+#include "base/WindowKind.h"
 
 namespace kelvora {
 
 struct SettingsData;
 class Notices;
-
-// Window kinds (byte 0 of a window image).
-enum WindowKind : int {
-    KindArrA = 1, KindArrB = 2, KindArrUser = 3, KindArrNew = 4,
-    KindPcgA = 5, KindPcgE = 9, KindDrum = 10, KindPerc = 11, KindPcgUser = 12, KindPcgNew = 13,
-    KindFindID = 14, KindEditDBArr = 15, KindEditArr = 16, KindGlobalParam = 17, KindKeyboard = 18,
-    KindSearchArr = 19,
-};
 
 struct Registry {
     int ArrWindowCount = 0;   // windows of kinds 1..4

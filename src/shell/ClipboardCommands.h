@@ -10,8 +10,8 @@ class frmMain;
 
 // Copy of the selected rows of window.
 void ClipboardCopy(frmMain& main, ChildWindow& window);
-// Cut of the selected rows of an arrangement window (kinds 3, 4) or a user program window
-// (kinds 12, 13) that is not read-only; other windows are left alone.
+// Cut of the selected rows of an arrangement window (KindArrUser, KindArrNew) or a user program window
+// (KindPcgUser, KindPcgNew) that is not read-only; other windows are left alone.
 void ClipboardCut(frmMain& main, ChildWindow& window);
 // Paste of the clipboard item at the selected rows of window.
 void ClipboardPaste(frmMain& main, ChildWindow& window);

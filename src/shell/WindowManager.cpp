@@ -26,7 +26,7 @@ std::string realBase(const std::string& base)
     return ArrFileBase(ResolvePath(base + arrfile::kExtension));
 }
 
-bool isArrFileWindow(const ChildWindow* w) { return w->kind() == KindArrUser || w->kind() == KindArrNew; }
+bool isArrFileWindow(const ChildWindow* w) { return IsArrFileKind(w->kind()); }
 
 } // namespace
 
@@ -90,29 +90,34 @@ bool WindowManager::arrFileOpen(const std::string& base) const
     return IsArrFileOpen(main_.app.settings, base) || byPath(base) != nullptr;
 }
 
-bool WindowManager::readArr(const std::string& path)
+std::optional<Bytes> WindowManager::readArr(const std::string& path)
 {
     KelvoraApp& app = main_.app;
-    app.db.ArrFileDir = DirOf(path);
-    app.db.ArrFileName = NameOf(ArrFileBase(path));
     // A missing or empty file, which the reader passes over silently, is reported here:
     // opening it must not fail without a word.
-    const int r = ArrFileRead(ResolvePath(path), app.files, app.notices);
+    FileBuffers read;
+    const int r = ArrFileRead(ResolvePath(path), read, app.notices);
     if (r == kReadMissing)
         app.notices.ShowNotice(Notice::NamedFileNotFound, kNoticeTitle, NameOf(path));
-    return r == kReadOk;
+    if (r != kReadOk)
+        return std::nullopt;
+    return std::move(read.ArrFileImage);
 }
 
-void WindowManager::openReadArr(int slot, const std::string& base, bool readOnly, bool fromMenu, bool addRecent)
+bool WindowManager::openArrFileInSlot(int slot, const std::string& path, bool readOnly, bool fromMenu, bool addRecent)
 {
+    const std::optional<Bytes> file = readArr(path);
+    if (!file)
+        return false;
     KelvoraApp& app = main_.app;
+    const std::string base = ArrFileBase(path);
     ArrUOpen how;
     how.slot = slot;
     how.path = base;
     how.readOnly = readOnly;
     how.autoChain = true;
     how.fromMenu = fromMenu;
-    frmArrU::openInSlot(main_, how);
+    frmArrU::openInSlot(main_, how, *file);
     if (app.settings.DBArrAutoUpdate) {
         app.db.ArrFileDir = DirOf(base);
         app.db.ArrFileName = NameOf(base);
@@ -122,6 +127,7 @@ void WindowManager::openReadArr(int slot, const std::string& base, bool readOnly
         AddRecentFile(app.settings.RecentFiles, base + arrfile::kExtension);
         RebuildRecentMenu(main_, app.settings.RecentFiles);
     }
+    return true;
 }
 
 ChildWindow* WindowManager::openArrFile(const std::string& base, int findIndex)
@@ -159,7 +165,8 @@ ChildWindow* WindowManager::openArrFileAt(const std::string& base, int findIndex
     if (slot == 0)
         return nullptr;
     const std::string real = realBase(base);
-    if (!readArr(real + arrfile::kExtension))
+    const std::optional<Bytes> file = readArr(real + arrfile::kExtension);
+    if (!file)
         return nullptr;
     ArrUOpen how;
     how.slot = slot;
@@ -167,12 +174,17 @@ ChildWindow* WindowManager::openArrFileAt(const std::string& base, int findIndex
     how.readOnly = app.settings.ReadOnly;
     how.findIndex = findIndex;
     how.findSends = send;
-    return frmArrU::openInSlot(main_, how);
+    return frmArrU::openInSlot(main_, how, *file);
 }
 
 ChildWindow* WindowManager::openPcgFile(int kind, const std::string& path, bool readOnly)
 {
     return frmPcgUN::open(main_, kind, path, readOnly);
+}
+
+ChildWindow* WindowManager::openPcgImage(const std::string& path, const Bytes& file, bool readOnly)
+{
+    return frmPcgUN::openRead(main_, path, file, readOnly);
 }
 
 // ---------------------------------------------------------------- restore at start
@@ -211,7 +223,8 @@ void WindowManager::restoreArrSlot(int slot)
         return;
     if (arrFileOpen(stored.Path))
         return;
-    if (!readArr(stored.Path + arrfile::kExtension))
+    const std::optional<Bytes> file = readArr(stored.Path + arrfile::kExtension);
+    if (!file)
         return;
     FileSlot& record = records[std::size_t(target - 1)];
     record = stored;
@@ -223,7 +236,7 @@ void WindowManager::restoreArrSlot(int slot)
     how.slot = target;
     how.path = stored.Path;
     how.readOnly = app.settings.ReadOnly;
-    frmArrU* w = frmArrU::open(main_, how);
+    frmArrU* w = frmArrU::open(main_, how, *file);
     record.Open = 1;
     if (QMdiSubWindow* sub = w->subWindow()) {
         w->placeFrame(stored.Left, stored.Top);

@@ -2,9 +2,11 @@
 // window-type table, and opens arrangement and program files, also at start.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/Bytes.h"
 #include "uikit/MdiHost.h"
 
 namespace kelvora {
@@ -23,15 +25,14 @@ public:
     ChildWindow* openArrFile(const std::string& base, int findIndex) override;
     ChildWindow* showArrangement(int fileID, const std::string& base, int index) override;
     ChildWindow* openPcgFile(int kind, const std::string& path, bool readOnly) override;
+    ChildWindow* openPcgImage(const std::string& path, const Bytes& file, bool readOnly) override;
 
     // An arrangement file is open when a slot record or a window holds it (base: no ".arr").
     bool arrFileOpen(const std::string& base) const;
-    // Reads the arrangement file at path into the file buffers; a missing file is reported.
-    bool readArr(const std::string& path);
-    // Opens the arrangement file read last, base its path without ".arr", in slot: the
-    // loading chain of the menus, the database entry when it updates itself, and the recent
-    // files when asked.
-    void openReadArr(int slot, const std::string& base, bool readOnly, bool fromMenu, bool addRecent);
+    // Reads the arrangement file at path (the open dialog's or a recent file's) and opens it
+    // in slot: the loading chain of the menus, the database entry when it updates itself, and
+    // the recent files when asked. False when it could not be read (reported).
+    bool openArrFileInSlot(int slot, const std::string& path, bool readOnly, bool fromMenu, bool addRecent);
 
     // Start-up: the TimerAuto element k reopens its window; true when the arrangement files
     // are to follow (TimerArrU_1).
@@ -42,6 +43,8 @@ public:
     void restorePcgFiles();
 
 private:
+    // The arrangement file at path; none when it cannot be read (a missing file is reported).
+    std::optional<Bytes> readArr(const std::string& path);
     void restoreArrSlot(int slot);
     ChildWindow* openArrFileAt(const std::string& base, int findIndex, bool send);
 

@@ -1,7 +1,6 @@
 #include "shell/WindowTypes.h"
 
 #include "arrangements/ui/frmArrAB.h"
-#include "arrangements/ui/frmEditArr.h"
 #include "database/ui/frmEditDBArr.h"
 #include "database/ui/frmFindID.h"
 #include "globalparams/ui/frmGlobalParam.h"
@@ -26,16 +25,15 @@ template <class W> ChildWindow* tool(MdiHost& host, int) { return W::open(host);
 constexpr WindowType kTypes[] = {
     {KindArrA, "mnuWArrA", 1, arrangementBank<KindArrA>},
     {KindArrB, "mnuWArrB", 2, arrangementBank<KindArrB>},
-    {5, "mnuWProgA", 5, programBank<5>},
-    {6, "mnuWProgB", 6, programBank<6>},
-    {7, "mnuWProgC", 7, programBank<7>},
-    {8, "mnuWProgD", 8, programBank<8>},
-    {9, "mnuWProgE", 9, programBank<9>},
+    {KindPcgA, "mnuWProgA", 5, programBank<KindPcgA>},
+    {KindPcgB, "mnuWProgB", 6, programBank<KindPcgB>},
+    {KindPcgC, "mnuWProgC", 7, programBank<KindPcgC>},
+    {KindPcgD, "mnuWProgD", 8, programBank<KindPcgD>},
+    {KindPcgE, "mnuWProgE", 9, programBank<KindPcgE>},
     {KindDrum, "mnuWDrum", 10, drumBank<KindDrum>},
     {KindPerc, "mnuWPerc", 11, drumBank<KindPerc>},
     {KindFindID, "mnuWFindID", 14, tool<frmFindID>},
     {KindEditDBArr, "mnuWEditDBArr", 0, tool<frmEditDBArr>},
-    {KindEditArr, "", 0, tool<frmEditArr>},
     {KindGlobalParam, "mnuGlobalParam", 0, tool<frmGlobalParam>},
     {KindKeyboard, "mnuTastiera", 0, tool<frmTastiera>},
     {KindSearchArr, "mnuWSearchArr", 0, tool<frmSearchArr>},

@@ -1,5 +1,6 @@
 // The table of window types that have one window at most: adding such a window is its
-// class and one row here (plus its menu item's caption in the menu table).
+// class and one row here (plus its menu item's caption in the menu table). The arrangement
+// editor is not one of them: it opens on the record an arrangement window hands it.
 #pragma once
 
 #include <span>

@@ -37,7 +37,7 @@ constexpr int kDialogArr = 1, kDialogPcg = 12;
 enum { OpenedOk = 0, OpenCancelled = 1, OpenAlreadyOpen = 2, OpenFailed = 3 };
 
 // The open dialog of kind 1..3 (arrangements) or 12 (programs); path receives the chosen
-// file. An arrangement file is read here; a program file is read by its window.
+// file, which is read when it opens.
 int OpenFileDialog(frmMain& main, int kind, std::string& path)
 {
     KelvoraApp& app = main.app;
@@ -72,13 +72,10 @@ int OpenFileDialog(frmMain& main, int kind, std::string& path)
     }
     if (arrangements ? main.windowManager().arrFileOpen(ArrFileBase(path)) : IsPcgFileOpen(app.settings, path))
         return OpenAlreadyOpen;
-    if (arrangements && !main.windowManager().readArr(path))
-        return OpenFailed;
     return OpenedOk;
 }
 
-// The open dialog with its "File already open" notice: true when a file was chosen (and,
-// for arrangements, read).
+// The open dialog with its "File already open" notice: true when a file was chosen.
 bool ChooseFile(frmMain& main, int kind, std::string& path)
 {
     switch (OpenFileDialog(main, kind, path)) {
@@ -110,7 +107,7 @@ void frmMain::mnuOpenArrU_Click()
     std::string path;
     if (!ChooseFile(*this, kDialogArr, path))
         return;
-    windows_->openReadArr(slot, ArrFileBase(path), app.LastOpenReadOnly, true, true);
+    windows_->openArrFileInSlot(slot, path, app.LastOpenReadOnly, true, true);
 }
 
 void frmMain::mnuOpenPcgU_Click()
@@ -180,9 +177,7 @@ void frmMain::mnuRecentFile_Click(int index)
             return;
         }
         app.settings.ArrFolder = DirOf(path);
-        if (!windows_->readArr(path))
-            return;
-        windows_->openReadArr(slot, base, app.settings.ReadOnly, false, false);
+        windows_->openArrFileInSlot(slot, path, app.settings.ReadOnly, false, false);
         return;
     }
     case kDialogPcg:

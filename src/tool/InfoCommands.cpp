@@ -2,6 +2,7 @@
 // editor shows for one arrangement.
 #include <iostream>
 
+#include "base/WindowKind.h"
 #include "base/TextEscape.h"
 #include "base/CatalogueIds.h"
 #include "formats/ArrImage.h"
@@ -138,9 +139,9 @@ Bytes arrangementWindow(Tool& tool, const std::string& path)
 {
     const std::string name = FileNameOf(path);
     if (EndsWithNoCase(name, "i5ArrA") && name.size() == 6)
-        return BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, dockind::kFactoryA, "Arrangement A");
+        return BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, KindArrA, "Arrangement A");
     if (EndsWithNoCase(name, "i5ArrB") && name.size() == 6)
-        return BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, dockind::kFactoryB, "Arrangement B");
+        return BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, KindArrB, "Arrangement B");
     return LoadUserArrangementWindow(tool, path);
 }
 

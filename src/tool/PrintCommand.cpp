@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 
+#include "base/WindowKind.h"
 #include "formats/ArrImage.h"
 #include "base/CatalogueIds.h"
 #include "formats/ArrWindowImage.h"
@@ -31,7 +32,7 @@ std::optional<int> bankKind(const std::string& source)
     const char c = char(std::toupper(static_cast<unsigned char>(source[0])));
     if (c < 'A' || c > 'E')
         return std::nullopt;
-    return pcgimage::kBankA + (c - 'A');
+    return KindPcgA + (c - 'A');
 }
 
 Bytes bankWindow(const Tool& tool, int kind)
@@ -41,8 +42,8 @@ Bytes bankWindow(const Tool& tool, int kind)
     setByte(w, pcgimage::kKind, uint8_t(kind));
     setByte(w, pcgimage::kReadOnly, 1);
     setByte(w, pcgimage::kContent, 2);
-    putBytes(w, pcgimage::kTitle, padded(std::string("Program ") + char('A' + kind - pcgimage::kBankA), pcgimage::kTitleSize));
-    putBytes(w, pcgimage::kBankNames, tool.tables.ProgramNameTable[std::size_t(kind - pcgimage::kBankA)]);
+    putBytes(w, pcgimage::kTitle, padded(std::string("Program ") + char('A' + kind - KindPcgA), pcgimage::kTitleSize));
+    putBytes(w, pcgimage::kBankNames, tool.tables.ProgramNameTable[std::size_t(kind - KindPcgA)]);
     return w;
 }
 
@@ -71,9 +72,9 @@ std::optional<Bytes> sourceWindow(Tool& tool, const std::string& source)
         return std::nullopt;
     const std::string name = FileNameOf(source);
     if (name.size() == 6 && EndsWithNoCase(name, "i5ArrA"))
-        return BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, dockind::kFactoryA, "Arrangement A");
+        return BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, KindArrA, "Arrangement A");
     if (name.size() == 6 && EndsWithNoCase(name, "i5ArrB"))
-        return BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, dockind::kFactoryB, "Arrangement B");
+        return BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, KindArrB, "Arrangement B");
     // The companion style and program files only lend their names to the printout: a
     // missing or unusable one is not reported.
     ScriptedPrompts quiet;

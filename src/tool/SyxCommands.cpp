@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "base/WindowKind.h"
 #include "formats/ArrWindowImage.h"
 #include "formats/ArrFile.h"
 #include "midi/SysEx.h"
@@ -67,7 +68,7 @@ int arrAction(Tool& tool, Recorder& rec, const Args& a, std::vector<std::string>
     inputs.push_back(a[0]);
     if (!ReadArrangementFile(tool, a[0]))
         return kExitFail;
-    const Bytes w = BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, dockind::kUserArr, a[0]);
+    const Bytes w = BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, KindArrUser, a[0]);
     const long first = place ? ArrRecordFirst(*place) : sysex::kArrDumpFirst;
     const long last = place ? ArrRecordLast(*place) : sysex::kArrDumpLast;
     return ArrDump(rec.link, w, first, last) == 0 ? kExitOk : refused(tool, "arrangement dump");
@@ -80,7 +81,7 @@ int styAction(Tool& tool, Recorder& rec, const Args& a, std::vector<std::string>
     inputs.push_back(a[0]);
     if (!ReadStyleFile(tool, a[0]))
         return kExitFail;
-    const Bytes w = BuildArrWindowImage({}, {}, tool.buffers.StyleImage, tool.buffers.StyFileLength, dockind::kUserArr, a[0]);
+    const Bytes w = BuildArrWindowImage({}, {}, tool.buffers.StyleImage, tool.buffers.StyFileLength, KindArrUser, a[0]);
     if (StyDump(rec.midi, w) != 0)
         return refused(tool, "style dump");
     return SysExSend(rec.link) == 0 ? kExitOk : kExitFail;

@@ -105,7 +105,7 @@ bool ReadProgramFile(Tool& tool, const std::string& path);
 // The user arrangement window of an opened file with its companion style and program files
 // beside it, as the window loads them (notices for an unusable style file).
 Bytes LoadUserArrangementWindow(Tool& tool, const std::string& arrPath);
-// Program window image (kind 12) of a program file, with the MIDI channel in byte 15.
+// Program window image (KindPcgUser) of a program file, with the MIDI channel in byte 15.
 Bytes ProgramWindow(const Bytes& pcgFile, const std::string& pathField, int channel);
 
 // Takes the lock a running Kelvora holds in the data folder dir, for the rest of the command.

@@ -1,3 +1,4 @@
+#include "base/WindowKind.h"
 #include "tool/Tool.h"
 
 #include <cctype>
@@ -194,7 +195,7 @@ Bytes LoadUserArrangementWindow(Tool& tool, const std::string& arrPath)
     const bool pcgRead = PcgFileRead(pcg, tool.buffers, tool.notices) == 0;
     return BuildArrWindowImage(tool.buffers.ArrFileImage, pcgRead ? std::string_view(tool.buffers.PcgFileImage) : "",
                                styRead == 0 ? std::string_view(tool.buffers.StyleImage) : "", tool.buffers.StyFileLength,
-                               dockind::kUserArr, base);
+                               KindArrUser, base);
 }
 
 Bytes ProgramWindow(const Bytes& pcgFile, const std::string& pathField, int channel)
@@ -203,7 +204,7 @@ Bytes ProgramWindow(const Bytes& pcgFile, const std::string& pathField, int chan
     w += padded(pathField, pcgimage::kPcgFile - pcgimage::kPath);
     w += padded(pcgFile, pcgimage::kPcgFileSize);
     w += std::string(pcgimage::kUserImageSize - w.size(), ' ');
-    setByte(w, pcgimage::kKind, uint8_t(pcgimage::kUserFile));
+    setByte(w, pcgimage::kKind, uint8_t(KindPcgUser));
     setByte(w, pcgimage::kContent, kContentPresent);
     setByte(w, pcgimage::kFlag5, kUserProgramFlag);
     setByte(w, pcgimage::kChannel, uint8_t(channel & 0x0F));

@@ -34,7 +34,7 @@ ChildWindow::~ChildWindow()
 
 KelvoraApp& ChildWindow::app() const { return main_.app; }
 
-int ChildWindow::kind() const { return byteAt(image, 0); }
+int ChildWindow::kind() const { return WindowKindOf(image); }
 
 QMdiSubWindow* ChildWindow::showInFrame()
 {

@@ -77,6 +77,8 @@ public:
     virtual ChildWindow* showArrangement(int fileID, const std::string& base, int index) = 0;
     // A user program window: kind 12 on the file at path, 13 a new file (path ignored).
     virtual ChildWindow* openPcgFile(int kind, const std::string& path, bool readOnly) = 0;
+    // A user program window (kind 12) on file, the program file already read from path.
+    virtual ChildWindow* openPcgImage(const std::string& path, const std::string& file, bool readOnly) = 0;
 };
 
 // Events between windows. A window that reacts connects to the signal; the sender does not

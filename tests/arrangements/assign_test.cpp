@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/WindowKind.h"
 #include "base/Notices.h"
 #include "formats/EditRecord.h"
 #include "midi/SysEx.h"
@@ -28,7 +29,7 @@ std::string paramChange(int p, int low, int high)
 
 std::string window(int kind)
 {
-    std::string w(kind >= pcgimage::kUserFile ? pcgimage::kUserImageSize : pcgimage::kBankImageSize, '\0');
+    std::string w(kind >= KindPcgUser ? pcgimage::kUserImageSize : pcgimage::kBankImageSize, '\0');
     setByte(w, pcgimage::kKind, uint8_t(kind));
     return w;
 }
@@ -37,7 +38,7 @@ std::string window(int kind)
 // to (bank, program).
 std::string userWindow(int bank = -1, int program = 0)
 {
-    std::string w = window(pcgimage::kUserFile);
+    std::string w = window(KindPcgUser);
     putBytes(w, pcgimage::userNameOffset(5), "MyProgram5");
     putBytes(w, pcgimage::userRecordOffset(5), "MyProgram5");
     if (bank >= 0) {

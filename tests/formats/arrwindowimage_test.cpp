@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/WindowKind.h"
 #include "base/Bytes.h"
 #include "formats/ArrImage.h"
 #include "formats/ArrWindowImage.h"
@@ -22,9 +23,9 @@ std::string pattern(std::size_t n, int seed)
 TEST(ArrWindowImage, UserFileLayoutWithBlankCompanionAreas)
 {
     const std::string arr = pattern(arrimage::kArrFileSize, 1);
-    const std::string w = BuildArrWindowImage(arr, {}, {}, 0, dockind::kUserArr, "/songs/TUNE");
+    const std::string w = BuildArrWindowImage(arr, {}, {}, 0, KindArrUser, "/songs/TUNE");
     ASSERT_EQ(w.size(), arrimage::kSize);
-    EXPECT_EQ(byteAt(w, arrimage::kKind), dockind::kUserArr);
+    EXPECT_EQ(byteAt(w, arrimage::kKind), KindArrUser);
     EXPECT_EQ(byteAt(w, arrimage::kContent), 2);
     EXPECT_EQ(byteAt(w, arrimage::kSlot), 1);
     EXPECT_EQ(byteAt(w, arrimage::kPcgLoaded), 0);
@@ -37,7 +38,7 @@ TEST(ArrWindowImage, UserFileLayoutWithBlankCompanionAreas)
 
 TEST(ArrWindowImage, FactoryBanksEndAfterTheSpareArea)
 {
-    for (int kind : {dockind::kFactoryA, dockind::kFactoryB}) {
+    for (int kind : {KindArrA, KindArrB}) {
         const std::string w = BuildArrWindowImage(pattern(arrimage::kArrFileSize, kind), {}, {}, 0, kind, "Arrangement A");
         EXPECT_EQ(w.size(), arrimage::kPcgFile) << kind;
         EXPECT_EQ(byteAt(w, arrimage::kKind), kind);
@@ -48,7 +49,7 @@ TEST(ArrWindowImage, FactoryBanksEndAfterTheSpareArea)
 TEST(ArrWindowImage, PathFieldKeepsItsSizeAndShortFilesArePaddedWithZeros)
 {
     // A path longer than the field is cut, so the arrangement file stays in place.
-    const std::string w = BuildArrWindowImage("KORG", {}, {}, 0, dockind::kUserArr, std::string(300, 'p'));
+    const std::string w = BuildArrWindowImage("KORG", {}, {}, 0, KindArrUser, std::string(300, 'p'));
     ASSERT_EQ(w.size(), arrimage::kSize);
     EXPECT_EQ(w.substr(arrimage::kPath, arrimage::kPathSize), std::string(arrimage::kPathSize, 'p'));
     EXPECT_EQ(byteAt(w, arrimage::kPath + arrimage::kPathSize), ' ');
@@ -60,7 +61,7 @@ TEST(ArrWindowImage, CompanionFilesAreCopiedAndMarked)
 {
     const std::string pcg = pattern(arrimage::kPcgFileSize, 2);
     const std::string sty = pattern(500, 3);
-    const std::string w = BuildArrWindowImage(pattern(arrimage::kArrFileSize, 1), pcg, sty, 500, dockind::kUserArr, "/s/A");
+    const std::string w = BuildArrWindowImage(pattern(arrimage::kArrFileSize, 1), pcg, sty, 500, KindArrUser, "/s/A");
     ASSERT_EQ(w.size(), arrimage::kSize);
     EXPECT_EQ(w.substr(arrimage::kPcgFile, arrimage::kPcgFileSize), pcg);
     EXPECT_EQ(byteAt(w, arrimage::kPcgLoaded), 1);
@@ -72,7 +73,7 @@ TEST(ArrWindowImage, CompanionFilesAreCopiedAndMarked)
 
 TEST(ArrWindowImage, OversizedStyleFileIsCutToItsAreaAndItsLengthClamped)
 {
-    std::string w = BuildArrWindowImage({}, {}, {}, 0, dockind::kUserArr, "/s/A");
+    std::string w = BuildArrWindowImage({}, {}, {}, 0, KindArrUser, "/s/A");
     const std::string sty = pattern(arrimage::kStyFileArea + 10, 4);
     PutArrWindowStyles(w, sty, 0x1000000);
     ASSERT_EQ(w.size(), arrimage::kSize);

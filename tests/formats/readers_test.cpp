@@ -234,14 +234,20 @@ TEST(PcgCompanionOpen, OpensTheWindowOnTheFileFound)
     writeAll(rig.dir.file("SONG1.pcg"), Bytes(10, 'x'));
     writeAll(rig.dir.file("SONG1.pcc"), pcgFile("KPCC"));
     std::vector<std::string> opened;
+    std::vector<Bytes> images;
     bool free = false;
-    ProgramWindowOpener opener{[&] { return free; }, [&](const std::string& path) { opened.push_back(path); }};
+    ProgramWindowOpener opener{[&] { return free; }, [&](const std::string& path, const Bytes& file) {
+                                   opened.push_back(path);
+                                   images.push_back(file);
+                               }};
     std::string p = rig.dir.file("SONG1");
     EXPECT_EQ(PcgCompanionOpen(p, rig.buffers, rig.notices, opener), 1);
     EXPECT_TRUE(opened.empty());
     free = true;
     EXPECT_EQ(PcgCompanionOpen(p, rig.buffers, rig.notices, opener), 0);
     EXPECT_EQ(opened, (std::vector<std::string>{rig.dir.file("SONG1.pcc")}));
+    // The window is handed the bytes of the file found.
+    EXPECT_EQ(images, (std::vector<Bytes>{pcgFile("KPCC")}));
     EXPECT_EQ(rig.buffers.PcgFileName, "SONG1");
     std::string missing = rig.dir.file("OTHER");
     EXPECT_EQ(PcgCompanionOpen(missing, rig.buffers, rig.notices, opener), 1);

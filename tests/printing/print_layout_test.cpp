@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/WindowKind.h"
 #include "base/Bytes.h"
 #include "formats/ArrImage.h"
 #include "formats/EditRecord.h"
@@ -43,7 +44,7 @@ void setArr(Bytes& w, int k, const std::string& name, int style, int tempo, int 
 
 Bytes bankWindow(int kind)
 {
-    Bytes w = std::string(20, '\0') + padded("Program", 24) + tables().ProgramNameTable[std::size_t(kind - pi::kBankA)]
+    Bytes w = std::string(20, '\0') + padded("Program", 24) + tables().ProgramNameTable[std::size_t(kind - KindPcgA)]
         + std::string(960, '\0');
     setByte(w, 0, uint8_t(kind));
     return w;
@@ -125,7 +126,7 @@ TEST(PrintList, KeyboardPrograms)
 
 TEST(PrintList, OnlyArrangementWindows)
 {
-    EXPECT_TRUE(PrintList(bankWindow(pi::kBankA), tables(), "", {}).lines.empty());
+    EXPECT_TRUE(PrintList(bankWindow(KindPcgA), tables(), "", {}).lines.empty());
 }
 
 TEST(PrintTable, TitleByKindCentred)
@@ -135,14 +136,14 @@ TEST(PrintTable, TitleByKindCentred)
         std::string title;
     };
     Bytes user = std::string(20, '\0') + std::string(250, ' ') + std::string(pi::kPcgFileSize + 960, '\0');
-    setByte(user, 0, pi::kUserFile);
+    setByte(user, 0, KindPcgUser);
     putBytes(user, 20, padded("/home/u/MYPROGS", 240));
     const Case cases[] = {
         {arrWindow(1, "Arrangement A"), "i5M Arrangement A"},
         {arrWindow(2, "Arrangement B"), "i5M Arrangement B"},
         {arrWindow(4, "Untitled (1)"), "Untitled (1).ARR"},
         {arrWindow(3), "SONG1.ARR"},
-        {bankWindow(pi::kBankA + 2), "i5M Program C"},
+        {bankWindow(KindPcgA + 2), "i5M Program C"},
         {user, "MYPROGS.PCG"},
     };
     for (const Case& c : cases) {
@@ -167,7 +168,7 @@ TEST(PrintTable, LongTitleStartsAtTheFirstColumn)
 
 TEST(PrintTable, BankBTableStartsWithFourCells)
 {
-    PrintPage page = PrintTable(bankWindow(pi::kBankA + 1), {});
+    PrintPage page = PrintTable(bankWindow(KindPcgA + 1), {});
     ASSERT_EQ(page.lines.size(), 17u);
     EXPECT_EQ(page.lines[1].text, "11  SopranoSax  31  SquareWave  51  Ice Rain    71  Metal Bell  ");
     EXPECT_EQ(page.lines[9].text.substr(0, 2), "21");

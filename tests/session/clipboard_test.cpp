@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "base/WindowKind.h"
 #include "base/Bytes.h"
 #include "base/Notices.h"
 #include "base/Prompts.h"
@@ -501,7 +502,7 @@ Bytes userPcgWindow()
     Bytes file = "KORG" + std::string(84, '\0') + std::string(640, ' ') + std::string(2703, '\0')
         + std::string(10496, '\0') + std::string(328, '\0');
     Bytes w = std::string(20, '\0') + std::string(250, ' ') + file + std::string(960, '\0');
-    setByte(w, 0, pi::kUserFile);
+    setByte(w, 0, KindPcgUser);
     return w;
 }
 
@@ -509,8 +510,8 @@ std::vector<std::string> programRows(const Bytes& w)
 {
     std::vector<std::string> rows;
     for (int p = 0; p < 64; ++p) {
-        std::size_t off = byteAt(w, 0) == pi::kUserFile ? pi::userNameOffset(p) : pi::bankNameOffset(p);
-        bool ref = byteAt(w, 0) == pi::kUserFile && byteAt(w, pi::userRecordOffset(p)) == 1;
+        std::size_t off = byteAt(w, 0) == KindPcgUser ? pi::userNameOffset(p) : pi::bankNameOffset(p);
+        bool ref = byteAt(w, 0) == KindPcgUser && byteAt(w, pi::userRecordOffset(p)) == 1;
         rows.push_back(slotNumber(p) + (ref ? " +" : "  ") + bytesAt(w, off, 10));
     }
     return rows;
@@ -534,7 +535,7 @@ TEST_F(ClipboardTest, FactoryProgramsBecomeReferenceRecords)
     struct Case {
         int kind, j, bank, program;
     };
-    const Case cases[] = {{pi::kBankA, 5, 0, 5}, {6, 5, 0, 69}, {7, 5, 1, 5}, {8, 5, 3, 5}, {pi::kBankE, 5, 3, 69}};
+    const Case cases[] = {{KindPcgA, 5, 0, 5}, {6, 5, 0, 69}, {7, 5, 1, 5}, {8, 5, 3, 5}, {KindPcgE, 5, 3, 69}};
     for (const Case& c : cases) {
         ClipWindow src = programWindow(bankWindow(c.kind), {c.j});
         ClipCopy(clip, src);
@@ -568,7 +569,7 @@ TEST_F(ClipboardTest, UserProgramsAreCopiedAndCutResetsTheMagic)
     EXPECT_EQ(bytesAt(w.image, pi::kPcgFile, 4), "KORG");
 
     // A reference pasted beside it, then cut again: the magic returns to "KORG".
-    ClipWindow bank = programWindow(bankWindow(pi::kBankE), {0});
+    ClipWindow bank = programWindow(bankWindow(KindPcgE), {0});
     ClipCopy(clip, bank);
     w.selected.assign(64, false);
     w.selected[8] = true;
@@ -582,12 +583,12 @@ TEST_F(ClipboardTest, UserProgramsAreCopiedAndCutResetsTheMagic)
     EXPECT_EQ(bytesAt(cutFrom.image, pi::userRecordOffset(8), 164), std::string(164, '\0'));
     EXPECT_EQ(bytesAt(cutFrom.image, pi::userNameOffset(8), 10), std::string(10, ' '));
     EXPECT_EQ(cutFrom.rows[8], "21");
-    EXPECT_EQ(clip.ClipKind, pi::kUserFile);
+    EXPECT_EQ(clip.ClipKind, KindPcgUser);
 }
 
 TEST_F(ClipboardTest, ProgramsArePastedOnlyIntoEmptyRows)
 {
-    ClipWindow bank = programWindow(bankWindow(pi::kBankA), {0, 1, 2});
+    ClipWindow bank = programWindow(bankWindow(KindPcgA), {0, 1, 2});
     ClipCopy(clip, bank);
     Bytes dest = userPcgWindow();
     putBytes(dest, pi::userNameOffset(11), "Taken     ");

@@ -1,4 +1,4 @@
-// The arrangement windows' calls into the arrangement editor (frmEditArr, kind 16).
+// The arrangement windows' calls into the arrangement editor (frmEditArr, KindEditArr).
 #include <QListWidget>
 
 #include "session/Registry.h"
@@ -11,7 +11,7 @@ namespace kelvora {
 
 bool ArrWindowBase::editorOpen() const { return host().windows().byKind(KindEditArr) != nullptr; }
 
-// The edit record's origin is this window: its kind (1, 2) or kind 3 with this window's slot.
+// The edit record's origin is this window: its kind (KindArrA, KindArrB) or KindArrUser with this window's slot.
 bool ArrWindowBase::editorShowsThisWindow() const
 {
     if (!editorOpen())
@@ -57,8 +57,7 @@ void ArrWindowBase::editorRefresh(int index)
     frmEditArr* editor = host().windows().first<frmEditArr>();
     if (!editor || !editor->AskCommit())
         return;
-    app().arrEditor.edit = BuildEditRecord(app().names, image, index);
-    host().windows().show(KindEditArr);
+    frmEditArr::open(host(), BuildEditRecord(app().names, image, index));
 }
 
 // BuildEditRecord of index and show frmEditArr (pending changes of an open editor first).
@@ -66,8 +65,7 @@ void ArrWindowBase::openEditor(int index)
 {
     if (frmEditArr* editor = host().windows().first<frmEditArr>(); editor && !editor->AskCommit())
         return;
-    app().arrEditor.edit = BuildEditRecord(app().names, image, index);
-    host().windows().show(KindEditArr);
+    frmEditArr::open(host(), BuildEditRecord(app().names, image, index));
 }
 
 } // namespace kelvora

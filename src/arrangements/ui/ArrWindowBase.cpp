@@ -45,8 +45,6 @@ constexpr uint8_t kUserBank = 1;
 constexpr uint8_t kFirstUserProgram = 64, kLastUserProgram = 127;
 constexpr int kInternalTextId = 98; // "Internal"
 constexpr const char* kUserText = "User";
-
-bool isPcgDocKind(int kind) { return kind == KindPcgUser || kind == KindPcgNew; }
 } // namespace
 
 
@@ -59,7 +57,7 @@ DocContext DocContextFor(ChildWindow& window)
         window.image = w;
         if (auto* arr = qobject_cast<ArrWindowBase*>(&window)) {
             arr->setWindowImage(w);
-            const int kind = byteAt(w, arrimage::kKind);
+            const int kind = WindowKindOf(w);
             emit window.host().events().arrangementsSaved(kind == KindArrA   ? app.paths.ArrA
                                                           : kind == KindArrB ? app.paths.ArrB
                                                                              : arr->documentPath());
@@ -67,14 +65,14 @@ DocContext DocContextFor(ChildWindow& window)
             window.showModified();
     };
     ctx.renamed = [&window, &app](const Bytes& w) {
-        const int kind = byteAt(w, 0);
+        const int kind = WindowKindOf(w);
         const int slot = byteAt(w, arrimage::kSlot);
         const std::string path = rtrim(bytesAt(w, arrimage::kPath, arrimage::kPathSize));
         if (slot >= 1 && slot <= kSlotCount) {
             // A new file's slot counts the new-file windows, not the arrangement file slots.
             if (kind == KindArrUser)
                 app.settings.ArrSlots[slot - 1].Path = path;
-            else if (isPcgDocKind(kind))
+            else if (IsProgramFileKind(kind))
                 app.settings.PcgSlots[slot - 1].Path =
                     path + (bytesAt(w, arrimage::kArrFile, 4) == kPcgMagic ? ".pcg" : ".pcc");
         }
@@ -204,11 +202,11 @@ std::string ArrWindowBase::fileLine(int k) const
                        recordStyleBank(k));
 }
 
-Bytes ArrWindowBase::baseImage(int kind, const std::string& path) const
+Bytes ArrWindowBase::baseImage(int kind, const std::string& path, const Bytes& file)
 {
     Bytes w(kHeaderZeros, '\0');
     w += std::string(kHeaderSpaces, ' ');
-    w += padded(app().files.ArrFileImage, arrimage::kArrFileSize, '\0');
+    w += padded(file, arrimage::kArrFileSize, '\0');
     w += std::string(kGapSpaces, ' ');
     setByte(w, arrimage::kKind, uint8_t(kind));
     setByte(w, arrimage::kContent, kContentPresent);
@@ -427,7 +425,7 @@ void ArrWindowBase::List1_MouseUp(const QPoint& pos)
     if (isActiveChild())
         activate();
     // Factory banks offer Copy only for a selected arrangement.
-    if (kind() == KindArrA || kind() == KindArrB)
+    if (IsArrBankKind(kind()))
         host().setEnabled("mnuCopia", selectedIndex() >= 0);
     if (QMenu* edit = host().menu("mnuModifica"))
         edit->popup(List1->viewport()->mapToGlobal(pos));

@@ -136,8 +136,8 @@ protected:
     QVBoxLayout* buttonColumn() const { return buttons_; }
     QVBoxLayout* sideColumn() const { return side_; }
     // The image of an arrangement window up to the end of the file area: header (kind, content
-    // flag, path field), ArrFileImage, and the spaces behind it.
-    Bytes baseImage(int kind, const std::string& path) const;
+    // flag, path field), the arrangement file image, and the spaces behind it.
+    static Bytes baseImage(int kind, const std::string& path, const Bytes& file);
     // Adds the factory style names used by the arrangements to Combo1 (once each when unique).
     void addFactoryStyles(bool unique);
     // Fills List1 with the 64 lines while the loading flag is set.

@@ -38,30 +38,31 @@ frmArrAB* frmArrAB::openBank(MdiHost& main, int bank, int findIndex)
 {
     KelvoraApp& app = main.app;
     const std::string& path = bank == 1 ? app.paths.ArrA : app.paths.ArrB;
-    if (ArrFileRead(ResolvePath(path), app.files, app.notices) != 0) {
+    FileBuffers read;
+    if (ArrFileRead(ResolvePath(path), read, app.notices) != 0) {
         app.notices.ShowNotice(bank == 1 ? Notice::BankAMissing : Notice::BankBMissing, "");
         return nullptr;
     }
     main.setEnabled("mnuWindow", true);
     main.setEnabled("mnuChiudi", true);
-    auto* w = new frmArrAB(main, bank, findIndex);
+    auto* w = new frmArrAB(main, bank, read.ArrFileImage, findIndex);
     w->showInFrame();
     const BankWindowRecord& pos = app.settings.BankWindows[bank - 1];
     w->placeFrame(pos.Left, pos.Top);
     return w;
 }
 
-frmArrAB::frmArrAB(MdiHost& main, int bank, int findIndex)
+frmArrAB::frmArrAB(MdiHost& main, int bank, const Bytes& file, int findIndex)
     : ArrWindowBase(main, "frmArrAB"), bank_(bank)
 {
     saveOnClose_ = &DocSave;
     setObjectName(bank == 1 ? "frmArrAB_A" : "frmArrAB_B");
-    Form_Load(findIndex);
+    Form_Load(file, findIndex);
 }
 
 const char* frmArrAB::menuItem() const { return bank_ == 1 ? "mnuWArrA" : "mnuWArrB"; }
 
-void frmArrAB::Form_Load(int findIndex)
+void frmArrAB::Form_Load(const Bytes& file, int findIndex)
 {
     KelvoraApp& a = app();
     // 1.
@@ -75,7 +76,7 @@ void frmArrAB::Form_Load(int findIndex)
     buttonColumn()->addStretch(1);
 
     // 4. The image (built first: the list is made from it).
-    Bytes w = baseImage(bank_, bankTitle(bank_));
+    Bytes w = baseImage(bank_, bankTitle(bank_), file);
     BankWindowRecord& pos = a.settings.BankWindows[bank_ - 1];
     if (pos.Initialised == 0) {
         pos.Top = 0;

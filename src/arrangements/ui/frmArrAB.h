@@ -1,4 +1,4 @@
-// The windows of the factory arrangement banks A and B (kinds 1, 2): one per bank, read from
+// The windows of the factory arrangement banks A and B (KindArrA, KindArrB): one per bank, read from
 // i5ArrA / i5ArrB beside the program and saved back there.
 #pragma once
 
@@ -15,7 +15,8 @@ public:
     // Asked for again: brought to the front; findIndex >= 0 is selected and sent.
     void bringToFront(int findIndex) override;
 
-    frmArrAB(MdiHost& main, int bank, int findIndex);
+    // file: the bank file's image.
+    frmArrAB(MdiHost& main, int bank, const Bytes& file, int findIndex);
 
     int bank() const { return bank_; }
 
@@ -25,7 +26,7 @@ protected:
     void unload() override;
 
 private:
-    void Form_Load(int findIndex);
+    void Form_Load(const Bytes& file, int findIndex);
     const char* menuItem() const;
 
     int bank_;

@@ -54,14 +54,14 @@ bool sameIgnoringCase(const std::string& a, const std::string& b)
 }
 } // namespace
 
-frmArrU* frmArrU::open(MdiHost& main, const ArrUOpen& how)
+frmArrU* frmArrU::open(MdiHost& main, const ArrUOpen& how, const Bytes& file)
 {
-    auto* w = new frmArrU(main, how);
+    auto* w = new frmArrU(main, how, file);
     w->showInFrame();
     return w;
 }
 
-frmArrU* frmArrU::openInSlot(MdiHost& main, const ArrUOpen& how)
+frmArrU* frmArrU::openInSlot(MdiHost& main, const ArrUOpen& how, const Bytes& file)
 {
     KelvoraApp& app = main.app;
     app.registry.ArrSlotUsed[std::size_t(how.slot - 1)] = true;
@@ -70,16 +70,16 @@ frmArrU* frmArrU::openInSlot(MdiHost& main, const ArrUOpen& how)
     record.Open = 1;
     for (const char* item : {"mnuWindow", "mnuChiudi", "mnuSalva", "mnuSalvaAs"})
         main.setEnabled(item, true);
-    frmArrU* w = open(main, how);
+    frmArrU* w = open(main, how, file);
     if (FreeArrSlot(app.registry) == 0)
         main.setEnabled("mnuOpenArrU", false);
     return w;
 }
 
-frmArrU::frmArrU(MdiHost& main, const ArrUOpen& how) : ArrWindowBase(main, "frmArrU")
+frmArrU::frmArrU(MdiHost& main, const ArrUOpen& how, const Bytes& file) : ArrWindowBase(main, "frmArrU")
 {
     saveOnClose_ = &ArrSaveOnClose;
-    Form_Load(how);
+    Form_Load(how, file);
 }
 
 QTimer* frmArrU::makeTimer(const QString& name, void (frmArrU::*handler)())
@@ -151,10 +151,8 @@ void frmArrU::buildButtons()
             app().notices.SetStatus(Status::Clear);
         } else {
             std::string p = documentPath();
-            MdiHost& main = host();
-            ProgramWindowOpener opener{[&main] { return FreePcgSlot(main.app.registry) != 0; },
-                                       [&main](const std::string& path) { main.windows().openPcgFile(KindPcgUser, path, false); }};
-            if (PcgCompanionOpen(p, app().files, app().notices, opener) != 0)
+            FileBuffers read;
+            if (PcgCompanionOpen(p, read, app().notices, programOpener()) != 0)
                 app().notices.SetStatus(Status::Clear);
             else
                 Timer5->start();
@@ -182,7 +180,7 @@ void frmArrU::buildButtons()
 
 // ---------------------------------------------------------------- Form_Load
 
-void frmArrU::Form_Load(const ArrUOpen& how)
+void frmArrU::Form_Load(const ArrUOpen& how, const Bytes& file)
 {
     KelvoraApp& a = app();
     Notices& notices = a.notices;
@@ -191,8 +189,8 @@ void frmArrU::Form_Load(const ArrUOpen& how)
     buildControls("&Close");
     buildButtons();
 
-    // 2. The image: header, the file just read, the companion files' areas.
-    Bytes w = BuildArrWindowImage(a.files.ArrFileImage, {}, {}, 0, KindArrUser, how.path);
+    // 2. The image: header, the file, the companion files' areas.
+    Bytes w = BuildArrWindowImage(file, {}, {}, 0, KindArrUser, how.path);
     setByte(w, arrimage::kReadOnly, how.readOnly ? 1 : 0);
     setByte(w, arrimage::kSlot, uint8_t(how.slot));
     if (how.slot >= 1 && how.slot <= kSlotCount)
@@ -210,9 +208,10 @@ void frmArrU::Form_Load(const ArrUOpen& how)
     // 5. Style file.
     const std::string caption = MakeWindowCaption(image, notices);
     const std::string styPath = ResolvePath(how.path + styfile::kExtension);
-    const int sty = StyFileRead(styPath, a.files, notices);
+    FileBuffers companion;
+    const int sty = StyFileRead(styPath, companion, notices);
     if (sty == 0) {
-        PutArrWindowStyles(image, a.files.StyleImage, a.files.StyFileLength);
+        PutArrWindowStyles(image, companion.StyleImage, companion.StyFileLength);
     } else {
         notices.ShowNotice(sty == 1 ? Notice::ErrorReading : Notice::NamedFileNotFound, caption, NameOf(styPath));
         setByte(image, arrimage::kStyleState, 0);
@@ -220,8 +219,8 @@ void frmArrU::Form_Load(const ArrUOpen& how)
 
     // 6. Program file: the ".pcg" companion, or the ".pcc" one.
     setByte(image, arrimage::kPcgLoaded, 0);
-    if (PcgFileRead(PcgCompanionPath(how.path), a.files, notices) == 0) {
-        PutArrWindowPrograms(image, a.files.PcgFileImage);
+    if (PcgFileRead(PcgCompanionPath(how.path), companion, notices) == 0) {
+        PutArrWindowPrograms(image, companion.PcgFileImage);
         CommLoadPcg->setEnabled(true);
     } else {
         CommLoadPcg->setEnabled(false);
@@ -423,8 +422,10 @@ void frmArrU::CommLoadPcg_Click()
 {
     if (timer_[3]->pending())
         return;
+    // The file is only checked here: Timer_3 dumps it from its program window.
     std::string p = documentPath();
-    if (PcgCompanionRead(p, app().files, app().notices) != 0)
+    FileBuffers checked;
+    if (PcgCompanionRead(p, checked, app().notices) != 0)
         return;
     beginTransfer();
     app().notices.SetStatus(Status::LoadingProgram);
@@ -477,10 +478,15 @@ void frmArrU::PcgCompanionAutoOpen()
     if (!host().isChecked("mnuVisualizzaPrograms") || companionWindow())
         return;
     std::string p = documentPath();
+    FileBuffers read;
+    PcgCompanionOpen(p, read, app().notices, programOpener());
+}
+
+ProgramWindowOpener frmArrU::programOpener() const
+{
     MdiHost& main = host();
-    ProgramWindowOpener opener{[&main] { return FreePcgSlot(main.app.registry) != 0; },
-                               [&main](const std::string& path) { main.windows().openPcgFile(KindPcgUser, path, false); }};
-    PcgCompanionOpen(p, app().files, app().notices, opener);
+    return {[&main] { return FreePcgSlot(main.app.registry) != 0; },
+            [&main](const std::string& path, const Bytes& file) { main.windows().openPcgImage(path, file, false); }};
 }
 
 // ---------------------------------------------------------------- automatic loading chain

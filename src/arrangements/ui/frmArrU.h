@@ -1,4 +1,4 @@
-// The window of one open user arrangement file (kind 3): its 64 arrangements, the companion
+// The window of one open user arrangement file (KindArrUser): its 64 arrangements, the companion
 // style and program files, and the transfers of arrangements, styles and programs.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include <string>
 
 #include "arrangements/ui/ArrWindowBase.h"
+#include "formats/PcgFile.h"
 
 class QTimer;
 
@@ -14,14 +15,15 @@ namespace kelvora {
 class frmArrU : public ArrWindowBase {
     Q_OBJECT
 public:
-    // Builds the window from ArrFileImage (and the companion files) and shows it.
-    static frmArrU* open(MdiHost& main, const ArrUOpen& how);
+    // Builds the window from file, the arrangement file read from how.path, and the
+    // companion files beside it, and shows it.
+    static frmArrU* open(MdiHost& main, const ArrUOpen& how, const Bytes& file);
     // Claims registry slot how.slot for how.path (its record's path and was-open flag),
     // enables the document items of the menus, opens the window, and disables mnuOpenArrU
     // when no slot is left.
-    static frmArrU* openInSlot(MdiHost& main, const ArrUOpen& how);
+    static frmArrU* openInSlot(MdiHost& main, const ArrUOpen& how, const Bytes& file);
 
-    frmArrU(MdiHost& main, const ArrUOpen& how);
+    frmArrU(MdiHost& main, const ArrUOpen& how, const Bytes& file);
 
     // Handlers
     void CommLoad_Click();
@@ -59,7 +61,7 @@ protected:
     void unload() override;
 
 private:
-    void Form_Load(const ArrUOpen& how);
+    void Form_Load(const ArrUOpen& how, const Bytes& file);
     void buildButtons();
     void TimerCaricaArr_Timer();
     void TimerCaricaSty_Timer();
@@ -78,6 +80,8 @@ private:
     std::string fileName() const;
     // Program window showing the companion program file, or nullptr.
     ChildWindow* companionWindow() const;
+    // Opens the companion program window for PcgCompanionOpen.
+    ProgramWindowOpener programOpener() const;
     void dumpUsedPrograms(ChildWindow& programWindow);
     void listKeyDown(int key) override;
     QTimer* makeTimer(const QString& name, void (frmArrU::*handler)());

@@ -120,8 +120,13 @@ void frmEditArr::bringToFront(int)
     showInFrame();
 }
 
-frmEditArr* frmEditArr::open(MdiHost& main)
+frmEditArr* frmEditArr::open(MdiHost& main, const EditRecord& record)
 {
+    main.app.arrEditor.edit = record;
+    if (auto* editor = main.windows().first<frmEditArr>()) {
+        editor->bringToFront(-1);
+        return editor;
+    }
     auto* editor = new frmEditArr(main);
     editor->showInFrame();
     editor->fitFirstSize();

@@ -31,8 +31,9 @@ namespace kelvora {
 class frmEditArr : public ChildWindow {
     Q_OBJECT
 public:
-    // Shows the editor on app().arrEditor.edit (built by the caller with BuildEditRecord).
-    static frmEditArr* open(MdiHost& main);
+    // Shows the editor on record (built with BuildEditRecord), which becomes the record it
+    // edits; an open editor takes it and comes to the front.
+    static frmEditArr* open(MdiHost& main, const EditRecord& record);
     // Asked for again: refilled from the record and shown.
     void bringToFront(int findIndex) override;
 

@@ -1,4 +1,4 @@
-// The database editor "Edit i5DBArr" (kind 15): every entry of i5DBArr with its file ID; opens
+// The database editor "Edit i5DBArr" (KindEditDBArr): every entry of i5DBArr with its file ID; opens
 // the file of an entry, deletes entries and enters every arrangement file of the working
 // directory. While it is loaded, DBEditorOpen is set and DBArrImage is its list's image.
 #pragma once

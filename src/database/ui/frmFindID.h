@@ -1,4 +1,4 @@
-// The find window (kind 14): an arrangement ID typed in Text1 opens the arrangement's file
+// The find window (KindFindID): an arrangement ID typed in Text1 opens the arrangement's file
 // window with it selected and sent, or selects it in the factory bank window. It stays open
 // for further IDs.
 #pragma once

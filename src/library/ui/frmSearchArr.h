@@ -1,4 +1,4 @@
-// The search window (kind 19): a query typed in TextQuery filters every arrangement of the
+// The search window (KindSearchArr): a query typed in TextQuery filters every arrangement of the
 // library (the factory banks and the database's files) as the user types; Enter or a double
 // click opens the arrangement's window with it selected; Copy takes the selected results.
 // The index is read on a worker thread; results appear as files are read.

@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 
+#include "base/WindowKind.h"
 #include "formats/Settings.h"
 #include "session/App.h"
 #include "uikit/MdiHost.h"
@@ -13,7 +14,7 @@ std::string ProgramBankMenuItem(int kind)
 {
     static const char* const items[] = {"mnuWProgA", "mnuWProgB", "mnuWProgC", "mnuWProgD",
                                         "mnuWProgE", "mnuWDrum",  "mnuWPerc"};
-    return kind >= pcgimage::kBankA && kind <= pcgimage::kPerc ? items[kind - pcgimage::kBankA] : "";
+    return kind >= KindPcgA && kind <= KindPerc ? items[kind - KindPcgA] : "";
 }
 
 void BankWindow::menusForOpening(MdiHost& host, int kind)
@@ -29,7 +30,7 @@ BankWindow::BankWindow(MdiHost& main, int kind, const QString& objectName)
 
 ProgramWindowRecord& BankWindow::record() const
 {
-    return app().settings.ProgramWindows[std::size_t(kind_ - pcgimage::kBankA)];
+    return app().settings.ProgramWindows[std::size_t(kind_ - KindPcgA)];
 }
 
 void BankWindow::open()

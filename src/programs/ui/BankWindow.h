@@ -1,4 +1,4 @@
-// Common part of the factory program windows frmPcgAE (banks A..E, kinds 5..9) and frmDrum
+// Common part of the factory program windows frmPcgAE (banks A..E, KindPcgA..KindPcgE) and frmDrum
 // (drum kits 10, percussion 11): one window per kind, with the per-kind saved state
 // (initialised flag, channel, position) of the settings and the View menu item of its kind.
 #pragma once
@@ -9,7 +9,7 @@ namespace kelvora {
 
 struct ProgramWindowRecord;
 
-// The View menu item of kind 5..11 ("mnuWProgA" .. "mnuWProgE", "mnuWDrum", "mnuWPerc").
+// The View menu item of KindPcgA..KindPerc ("mnuWProgA" .. "mnuWProgE", "mnuWDrum", "mnuWPerc").
 std::string ProgramBankMenuItem(int kind);
 
 class BankWindow : public ProgramWindow {

@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 
+#include "base/WindowKind.h"
 #include "base/Bytes.h"
 #include "session/App.h"
 #include "uikit/MdiHost.h"
@@ -17,7 +18,7 @@ constexpr std::size_t kDrumNames = pcgimage::kTitle + pcgimage::kTitleSize;
 std::string DrumWindowImage(const NameTables& tables, int kind, int channel)
 {
     std::string w(pcgimage::kTitle, '\0');
-    w += padded(kind == pcgimage::kDrum ? "Drum" : "Percussion", pcgimage::kTitleSize);
+    w += padded(kind == KindDrum ? "Drum" : "Percussion", pcgimage::kTitleSize);
     w += padded(tables.DrumKitNameTable, pcgimage::kNameSize * sysex::kDrumTableSize);
     setByte(w, pcgimage::kKind, uint8_t(kind));
     setByte(w, pcgimage::kReadOnly, 1);

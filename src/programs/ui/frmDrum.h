@@ -1,4 +1,4 @@
-// frmDrum: the 16 drum kits, as the drum window (kind 10) or the percussion window (kind 11).
+// frmDrum: the 16 drum kits, as the drum window (KindDrum) or the percussion window (KindPerc).
 #pragma once
 
 #include "programs/ui/BankWindow.h"
@@ -7,7 +7,7 @@ namespace kelvora {
 
 struct NameTables;
 
-// Window image of drum window kind 10 or 11 with MIDI channel `channel`.
+// Window image of drum window KindDrum or KindPerc with MIDI channel `channel`.
 std::string DrumWindowImage(const NameTables& tables, int kind, int channel);
 
 class frmDrum : public BankWindow {

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include "base/WindowKind.h"
 #include "base/Bytes.h"
 #include "session/App.h"
 #include "uikit/MdiHost.h"
@@ -21,7 +22,7 @@ const char* const kTitles[] = {"Program A", "Program B", "Program C", "Program D
 
 std::string BankWindowImage(const NameTables& tables, int kind, int channel)
 {
-    const int bank = kind - pcgimage::kBankA;
+    const int bank = kind - KindPcgA;
     std::string w(pcgimage::kTitle, '\0');
     w += padded(kTitles[bank], pcgimage::kTitleSize);
     w += padded(tables.ProgramNameTable[std::size_t(bank)], pcgimage::kNameSize * pcgimage::kPrograms);

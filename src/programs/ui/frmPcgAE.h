@@ -1,4 +1,4 @@
-// frmPcgAE: one factory program bank A..E (kinds 5..9), 64 programs.
+// frmPcgAE: one factory program bank A..E (KindPcgA..KindPcgE), 64 programs.
 #pragma once
 
 #include "programs/ui/BankWindow.h"
@@ -7,7 +7,7 @@ namespace kelvora {
 
 struct NameTables;
 
-// Window image of bank window kind 5..9 with MIDI channel `channel`.
+// Window image of bank window KindPcgA..KindPcgE with MIDI channel `channel`.
 std::string BankWindowImage(const NameTables& tables, int kind, int channel);
 
 class frmPcgAE : public BankWindow {

@@ -71,7 +71,7 @@ std::string UserProgramWindowImage(int kind, const std::string& pcgFile, const s
     setByte(w, pcgimage::kModified, 0);
     setByte(w, pcgimage::kSlot, uint8_t(slot));
     setByte(w, pcgimage::kChannel, uint8_t(channel));
-    setByte(w, pcgimage::kUntitled, kind == pcgimage::kNewFile ? 1 : 0);
+    setByte(w, pcgimage::kUntitled, kind == KindPcgNew ? 1 : 0);
     putBytes(w, pcgimage::kPath, padded(pathField, pcgimage::kPathSize));
     return w;
 }
@@ -90,14 +90,13 @@ frmPcgUN* frmPcgUN::open(MdiHost& main, int kind, const std::string& path, bool 
                          const std::vector<std::string>* programs)
 {
     KelvoraApp& app = main.app;
-    if (kind != pcgimage::kUserFile && kind != pcgimage::kNewFile)
+    if (kind != KindPcgUser && kind != KindPcgNew)
         return nullptr;
-    const bool isNew = kind == pcgimage::kNewFile;
+    const bool isNew = kind == KindPcgNew;
     const int slot = claimSlot(app.registry, app.settings, isNew ? std::string() : path);
     if (slot == 0)
         return nullptr;
 
-    // The file is read here, so that the window never shows a buffer left by another read.
     FileBuffers buffers;
     const std::string source = ResolvePath(isNew ? app.paths.Pcg : path);
     const int r = PcgFileRead(source, buffers, app.notices);
@@ -105,7 +104,23 @@ frmPcgUN* frmPcgUN::open(MdiHost& main, int kind, const std::string& path, bool 
         app.notices.ShowNotice(Notice::FileNotFound, app.notices.StatusText, NameOf(source));
     if (r != kReadOk)
         return nullptr;
+    return openOn(main, kind, slot, path, buffers.PcgFileImage, readOnly, programs);
+}
 
+frmPcgUN* frmPcgUN::openRead(MdiHost& main, const std::string& path, const Bytes& file, bool readOnly)
+{
+    KelvoraApp& app = main.app;
+    const int slot = claimSlot(app.registry, app.settings, path);
+    if (slot == 0)
+        return nullptr;
+    return openOn(main, KindPcgUser, slot, path, file, readOnly, nullptr);
+}
+
+frmPcgUN* frmPcgUN::openOn(MdiHost& main, int kind, int slot, const std::string& path, const Bytes& pcgFile,
+                           bool readOnly, const std::vector<std::string>* programs)
+{
+    KelvoraApp& app = main.app;
+    const bool isNew = kind == KindPcgNew;
     std::string pathField;
     if (isNew) {
         pathField = app.notices.text(kUntitledId);
@@ -130,7 +145,7 @@ frmPcgUN* frmPcgUN::open(MdiHost& main, int kind, const std::string& path, bool 
     const int channel = isNew ? 0 : (rec.FlagD & 0x0F);
     auto* w = new frmPcgUN(main, slot);
     w->beginLoading();
-    std::string file = isNew ? BlankProgramFile(buffers.PcgFileImage) : buffers.PcgFileImage;
+    std::string file = isNew ? BlankProgramFile(pcgFile) : pcgFile;
     if (isNew && programs)
         file = PcgFileFromDumps(file, *programs);
     w->image = UserProgramWindowImage(kind, file, pathField, !isNew && readOnly, slot, channel);
@@ -188,7 +203,7 @@ void frmPcgUN::fillList()
     List1->clear();
     // A new file's empty places show the number and two spaces only; places pasted into
     // it show their names like those of a file.
-    const bool isNew = kind() == pcgimage::kNewFile;
+    const bool isNew = kind() == KindPcgNew;
     for (int p = 0; p < pcgimage::kPrograms; ++p) {
         const std::string name = bytesAt(image, pcgimage::userNameOffset(p), pcgimage::kNameSize);
         const bool reference = isReference(image, p);
@@ -290,7 +305,7 @@ int frmPcgUN::save()
     const int kind = byteAt(image, pcgimage::kKind);
     DocContext ctx = docContext();
     Bytes w = image;
-    setByte(w, pcgimage::kKind, pcgimage::kUserFile);
+    setByte(w, pcgimage::kKind, KindPcgUser);
     const int r = DocSave(w, ctx);
     setByte(image, pcgimage::kKind, uint8_t(kind));
     if (r == 0)

@@ -1,5 +1,5 @@
-// frmPcgUN: the 64 user programs of a program file opened from disk (kind 12) or of a new,
-// untitled program file (kind 13), with CommLoad (send the whole file) and CommSongPlay.
+// frmPcgUN: the 64 user programs of a program file opened from disk (KindPcgUser) or of a new,
+// untitled program file (KindPcgNew), with CommLoad (send the whole file) and CommSongPlay.
 #pragma once
 
 #include <string>
@@ -27,12 +27,15 @@ std::string BlankProgramFile(std::string factoryImage);
 class frmPcgUN : public ProgramWindow {
     Q_OBJECT
 public:
-    // WindowDirectory::openPcgFile: claims a slot, reads the file (kind 12) or the factory template
-    // (kind 13) and shows the window. nullptr when nothing was opened.
-    // With programs (kind 13, File > Import SysEx): the new file holds them in places 11..,
+    // WindowDirectory::openPcgFile: claims a slot, reads the file (KindPcgUser) or the factory
+    // template (KindPcgNew) and shows the window. nullptr when nothing was opened.
+    // With programs (KindPcgNew, File > Import SysEx): the new file holds them in places 11..,
     // changed and untitled.
     static frmPcgUN* open(MdiHost& main, int kind, const std::string& path, bool readOnly,
                           const std::vector<std::string>* programs = nullptr);
+    // WindowDirectory::openPcgImage: a user program window (KindPcgUser) on file, the program
+    // file already read from path. nullptr when no slot is free.
+    static frmPcgUN* openRead(MdiHost& main, const std::string& path, const Bytes& file, bool readOnly);
 
     QPushButton* CommLoad = nullptr;
     QPushButton* CommSongPlay = nullptr;
@@ -60,6 +63,10 @@ protected:
     void List1_RightRelease() override;
 
 private:
+    // The window of the file at path (KindPcgUser) or of a new file (KindPcgNew) on pcgFile, in the
+    // free slot, which it marks used.
+    static frmPcgUN* openOn(MdiHost& main, int kind, int slot, const std::string& path, const Bytes& pcgFile,
+                            bool readOnly, const std::vector<std::string>* programs);
     frmPcgUN(MdiHost& main, int slot);
     FileSlot& slotRecord() const;
     DocContext docContext();

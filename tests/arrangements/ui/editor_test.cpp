@@ -115,9 +115,9 @@ protected:
         source = new SourceWindow(*main, fileImage(readOnly));
         source->showInFrame();
         static const NameTables tables = BuildNameTables();
-        app->arrEditor.edit = BuildEditRecord(tables, source->image, 5);
+        const EditRecord record = BuildEditRecord(tables, source->image, 5);
         driver.sent.clear();
-        return qobject_cast<frmEditArr*>(main->windows().show(KindEditArr));
+        return frmEditArr::open(*main, record);
     }
 
     std::vector<std::string> takeSent()
@@ -332,7 +332,7 @@ TEST_F(Editor, SoloLightsTheButtonsAndSurvivesReopening)
 
     ASSERT_TRUE(e->closeWindow());
     QApplication::processEvents();
-    frmEditArr* again = qobject_cast<frmEditArr*>(main->windows().show(KindEditArr));
+    frmEditArr* again = frmEditArr::open(*main, app->arrEditor.edit);
     EXPECT_EQ(colour(again, 9), frmEditArr::soloColour());
     QTest::mouseClick(child<QPushButton>(again, "Command1_9"), Qt::LeftButton);
     std::vector<std::string> off;

@@ -1,5 +1,6 @@
 // Opening arrangement files from the menu and the recent files, and the factory banks.
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -56,6 +57,50 @@ TEST_F(Opening, RecentFilesListAndReopen)
     ASSERT_NE(arrWindow(1), nullptr);
     EXPECT_EQ(arrWindow(1)->documentPath(), dir.file("A"));
     EXPECT_EQ(app->settings.RecentFiles, recent);
+}
+
+// Two files opened one after the other from the File menu: each window holds its own
+// arrangement, style and program files, and so does the program window its Load Pcg/c opens.
+TEST_F(Opening, EachFileOpenedHoldsItsOwnBytes)
+{
+    struct File {
+        std::string base, arr, sty, pcg;
+    };
+    const File files[] = {
+        {"ONE", MakeArrFile("ONE", 4), MakeStyFile("STYONE", 100), MakePcgFile(3)},
+        {"TWO", MakeArrFile("TWO", 6), MakeStyFile("STYTWO", 60), MakePcgFile(5)},
+    };
+    for (const File& f : files) {
+        dir.write(f.base + ".arr", f.arr);
+        dir.write(f.base + ".sty", f.sty);
+        dir.write(f.base + ".pcg", f.pcg);
+        prompts.files.push_back(FileDialogResult{dir.file(f.base + ".arr"), false});
+        clickMenu("mnuFile", "mnuOpenArrU");
+    }
+    const auto programWindowOf = [&](const std::string& base) -> ChildWindow* {
+        for (ChildWindow* c : main->windows().all())
+            if (c->kind() == KindPcgUser && rtrim(c->image.substr(20, 240)) == dir.file(base))
+                return c;
+        return nullptr;
+    };
+    for (int slot : {1, 2}) {
+        const File& f = files[slot - 1];
+        SCOPED_TRACE(f.base);
+        frmArrU* w = arrWindow(slot);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->image.substr(270, 9056), f.arr);
+        EXPECT_EQ(w->image.substr(10286, 14255), f.pcg);
+        EXPECT_EQ(w->image.substr(24541, f.sty.size()), f.sty);
+        EXPECT_EQ(w->List1->item(0)->text().toStdString(), "11  " + name10(f.base + "0"));
+        EXPECT_EQ(w->Combo1->itemText(w->Combo1->count() - 2).toStdString(), "STY" + f.base);
+
+        main->mdiArea()->setActiveSubWindow(w->subWindow());
+        QTest::mouseClick(w->CommLoadPcg, Qt::LeftButton);
+        settle();
+        ChildWindow* programs = programWindowOf(f.base);
+        ASSERT_TRUE(programs);
+        EXPECT_EQ(programs->image.substr(270, 14255), f.pcg);
+    }
 }
 
 TEST_F(Opening, AlreadyOpenThroughTheDialog)

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/WindowKind.h"
 #include "base/Notices.h"
 #include "base/Prompts.h"
 #include "formats/ArrWindowImage.h"
@@ -43,7 +44,7 @@ inline const NameTables& Tables()
 inline std::string UserWindow(int arrBank, int pcgBank = -1)
 {
     std::string w = BuildArrWindowImage(factory::MakeArrangementFile(Tables(), arrBank), {}, {}, 0,
-                                        dockind::kUserArr, "/songs/SONG");
+                                        KindArrUser, "/songs/SONG");
     if (pcgBank >= 0)
         PutArrWindowPrograms(w, factory::MakeProgramFile(Tables(), pcgBank));
     return w;

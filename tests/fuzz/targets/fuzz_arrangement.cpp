@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (r != kReadOk)
         return 0;
     FUZZ_CHECK(b.ArrFileImage == bytes);
-    const std::string w = BuildArrWindowImage(b.ArrFileImage, {}, {}, 0, dockind::kUserArr, "/songs/SONG");
+    const std::string w = BuildArrWindowImage(b.ArrFileImage, {}, {}, 0, KindArrUser, "/songs/SONG");
     FUZZ_CHECK(w.size() == arrimage::kSize && w.compare(270, 9056, bytes) == 0);
     MidiState midi;
     FUZZ_CHECK(BuildDump(midi, w, sysex::kArrDumpFirst, sysex::kArrDumpLast, sysex::kFuncArrDump) == 0);

@@ -97,7 +97,7 @@ std::string userWindow(const std::string& arr, std::string_view sty, const char*
     FileBuffers b;
     const bool styles = !sty.empty() && StyFileReadBytes(sty, std::string(path) + ".sty", b, QuietNotices()) == 0;
     return BuildArrWindowImage(arr, {}, styles ? std::string_view(b.StyleImage) : std::string_view(),
-                               styles ? b.StyFileLength : 0, dockind::kUserArr, path);
+                               styles ? b.StyFileLength : 0, KindArrUser, path);
 }
 
 // After a cut or paste: a changed style table follows the layout, and a style whose name

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     std::string pw(pcgimage::kUserImageSize, ' ');
-    setByte(pw, pcgimage::kKind, pcgimage::kUserFile);
+    setByte(pw, pcgimage::kKind, KindPcgUser);
     putBytes(pw, pcgimage::kPcgFile, b.PcgFileImage);
     FUZZ_CHECK(PrintTable(pw).lines.size() == 1 + 16);
     return 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/WindowKind.h"
 #include "base/Bytes.h"
 #include "formats/Settings.h"
 #include "formats/ArrImage.h"
@@ -78,17 +79,17 @@ int main(int argc, char** argv)
     seed("database", "empty", DBArrNewImage());
 
     for (int index : {0, 37}) {
-        std::string rec = {char(index), char(dockind::kUserArr)};
+        std::string rec = {char(index), char(KindArrUser)};
         rec += bytesAt(arrB, arrfile::kRecords + arrimage::kRecordSize * std::size_t(index), arrimage::kRecordSize);
         rec += bytesAt(factory::MakeProgramFile(tables, 2), 88, 640);
         seed("record", index ? "record-37" : "record-0", rec);
     }
 
     // The part of the window images the printouts read.
-    const std::string w = BuildArrWindowImage(arrA, {}, {}, 0, dockind::kUserArr, "/home/user/songs/SONG1");
+    const std::string w = BuildArrWindowImage(arrA, {}, {}, 0, KindArrUser, "/home/user/songs/SONG1");
     seed("print", "arrangement", w.substr(0, arrimage::kPcgFile));
     std::string pw(pcgimage::kPcgFile + pcgimage::kPcgFileSize, ' ');
-    setByte(pw, pcgimage::kKind, pcgimage::kUserFile);
+    setByte(pw, pcgimage::kKind, KindPcgUser);
     putBytes(pw, pcgimage::kPcgFile, factory::MakeProgramFile(tables, 3));
     seed("print", "program", pw);
 
@@ -114,7 +115,7 @@ int main(int argc, char** argv)
     // styles; the 64 programs with the selection behind them; a mode change before a dump.
     ScriptedPrompts prompts;
     Notices notices(prompts, 200);
-    std::string withStyles = BuildArrWindowImage(arrB, {}, {}, 0, dockind::kUserArr, "/home/user/songs/SONG2");
+    std::string withStyles = BuildArrWindowImage(arrB, {}, {}, 0, KindArrUser, "/home/user/songs/SONG2");
     PutArrWindowStyles(withStyles, sty, sty.size());
     seed("syx", "bank-a", ExportArrangements(w, {}, false, 0, notices));
     seed("syx", "places-styles", ExportArrangements(withStyles, {0, 5}, true, 3, notices));

@@ -81,7 +81,7 @@ void checkArrangements(const std::vector<Bytes>& records)
     std::vector<int> places;
     for (int k = 0; k < int(records.size()); ++k)
         places.push_back(k);
-    const std::string w = BuildArrWindowImage(arr, {}, {}, 0, dockind::kNewArr, "/songs/IMP");
+    const std::string w = BuildArrWindowImage(arr, {}, {}, 0, KindArrNew, "/songs/IMP");
     FUZZ_CHECK(exported(ExportArrangements(w, places, false, 0, QuietNotices()), 0x64) == joined(records));
 }
 
@@ -102,7 +102,7 @@ void checkStyles(const std::string& styles)
     FUZZ_CHECK(StyFileReadBytes(sty, "/songs/IMP.sty", b, QuietNotices()) == 0);
 
     std::string w = BuildArrWindowImage(BlankArrTemplate(factory::MakeArrangementFile(Tables(), 0)), {}, {}, 0,
-                                        dockind::kNewArr, "/songs/IMP");
+                                        KindArrNew, "/songs/IMP");
     PutArrWindowStyles(w, b.StyleImage, b.StyFileLength);
     MidiState midi;
     FUZZ_CHECK(StyDump(midi, w) == 0);
@@ -135,7 +135,7 @@ void checkPrograms(const std::vector<Bytes>& records)
     FUZZ_CHECK(PcgFileReadBytes(pcg, "/songs/IMP.pcg", b, QuietNotices()) == 0);
 
     std::string w(pcgimage::kUserImageSize, ' ');
-    w[pcgimage::kKind] = char(pcgimage::kNewFile);
+    w[pcgimage::kKind] = char(KindPcgNew);
     w[pcgimage::kChannel] = 0;
     w.replace(pcgimage::kPcgFile, pcg.size(), pcg);
     const std::string all = exported(ExportPrograms(w, 0, QuietNotices()), 0x4C);

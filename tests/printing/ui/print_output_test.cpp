@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 
+#include "base/WindowKind.h"
 #include "PdfText.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -66,7 +67,7 @@ Bytes bankWindow(int kind)
     putBytes(w, 0, Bytes(20, '\0'));
     setByte(w, pi::kKind, uint8_t(kind));
     putBytes(w, pi::kTitle, padded("Program", pi::kTitleSize));
-    putBytes(w, pi::kBankNames, factoryTables().ProgramNameTable[std::size_t(kind - pi::kBankA)]);
+    putBytes(w, pi::kBankNames, factoryTables().ProgramNameTable[std::size_t(kind - KindPcgA)]);
     return w;
 }
 
@@ -140,7 +141,7 @@ TEST(PrintOutput, ListLinesStandAtTheirColumns)
 TEST(PrintOutput, BankBTableStartsWithTheFirstNameOfEachColumn)
 {
     TempDir dir;
-    const auto lines = printed(dir, Printout::Table, bankWindow(pi::kBankA + 1));
+    const auto lines = printed(dir, Printout::Table, bankWindow(KindPcgA + 1));
     EXPECT_EQ(trim(lineFrom(lines, "i5M Program")), "i5M Program B");
     const std::string first = numberedLine(lines, "11");
     EXPECT_EQ(first, "11  SopranoSax  31  SquareWave  51  Ice Rain    71  Metal Bell");
@@ -296,7 +297,7 @@ protected:
 TEST_F(PrintCommand, WithoutAPrinterThePrintoutGoesToTheChosenPdfFile)
 {
     prompts.saveNames = {dir.file("bank")};
-    ASSERT_EQ(PrintWindowImage(Printout::Table, bankWindow(pi::kBankA + 1), factoryTables(), notices), kPrinted);
+    ASSERT_EQ(PrintWindowImage(Printout::Table, bankWindow(KindPcgA + 1), factoryTables(), notices), kPrinted);
     ASSERT_EQ(prompts.dialogs.size(), 1u);
     EXPECT_EQ(prompts.dialogs[0].title, "Print");
     EXPECT_EQ(prompts.dialogs[0].filter, "PDF (*.pdf)");
@@ -309,9 +310,9 @@ TEST_F(PrintCommand, CancelledOrNotOfferedPrintsNothing)
     prompts.saveNames = {std::nullopt};
     EXPECT_EQ(PrintWindowImage(Printout::List, songWindow(), factoryTables(), notices), kPrintCancelled);
     // The list of a program bank and any printout of the drum window are not offered: no dialog.
-    EXPECT_EQ(PrintWindowImage(Printout::List, bankWindow(pi::kBankA), factoryTables(), notices), kPrintCancelled);
-    Bytes drum = bankWindow(pi::kBankA);
-    setByte(drum, 0, uint8_t(pi::kDrum));
+    EXPECT_EQ(PrintWindowImage(Printout::List, bankWindow(KindPcgA), factoryTables(), notices), kPrintCancelled);
+    Bytes drum = bankWindow(KindPcgA);
+    setByte(drum, 0, uint8_t(KindDrum));
     EXPECT_EQ(PrintWindowImage(Printout::Table, drum, factoryTables(), notices), kPrintCancelled);
     EXPECT_EQ(prompts.dialogs.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_empty(dir.dir()));
