@@ -45,16 +45,12 @@ public:
     bool thru = false;
     bool inputStarted = false;
 
-    std::vector<std::string> outputNames() override { return outputs; }
-    std::vector<std::string> inputNames() override { return inputs; }
-    int openOutput(int index) override;
-    int closeOutput(int timeoutMs = -1) override;
-    int openInput(int index) override;
-    int closeInput() override;
-    int startInput() override;
-    int stopInput() override;
-    int thruConnect() override;
-    int thruDisconnect() override;
+    std::vector<std::string> portNames(MidiDirection direction) override { return side(direction).ports; }
+    // Closing the output lets its queue out first (a port that is gone takes nothing).
+    int open(MidiDirection direction, int index) override;
+    int close(MidiDirection direction, int timeoutMs) override;
+    int setInputRunning(bool on) override;
+    int setThru(bool on) override;
     int sendShort(uint32_t packed) override;
     int sendLong(const std::string& message) override;
     // A transfer still streaming, as a test sets it; cancelTransfer() ends it and
@@ -84,7 +80,6 @@ public:
     std::uint64_t generation = 0;
     bool alive = true;
 
-    std::size_t pendingBytes() override;
     int takeStreamError() override;
     bool waitIdle(int) override;
     TransferState transferState() override;
@@ -95,6 +90,16 @@ public:
     bool outputAlive() override { return openOut >= 0 && alive; }
 
 private:
+    // The fields of one direction, and its word in `calls` ("openOutput", "closeInput").
+    struct Side {
+        const char* word;
+        std::vector<std::string>& ports;
+        int& open;
+        int& failOpen;
+        int& failClose;
+    };
+    Side side(MidiDirection direction);
+    std::size_t queuedBytes() const;
     int queueMessage(const std::string& message);
     int streamError_ = 0;
     std::string reason_;

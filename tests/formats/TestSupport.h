@@ -29,16 +29,11 @@ public:
     int longResult = 0;
     int streamError = 0;
 
-    std::vector<std::string> outputNames() override { return {}; }
-    std::vector<std::string> inputNames() override { return {}; }
-    int openOutput(int) override { return 0; }
-    int closeOutput(int) override { return 0; }
-    int openInput(int) override { return 0; }
-    int closeInput() override { return 0; }
-    int startInput() override { return 0; }
-    int stopInput() override { return 0; }
-    int thruConnect() override { return 0; }
-    int thruDisconnect() override { return 0; }
+    std::vector<std::string> portNames(MidiDirection) override { return {}; }
+    int open(MidiDirection, int) override { return 0; }
+    int close(MidiDirection, int) override { return 0; }
+    int setInputRunning(bool) override { return 0; }
+    int setThru(bool) override { return 0; }
     int sendShort(uint32_t packed) override { shorts.push_back(packed); return 0; }
     int sendLong(const std::string& message) override
     {
@@ -46,7 +41,6 @@ public:
             longs.push_back(message);
         return longResult;
     }
-    std::size_t pendingBytes() override { return 0; }
     int takeStreamError() override { int e = streamError; streamError = 0; return e; }
     bool waitIdle(int) override { return true; }
 };
