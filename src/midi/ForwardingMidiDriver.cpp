@@ -2,39 +2,6 @@
 
 namespace kelvora {
 
-std::vector<std::string> ForwardingMidiDriver::portNames(MidiDirection direction)
-{
-    MidiDriver* d = driver(direction);
-    return d ? d->portNames(direction) : std::vector<std::string>{};
-}
-
-int ForwardingMidiDriver::open(MidiDirection direction, int index)
-{
-    MidiDriver* d = driver(direction);
-    return d ? d->open(direction, index) : MidiBadDevice;
-}
-
-int ForwardingMidiDriver::close(MidiDirection direction, int timeoutMs)
-{
-    MidiDriver* d = driver(direction);
-    return d ? d->close(direction, timeoutMs) : MidiNotOpen;
-}
-
-int ForwardingMidiDriver::setInputRunning(bool on)
-{
-    MidiDriver* d = driver(MidiDirection::Input);
-    return d ? d->setInputRunning(on) : MidiNotOpen;
-}
-
-int ForwardingMidiDriver::setThru(bool on)
-{
-    MidiDriver* out = driver(MidiDirection::Output);
-    MidiDriver* in = driver(MidiDirection::Input);
-    if (!out || !in)
-        return MidiNotOpen;
-    return out == in ? out->setThru(on) : MidiError;
-}
-
 int ForwardingMidiDriver::sendShort(uint32_t packed)
 {
     return onOutput<int>(MidiNotOpen, [&](MidiDriver& d) { return d.sendShort(packed); });
@@ -83,6 +50,39 @@ std::uint64_t ForwardingMidiDriver::portsGeneration()
 bool ForwardingMidiDriver::outputAlive()
 {
     return onOutput(true, [](MidiDriver& d) { return d.outputAlive(); });
+}
+
+std::vector<std::string> ForwardingMidiDriver::portNames(MidiDirection direction)
+{
+    MidiDriver* d = driver(direction);
+    return d ? d->portNames(direction) : std::vector<std::string>{};
+}
+
+int ForwardingMidiDriver::open(MidiDirection direction, int index)
+{
+    MidiDriver* d = driver(direction);
+    return d ? d->open(direction, index) : MidiBadDevice;
+}
+
+int ForwardingMidiDriver::close(MidiDirection direction, int timeoutMs)
+{
+    MidiDriver* d = driver(direction);
+    return d ? d->close(direction, timeoutMs) : MidiNotOpen;
+}
+
+int ForwardingMidiDriver::setInputRunning(bool on)
+{
+    MidiDriver* d = driver(MidiDirection::Input);
+    return d ? d->setInputRunning(on) : MidiNotOpen;
+}
+
+int ForwardingMidiDriver::setThru(bool on)
+{
+    MidiDriver* out = driver(MidiDirection::Output);
+    MidiDriver* in = driver(MidiDirection::Input);
+    if (!out || !in)
+        return MidiNotOpen;
+    return out == in ? out->setThru(on) : MidiError;
 }
 
 } // namespace kelvora

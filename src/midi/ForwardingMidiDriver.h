@@ -9,13 +9,7 @@ namespace kelvora {
 
 class ForwardingMidiDriver : public MidiDriver {
 public:
-    std::vector<std::string> portNames(MidiDirection direction) override;
-    int open(MidiDirection direction, int index) override;
-    int close(MidiDirection direction, int timeoutMs) override;
-    int setInputRunning(bool on) override;
-    // Thru works only when one driver holds both the output and the input; otherwise MidiError.
-    int setThru(bool on) override;
-
+    // On the output's driver.
     int sendShort(uint32_t packed) override;
     int sendLong(const std::string& message) override;
     int takeStreamError() override;
@@ -26,6 +20,14 @@ public:
     TransferReport takeTransferReport() override;
     std::uint64_t portsGeneration() override;
     bool outputAlive() override;
+
+    // On the driver of the direction.
+    std::vector<std::string> portNames(MidiDirection direction) override;
+    int open(MidiDirection direction, int index) override;
+    int close(MidiDirection direction, int timeoutMs) override;
+    int setInputRunning(bool on) override;
+    // Thru works only when one driver holds both the output and the input; otherwise MidiError.
+    int setThru(bool on) override;
 
 protected:
     // The driver that takes the calls of a direction; null when there is none (no device
