@@ -10,17 +10,11 @@
 #include "base/Catalogue.h"
 #include "base/Prompts.h"
 #include "midi/MidiDriver.h"
+#include "support/ByteList.h"
+#include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
 namespace kelvora::test {
-
-inline std::string bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(static_cast<char>(b));
-    return s;
-}
 
 class RecordingDriver : public MidiDriver {
 public:
@@ -45,12 +39,11 @@ public:
     bool waitIdle(int) override { return true; }
 };
 
-// A folder under the system temporary directory, removed with its content.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir();
-    ~TempDir();
-    std::string file(const std::string& name) const { return (path / name).string(); }
+// A folder for the files of a test, and notices answered by scripted prompts.
+struct FileRig {
+    TempDir dir;
+    ScriptedPrompts prompts;
+    Notices notices{prompts, 200};
 };
 
 std::string readAll(const std::string& path);
