@@ -12,12 +12,7 @@ namespace {
 // 7-bit SysEx of total length n: F0, data, F7.
 std::string sysex(std::size_t n)
 {
-    std::string s(n, '\0');
-    s[0] = char(0xF0);
-    for (std::size_t i = 1; i + 1 < n; ++i)
-        s[i] = char(i * 7 % 128);
-    s[n - 1] = char(0xF7);
-    return s;
+    return test::sysexBytes(n, 7, 0);
 }
 
 } // namespace
