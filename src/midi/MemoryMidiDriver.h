@@ -38,8 +38,8 @@ public:
     int failThru = 0;
 
     std::vector<std::string> portNames(MidiDirection direction) override { return side(direction).ports; }
-    // Closing the output lets its queue out first (a port that is gone takes nothing).
     int open(MidiDirection direction, int index) override;
+    // Closing the output lets its queue out first (a port that is gone takes nothing).
     int close(MidiDirection direction, int timeoutMs) override;
     int setInputRunning(bool on) override;
     int setThru(bool on) override;

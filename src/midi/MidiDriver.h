@@ -67,6 +67,7 @@ public:
     // that routing.
     virtual int setThru(bool on) = 0;
 
+    // The same calls by name.
     std::vector<std::string> outputNames() { return portNames(MidiDirection::Output); }
     std::vector<std::string> inputNames() { return portNames(MidiDirection::Input); }
     int openOutput(int index) { return open(MidiDirection::Output, index); }
