@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 
 namespace kelvora {
 
@@ -22,14 +21,6 @@ std::string jackAliasForm(std::string name)
     return name;
 }
 
-// The backend held open after an open call that answered r.
-int adopt(int& held, int backend, int r)
-{
-    if (r == MidiOk)
-        held = backend;
-    return r;
-}
-
 } // namespace
 
 std::string findAdvisedPort(const std::vector<std::string>& names, const std::string& advice)
@@ -46,39 +37,33 @@ std::string findAdvisedPort(const std::vector<std::string>& names, const std::st
 }
 
 CombinedMidiDriver::CombinedMidiDriver(std::vector<std::unique_ptr<MidiDriver>> backends)
-    : backends_(std::move(backends)), outCounts_(backends_.size(), 0), inCounts_(backends_.size(), 0)
+    : backends_(std::move(backends))
 {
+    for (Side& s : sides_)
+        s.counts.assign(backends_.size(), 0);
 }
 
-std::vector<std::string> CombinedMidiDriver::outputNames()
+std::vector<std::string> CombinedMidiDriver::portNames(MidiDirection direction)
 {
+    Side& s = side(direction);
     std::vector<std::string> all;
     for (std::size_t b = 0; b < backends_.size(); ++b) {
-        auto names = backends_[b] ? backends_[b]->outputNames() : std::vector<std::string>{};
-        outCounts_[b] = names.size();
+        auto names = backends_[b] ? backends_[b]->portNames(direction) : std::vector<std::string>{};
+        s.counts[b] = names.size();
         all.insert(all.end(), names.begin(), names.end());
     }
-    outNames_ = all;
-    outListed_ = true;
+    s.names = all;
+    s.listed = true;
     return all;
 }
 
-std::vector<std::string> CombinedMidiDriver::inputNames()
+bool CombinedMidiDriver::locate(MidiDirection direction, int index, int& backend, int& local)
 {
-    std::vector<std::string> all;
-    for (std::size_t b = 0; b < backends_.size(); ++b) {
-        auto names = backends_[b] ? backends_[b]->inputNames() : std::vector<std::string>{};
-        inCounts_[b] = names.size();
-        all.insert(all.end(), names.begin(), names.end());
-    }
-    inListed_ = true;
-    return all;
-}
-
-bool CombinedMidiDriver::locate(const std::vector<std::size_t>& counts, int index, int& backend, int& local) const
-{
+    if (!side(direction).listed)
+        portNames(direction);
     if (index < 0)
         return false;
+    const std::vector<std::size_t>& counts = side(direction).counts;
     std::size_t rest = static_cast<std::size_t>(index);
     for (std::size_t b = 0; b < counts.size(); ++b) {
         if (rest < counts[b]) {
@@ -91,65 +76,31 @@ bool CombinedMidiDriver::locate(const std::vector<std::size_t>& counts, int inde
     return false;
 }
 
-bool CombinedMidiDriver::locateOutput(int index, int& backend, int& local)
+MidiDriver* CombinedMidiDriver::driver(MidiDirection direction)
 {
-    if (!outListed_)
-        outputNames();
-    return locate(outCounts_, index, backend, local);
+    const int b = side(direction).backend;
+    return b < 0 ? nullptr : backends_[b].get();
 }
 
-bool CombinedMidiDriver::locateInput(int index, int& backend, int& local)
-{
-    if (!inListed_)
-        inputNames();
-    return locate(inCounts_, index, backend, local);
-}
-
-MidiDriver* CombinedMidiDriver::outputDriver()
-{
-    return outBackend_ < 0 ? nullptr : backends_[outBackend_].get();
-}
-
-MidiDriver* CombinedMidiDriver::inputDriver()
-{
-    return inBackend_ < 0 ? nullptr : backends_[inBackend_].get();
-}
-
-int CombinedMidiDriver::openOutput(int index)
+int CombinedMidiDriver::open(MidiDirection direction, int index)
 {
     int b = -1, local = -1;
-    if (!locateOutput(index, b, local))
+    if (!locate(direction, index, b, local))
         return MidiBadDevice;
-    if (outBackend_ >= 0)
-        closeOutput();
-    return adopt(outBackend_, b, backends_[b]->openOutput(local));
+    if (side(direction).backend >= 0)
+        close(direction, -1);
+    const int r = backends_[b]->open(direction, local);
+    if (r == MidiOk)
+        side(direction).backend = b;
+    return r;
 }
 
-int CombinedMidiDriver::closeOutput(int timeoutMs)
+int CombinedMidiDriver::close(MidiDirection direction, int timeoutMs)
 {
-    return release(outBackend_, [&](MidiDriver& d) { return d.closeOutput(timeoutMs); });
-}
-
-int CombinedMidiDriver::openInput(int index)
-{
-    int b = -1, local = -1;
-    if (!locateInput(index, b, local))
-        return MidiBadDevice;
-    if (inBackend_ >= 0)
-        closeInput();
-    return adopt(inBackend_, b, backends_[b]->openInput(local));
-}
-
-int CombinedMidiDriver::closeInput()
-{
-    return release(inBackend_, [](MidiDriver& d) { return d.closeInput(); });
-}
-
-int CombinedMidiDriver::release(int& held, const std::function<int(MidiDriver&)>& close)
-{
+    int& held = side(direction).backend;
     if (held < 0)
         return MidiNotOpen;
-    const int r = close(*backends_[held]);
+    const int r = backends_[held]->close(direction, timeoutMs);
     held = -1;
     return r;
 }
@@ -170,18 +121,19 @@ int CombinedMidiDriver::takeStreamError()
 OutputLimit CombinedMidiDriver::outputLimit(int index)
 {
     int backend = 0, local = 0;
-    if (!locateOutput(index, backend, local))
+    if (!locate(MidiDirection::Output, index, backend, local))
         return {};
     OutputLimit limit = backends_[backend]->outputLimit(local);
     if (limit.advice.empty())
         return limit;
     // The other backends' ports, as listed.
+    const Side& out = side(MidiDirection::Output);
     std::vector<std::string> others;
     std::size_t first = 0;
     for (std::size_t b = 0; b < backends_.size(); ++b) {
         if (static_cast<int>(b) != backend)
-            others.insert(others.end(), outNames_.begin() + first, outNames_.begin() + first + outCounts_[b]);
-        first += outCounts_[b];
+            others.insert(others.end(), out.names.begin() + first, out.names.begin() + first + out.counts[b]);
+        first += out.counts[b];
     }
     const std::string listed = findAdvisedPort(others, limit.advice);
     if (!listed.empty())

@@ -2,7 +2,6 @@
 // backend's ports first) and every call goes to the backend of the chosen port.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,12 +20,12 @@ public:
     // Backends in list order; a null backend (one that could not start) offers no ports.
     explicit CombinedMidiDriver(std::vector<std::unique_ptr<MidiDriver>> backends);
 
-    std::vector<std::string> outputNames() override;
-    std::vector<std::string> inputNames() override;
-    int openOutput(int index) override;
-    int closeOutput(int timeoutMs = -1) override;
-    int openInput(int index) override;
-    int closeInput() override;
+    // Also notes how many ports each backend listed, which locate() reads.
+    std::vector<std::string> portNames(MidiDirection direction) override;
+    // Closes the port open in the direction first, on whichever backend.
+    int open(MidiDirection direction, int index) override;
+    int close(MidiDirection direction, int timeoutMs) override;
+    // The first error of any backend; every backend's error is cleared.
     int takeStreamError() override;
     // The backend's limit; its advice becomes the name of that port in the combined list
     // when another backend lists it (the same name, or the first port of the same client).
@@ -35,28 +34,26 @@ public:
     // The sum of the backends' generations.
     std::uint64_t portsGeneration() override;
 
-    // Backend and local index of a combined index; false when out of range.
-    bool locateOutput(int index, int& backend, int& local);
-    bool locateInput(int index, int& backend, int& local);
+    // Backend and local index of a combined index (listing the ports if they were never
+    // listed); false when out of range.
+    bool locate(MidiDirection direction, int index, int& backend, int& local);
 
 protected:
-    // The backend of the open output / input; thru works only between ports of one backend.
-    MidiDriver* outputDriver() override;
-    MidiDriver* inputDriver() override;
+    // The backend of the open port; thru works only between ports of one backend.
+    MidiDriver* driver(MidiDirection direction) override;
 
 private:
-    bool locate(const std::vector<std::size_t>& counts, int index, int& backend, int& local) const;
-    // Closes the backend held open (held: outBackend_ or inBackend_) and lets it go.
-    int release(int& held, const std::function<int(MidiDriver&)>& close);
+    // What the driver keeps of one direction.
+    struct Side {
+        std::vector<std::string> names;    // the last listing
+        std::vector<std::size_t> counts;   // per backend, from the last listing
+        bool listed = false;
+        int backend = -1;                  // backend holding the open port
+    };
+    Side& side(MidiDirection direction) { return sides_[direction == MidiDirection::Output ? 0 : 1]; }
 
     std::vector<std::unique_ptr<MidiDriver>> backends_;
-    std::vector<std::string> outNames_;    // the last listing
-    std::vector<std::size_t> outCounts_;   // per backend, from the last listing
-    std::vector<std::size_t> inCounts_;
-    bool outListed_ = false;
-    bool inListed_ = false;
-    int outBackend_ = -1;                  // backend holding the open output
-    int inBackend_ = -1;
+    Side sides_[2];
 };
 
 } // namespace kelvora

@@ -2,136 +2,87 @@
 
 namespace kelvora {
 
-std::vector<std::string> ForwardingMidiDriver::outputNames()
-{
-    MidiDriver* d = outputDriver();
-    return d ? d->outputNames() : std::vector<std::string>{};
-}
-
-std::vector<std::string> ForwardingMidiDriver::inputNames()
-{
-    MidiDriver* d = inputDriver();
-    return d ? d->inputNames() : std::vector<std::string>{};
-}
-
-int ForwardingMidiDriver::openOutput(int index)
-{
-    MidiDriver* d = outputDriver();
-    return d ? d->openOutput(index) : MidiBadDevice;
-}
-
-int ForwardingMidiDriver::closeOutput(int timeoutMs)
-{
-    MidiDriver* d = outputDriver();
-    return d ? d->closeOutput(timeoutMs) : MidiNotOpen;
-}
-
-int ForwardingMidiDriver::openInput(int index)
-{
-    MidiDriver* d = inputDriver();
-    return d ? d->openInput(index) : MidiBadDevice;
-}
-
-int ForwardingMidiDriver::closeInput()
-{
-    MidiDriver* d = inputDriver();
-    return d ? d->closeInput() : MidiNotOpen;
-}
-
-int ForwardingMidiDriver::startInput()
-{
-    MidiDriver* d = inputDriver();
-    return d ? d->startInput() : MidiNotOpen;
-}
-
-int ForwardingMidiDriver::stopInput()
-{
-    MidiDriver* d = inputDriver();
-    return d ? d->stopInput() : MidiNotOpen;
-}
-
-int ForwardingMidiDriver::thruConnect()
-{
-    MidiDriver* out = outputDriver();
-    MidiDriver* in = inputDriver();
-    if (!out || !in)
-        return MidiNotOpen;
-    return out == in ? out->thruConnect() : MidiError;
-}
-
-int ForwardingMidiDriver::thruDisconnect()
-{
-    MidiDriver* out = outputDriver();
-    MidiDriver* in = inputDriver();
-    if (!out || !in)
-        return MidiNotOpen;
-    return out == in ? out->thruDisconnect() : MidiError;
-}
-
 int ForwardingMidiDriver::sendShort(uint32_t packed)
 {
-    MidiDriver* d = outputDriver();
-    return d ? d->sendShort(packed) : MidiNotOpen;
+    return onOutput<int>(MidiNotOpen, [&](MidiDriver& d) { return d.sendShort(packed); });
 }
 
 int ForwardingMidiDriver::sendLong(const std::string& message)
 {
-    MidiDriver* d = outputDriver();
-    return d ? d->sendLong(message) : MidiNotOpen;
-}
-
-std::size_t ForwardingMidiDriver::pendingBytes()
-{
-    MidiDriver* d = outputDriver();
-    return d ? d->pendingBytes() : 0;
+    return onOutput<int>(MidiNotOpen, [&](MidiDriver& d) { return d.sendLong(message); });
 }
 
 int ForwardingMidiDriver::takeStreamError()
 {
-    MidiDriver* d = outputDriver();
-    return d ? d->takeStreamError() : MidiOk;
+    return onOutput<int>(MidiOk, [](MidiDriver& d) { return d.takeStreamError(); });
 }
 
 bool ForwardingMidiDriver::waitIdle(int timeoutMs)
 {
-    MidiDriver* d = outputDriver();
-    return !d || d->waitIdle(timeoutMs);
+    return onOutput(true, [&](MidiDriver& d) { return d.waitIdle(timeoutMs); });
 }
 
 TransferState ForwardingMidiDriver::transferState()
 {
-    MidiDriver* d = outputDriver();
-    return d ? d->transferState() : TransferState{};
+    return onOutput(TransferState{}, [](MidiDriver& d) { return d.transferState(); });
 }
 
 CancelReport ForwardingMidiDriver::cancelTransfer()
 {
-    MidiDriver* d = outputDriver();
-    return d ? d->cancelTransfer() : CancelReport{};
+    return onOutput(CancelReport{}, [](MidiDriver& d) { return d.cancelTransfer(); });
 }
 
 OutputLimit ForwardingMidiDriver::outputLimit(int index)
 {
-    MidiDriver* d = outputDriver();
-    return d ? d->outputLimit(index) : OutputLimit{};
+    return onOutput(OutputLimit{}, [&](MidiDriver& d) { return d.outputLimit(index); });
 }
 
 TransferReport ForwardingMidiDriver::takeTransferReport()
 {
-    MidiDriver* d = outputDriver();
-    return d ? d->takeTransferReport() : TransferReport{};
+    return onOutput(TransferReport{}, [](MidiDriver& d) { return d.takeTransferReport(); });
 }
 
 std::uint64_t ForwardingMidiDriver::portsGeneration()
 {
-    MidiDriver* d = outputDriver();
-    return d ? d->portsGeneration() : 0;
+    return onOutput<std::uint64_t>(0, [](MidiDriver& d) { return d.portsGeneration(); });
 }
 
 bool ForwardingMidiDriver::outputAlive()
 {
-    MidiDriver* d = outputDriver();
-    return !d || d->outputAlive();
+    return onOutput(true, [](MidiDriver& d) { return d.outputAlive(); });
+}
+
+std::vector<std::string> ForwardingMidiDriver::portNames(MidiDirection direction)
+{
+    MidiDriver* d = driver(direction);
+    return d ? d->portNames(direction) : std::vector<std::string>{};
+}
+
+int ForwardingMidiDriver::open(MidiDirection direction, int index)
+{
+    MidiDriver* d = driver(direction);
+    return d ? d->open(direction, index) : MidiBadDevice;
+}
+
+int ForwardingMidiDriver::close(MidiDirection direction, int timeoutMs)
+{
+    MidiDriver* d = driver(direction);
+    return d ? d->close(direction, timeoutMs) : MidiNotOpen;
+}
+
+int ForwardingMidiDriver::setInputRunning(bool on)
+{
+    MidiDriver* d = driver(MidiDirection::Input);
+    return d ? d->setInputRunning(on) : MidiNotOpen;
+}
+
+int ForwardingMidiDriver::setThru(bool on)
+{
+    MidiDriver* out = driver(MidiDirection::Output);
+    MidiDriver* in = driver(MidiDirection::Input);
+    if (!out || !in)
+        return MidiNotOpen;
+    return out == in ? out->setThru(on) : MidiError;
 }
 
 } // namespace kelvora

@@ -1,5 +1,6 @@
-// A driver that hands each call to another driver: the output's calls to outputDriver(),
-// the input's calls to inputDriver(). A subclass overrides only what it adds.
+// A driver that hands each call to another driver: the output's calls to
+// driver(MidiDirection::Output), the input's calls to driver(MidiDirection::Input). A
+// subclass overrides only what it adds.
 #pragma once
 
 #include "midi/MidiDriver.h"
@@ -8,20 +9,9 @@ namespace kelvora {
 
 class ForwardingMidiDriver : public MidiDriver {
 public:
-    std::vector<std::string> outputNames() override;
-    std::vector<std::string> inputNames() override;
-    int openOutput(int index) override;
-    int closeOutput(int timeoutMs = -1) override;
-    int openInput(int index) override;
-    int closeInput() override;
-    int startInput() override;
-    int stopInput() override;
-    // Thru works only when one driver holds both the output and the input; otherwise MidiError.
-    int thruConnect() override;
-    int thruDisconnect() override;
+    // On the output's driver.
     int sendShort(uint32_t packed) override;
     int sendLong(const std::string& message) override;
-    std::size_t pendingBytes() override;
     int takeStreamError() override;
     bool waitIdle(int timeoutMs) override;
     TransferState transferState() override;
@@ -31,11 +21,28 @@ public:
     std::uint64_t portsGeneration() override;
     bool outputAlive() override;
 
+    // On the driver of the direction.
+    std::vector<std::string> portNames(MidiDirection direction) override;
+    int open(MidiDirection direction, int index) override;
+    int close(MidiDirection direction, int timeoutMs) override;
+    int setInputRunning(bool on) override;
+    // Thru works only when one driver holds both the output and the input; otherwise MidiError.
+    int setThru(bool on) override;
+
 protected:
-    // The drivers that take the calls; null when there is none (no device open): the calls
-    // then answer MidiNotOpen, or nothing pending, idle, alive.
-    virtual MidiDriver* outputDriver() = 0;
-    virtual MidiDriver* inputDriver() = 0;
+    // The driver that takes the calls of a direction; null when there is none (no device
+    // open): the calls then answer MidiBadDevice or MidiNotOpen, or nothing pending, idle,
+    // alive.
+    virtual MidiDriver* driver(MidiDirection direction) = 0;
+
+private:
+    // Calls call on the output's driver, or answers none without one.
+    template <class R, class Call>
+    R onOutput(R none, Call call)
+    {
+        MidiDriver* d = driver(MidiDirection::Output);
+        return d ? call(*d) : none;
+    }
 };
 
 } // namespace kelvora

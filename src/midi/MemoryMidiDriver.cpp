@@ -4,90 +4,65 @@
 
 namespace kelvora {
 
-int MemoryMidiDriver::openOutput(int index)
+MemoryMidiDriver::Side MemoryMidiDriver::side(MidiDirection direction)
 {
-    calls.push_back("openOutput " + std::to_string(index));
-    if (failOpenOutput)
-        return failOpenOutput;
-    if (index < 0 || index >= static_cast<int>(outputs.size()))
+    if (direction == MidiDirection::Output)
+        return {"Output", outputs, openOut, failOpenOutput, failCloseOutput};
+    return {"Input", inputs, openIn, failOpenInput, failCloseInput};
+}
+
+int MemoryMidiDriver::open(MidiDirection direction, int index)
+{
+    const Side s = side(direction);
+    calls.push_back(std::string("open") + s.word + " " + std::to_string(index));
+    if (s.failOpen)
+        return s.failOpen;
+    if (index < 0 || index >= static_cast<int>(s.ports.size()))
         return MidiBadDevice;
-    openOut = index;
-    openName_ = outputs[std::size_t(index)];
-    alive = true;
+    s.open = index;
+    if (direction == MidiDirection::Output) {
+        openName_ = outputs[std::size_t(index)];
+        alive = true;
+    }
     return MidiOk;
 }
 
-int MemoryMidiDriver::closeOutput(int)
+int MemoryMidiDriver::close(MidiDirection direction, int)
 {
-    calls.push_back("closeOutput");
-    if (openOut < 0)
+    const Side s = side(direction);
+    calls.push_back(std::string("close") + s.word);
+    if (s.open < 0)
         return MidiNotOpen;
-    if (alive)
-        deliver();
-    queue_.clear();
-    frontOut_ = transferTotal_ = 0;
-    openOut = -1;
+    if (direction == MidiDirection::Output) {
+        if (alive)
+            deliver();
+        queue_.clear();
+        frontOut_ = transferTotal_ = 0;
+    } else {
+        inputStarted = false;
+    }
+    s.open = -1;
     thru = false;
-    return failCloseOutput;
+    return s.failClose;
 }
 
-int MemoryMidiDriver::openInput(int index)
+int MemoryMidiDriver::setInputRunning(bool on)
 {
-    calls.push_back("openInput " + std::to_string(index));
-    if (failOpenInput)
-        return failOpenInput;
-    if (index < 0 || index >= static_cast<int>(inputs.size()))
-        return MidiBadDevice;
-    openIn = index;
+    calls.push_back(on ? "startInput" : "stopInput");
+    if (openIn < 0)
+        return MidiNotOpen;
+    inputStarted = on;
     return MidiOk;
 }
 
-int MemoryMidiDriver::closeInput()
+int MemoryMidiDriver::setThru(bool on)
 {
-    calls.push_back("closeInput");
-    if (openIn < 0)
-        return MidiNotOpen;
-    openIn = -1;
-    thru = false;
-    inputStarted = false;
-    return failCloseInput;
-}
-
-int MemoryMidiDriver::startInput()
-{
-    calls.push_back("startInput");
-    if (openIn < 0)
-        return MidiNotOpen;
-    inputStarted = true;
-    return MidiOk;
-}
-
-int MemoryMidiDriver::stopInput()
-{
-    calls.push_back("stopInput");
-    if (openIn < 0)
-        return MidiNotOpen;
-    inputStarted = false;
-    return MidiOk;
-}
-
-int MemoryMidiDriver::thruConnect()
-{
-    calls.push_back("thruConnect");
+    calls.push_back(on ? "thruConnect" : "thruDisconnect");
     if (openIn < 0 || openOut < 0)
         return MidiNotOpen;
-    if (failThru)
+    if (on && failThru)
         return failThru;
-    thru = true;
-    return MidiOk;
-}
-
-int MemoryMidiDriver::thruDisconnect()
-{
-    calls.push_back("thruDisconnect");
-    if (openIn < 0 || openOut < 0)
-        return MidiNotOpen;
-    thru = false;
+    thru = on;
     return MidiOk;
 }
 
@@ -177,10 +152,8 @@ void MemoryMidiDriver::setPorts(std::vector<std::string> outs, std::vector<std::
     }
 }
 
-std::size_t MemoryMidiDriver::pendingBytes()
+std::size_t MemoryMidiDriver::queuedBytes() const
 {
-    if (!queueing)
-        return streaming.total - streaming.sent;
     std::size_t n = 0;
     for (const std::string& m : queue_)
         n += m.size();
@@ -201,7 +174,7 @@ TransferState MemoryMidiDriver::transferState()
     if (queue_.empty())
         return {};
     constexpr std::size_t kHead = 5;
-    return TransferState{queue_.front().substr(0, kHead), transferTotal_ - pendingBytes(), transferTotal_};
+    return TransferState{queue_.front().substr(0, kHead), transferTotal_ - queuedBytes(), transferTotal_};
 }
 
 int MemoryMidiDriver::takeStreamError()

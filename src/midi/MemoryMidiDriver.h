@@ -19,48 +19,55 @@ public:
                      std::vector<std::string> inputs = {"Memory In"})
         : outputs(std::move(outputs)), inputs(std::move(inputs)) {}
 
+    // Every call, in order ("openOutput 2", "thruConnect", "closeOutput", ...).
+    std::vector<std::string> calls;
+
+    // --- Opening ---
     // Ports offered.
     std::vector<std::string> outputs;
     std::vector<std::string> inputs;
-
+    int openOut = -1;     // open output index, -1 none
+    int openIn = -1;
+    bool thru = false;
+    bool inputStarted = false;
     // Failures: a nonzero value is returned by the next matching calls (4 = in use).
     int failOpenOutput = 0;
     int failOpenInput = 0;
     int failCloseOutput = 0;
     int failCloseInput = 0;
     int failThru = 0;
+
+    std::vector<std::string> portNames(MidiDirection direction) override { return side(direction).ports; }
+    int open(MidiDirection direction, int index) override;
+    // Closing the output lets its queue out first (a port that is gone takes nothing).
+    int close(MidiDirection direction, int timeoutMs) override;
+    int setInputRunning(bool on) override;
+    int setThru(bool on) override;
+
+    // --- Sending ---
+    // Every message sent, in order: short messages as their 1..3 bytes, long ones whole.
+    std::vector<std::string> sent;
+    // Failures of the next sends, as above.
     int failSendShort = 0;
     int failSendLong = 0;
     // A nonzero value makes the next long message fail while streaming: it is not
     // recorded and the error is kept for takeStreamError().
     int failStream = 0;
 
-    // Every message sent, in order: short messages as their 1..3 bytes, long ones whole.
-    std::vector<std::string> sent;
-    // Every call, in order ("openOutput 2", "thruConnect", "closeOutput", ...).
-    std::vector<std::string> calls;
-
-    int openOut = -1;     // open output index, -1 none
-    int openIn = -1;
-    bool thru = false;
-    bool inputStarted = false;
-
-    std::vector<std::string> outputNames() override { return outputs; }
-    std::vector<std::string> inputNames() override { return inputs; }
-    int openOutput(int index) override;
-    int closeOutput(int timeoutMs = -1) override;
-    int openInput(int index) override;
-    int closeInput() override;
-    int startInput() override;
-    int stopInput() override;
-    int thruConnect() override;
-    int thruDisconnect() override;
     int sendShort(uint32_t packed) override;
     int sendLong(const std::string& message) override;
+    int takeStreamError() override;
+
+    // --- Transfers ---
     // A transfer still streaming, as a test sets it; cancelTransfer() ends it and
     // answers cancelReport.
     TransferState streaming;
     CancelReport cancelReport;
+
+    TransferState transferState() override;
+    CancelReport cancelTransfer() override;
+    // Lets the whole queue out (queue mode).
+    bool waitIdle(int) override;
 
     // --- Queue mode ---
     // Long and short messages wait in the queue; a message joins `sent` once its last byte
@@ -75,6 +82,9 @@ public:
     // Messages queued and not yet out, whole, front first (the front one may be partly out).
     const std::deque<std::string>& queued() const { return queue_; }
 
+    // The error, reason and interruptions since the last call.
+    TransferReport takeTransferReport() override;
+
     // --- Ports ---
     // What each output index carries whole (missing entries: any length).
     std::vector<OutputLimit> limits;
@@ -84,17 +94,21 @@ public:
     std::uint64_t generation = 0;
     bool alive = true;
 
-    std::size_t pendingBytes() override;
-    int takeStreamError() override;
-    bool waitIdle(int) override;
-    TransferState transferState() override;
-    CancelReport cancelTransfer() override;
     OutputLimit outputLimit(int index) override;
-    TransferReport takeTransferReport() override;
     std::uint64_t portsGeneration() override { return generation; }
     bool outputAlive() override { return openOut >= 0 && alive; }
 
 private:
+    // The fields of one direction, and its word in `calls` ("openOutput", "closeInput").
+    struct Side {
+        const char* word;
+        std::vector<std::string>& ports;
+        int& open;
+        int& failOpen;
+        int& failClose;
+    };
+    Side side(MidiDirection direction);
+    std::size_t queuedBytes() const;
     int queueMessage(const std::string& message);
     int streamError_ = 0;
     std::string reason_;

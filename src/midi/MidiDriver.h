@@ -48,32 +48,42 @@ enum MidiResultCode : int {
     MidiTooLong = 6,      // longer than the open output carries whole (see outputLimit); nothing sent
 };
 
+// The two sides of a driver: the port it sends to and the port it listens to.
+enum class MidiDirection { Output, Input };
+
 class MidiDriver {
 public:
     virtual ~MidiDriver() = default;
 
-    virtual std::vector<std::string> outputNames() = 0;
-    virtual std::vector<std::string> inputNames() = 0;
+    // Ports offered in the direction, in list order.
+    virtual std::vector<std::string> portNames(MidiDirection direction) = 0;
+    virtual int open(MidiDirection direction, int index) = 0;
+    // The output first lets the outgoing queue finish (up to timeoutMs; < 0 waits for
+    // ever); the input ignores timeoutMs.
+    virtual int close(MidiDirection direction, int timeoutMs) = 0;
+    // Starts or stops listening on the open input.
+    virtual int setInputRunning(bool on) = 0;
+    // Routes the open input to the open output through the system (MIDI thru), or removes
+    // that routing.
+    virtual int setThru(bool on) = 0;
 
-    virtual int openOutput(int index) = 0;
-    // Lets the outgoing queue finish (up to timeoutMs; < 0 waits for ever), then closes.
-    virtual int closeOutput(int timeoutMs = -1) = 0;
-    virtual int openInput(int index) = 0;
-    virtual int closeInput() = 0;
-    virtual int startInput() = 0;
-    virtual int stopInput() = 0;
-
-    // Routes the open input to the open output through the system (MIDI thru).
-    virtual int thruConnect() = 0;
-    virtual int thruDisconnect() = 0;
+    // The same calls by name.
+    std::vector<std::string> outputNames() { return portNames(MidiDirection::Output); }
+    std::vector<std::string> inputNames() { return portNames(MidiDirection::Input); }
+    int openOutput(int index) { return open(MidiDirection::Output, index); }
+    int closeOutput(int timeoutMs = -1) { return close(MidiDirection::Output, timeoutMs); }
+    int openInput(int index) { return open(MidiDirection::Input, index); }
+    int closeInput() { return close(MidiDirection::Input, -1); }
+    int startInput() { return setInputRunning(true); }
+    int stopInput() { return setInputRunning(false); }
+    int thruConnect() { return setThru(true); }
+    int thruDisconnect() { return setThru(false); }
 
     // Short message packed as status | data1 << 8 | data2 << 16.
     virtual int sendShort(uint32_t packed) = 0;
     // Queues a copy of a whole message (SysEx or other) and returns at once.
     virtual int sendLong(const std::string& message) = 0;
 
-    // Bytes queued and not yet sent.
-    virtual std::size_t pendingBytes() = 0;
     // Error raised while streaming the queue (the rest of the queue was dropped); 0 when none.
     // Reading it clears it.
     virtual int takeStreamError() = 0;
@@ -81,6 +91,12 @@ public:
     virtual bool waitIdle(int timeoutMs) = 0;
     // A driver that sends at once never has a transfer under way.
     virtual TransferState transferState() { return {}; }
+    // Bytes queued and not yet sent.
+    std::size_t pendingBytes()
+    {
+        const TransferState t = transferState();
+        return t.total - t.sent;
+    }
     // Ends the SysEx being streamed with F7 (the next event out) and drops every queued
     // message after it.
     virtual CancelReport cancelTransfer() { return {}; }

@@ -20,8 +20,7 @@ public:
     int sendLong(const std::string& message) override;
 
 protected:
-    MidiDriver* outputDriver() override { return &inner_; }
-    MidiDriver* inputDriver() override { return &inner_; }
+    MidiDriver* driver(MidiDirection) override { return &inner_; }
 
 private:
     MidiDriver& inner_;

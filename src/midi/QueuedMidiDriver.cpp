@@ -4,8 +4,15 @@
 
 namespace kelvora {
 
-int QueuedMidiDriver::closeInput()
+int QueuedMidiDriver::open(MidiDirection direction, int index)
 {
+    return direction == MidiDirection::Output ? openOutputPort(index) : openInputPort(index);
+}
+
+int QueuedMidiDriver::close(MidiDirection direction, int timeoutMs)
+{
+    if (direction == MidiDirection::Output)
+        return closeOutputPort(timeoutMs);
     if (!inOpen_)
         return MidiNotOpen;
     if (thruOn_)
@@ -14,22 +21,21 @@ int QueuedMidiDriver::closeInput()
     return MidiOk;
 }
 
-int QueuedMidiDriver::startInput()
+int QueuedMidiDriver::setInputRunning(bool)
 {
     return inOpen_ ? MidiOk : MidiNotOpen;
 }
 
-int QueuedMidiDriver::stopInput()
-{
-    return inOpen_ ? MidiOk : MidiNotOpen;
-}
-
-int QueuedMidiDriver::thruConnect()
+int QueuedMidiDriver::setThru(bool on)
 {
     if (!inOpen_ || !outOpen_)
         return MidiNotOpen;
-    if (thruOn_)
+    if (thruOn_ == on)
         return MidiOk;
+    if (!on) {
+        thruOn_ = false;
+        return thruOurs_ ? disconnectThru() : MidiOk;
+    }
     bool ours = true;
     const int r = connectThru(ours);
     if (r != MidiOk)
@@ -37,18 +43,6 @@ int QueuedMidiDriver::thruConnect()
     thruOn_ = true;
     thruOurs_ = ours;
     return MidiOk;
-}
-
-int QueuedMidiDriver::thruDisconnect()
-{
-    if (!inOpen_ || !outOpen_)
-        return MidiNotOpen;
-    if (!thruOn_)
-        return MidiOk;
-    thruOn_ = false;
-    if (!thruOurs_)
-        return MidiOk;
-    return disconnectThru();
 }
 
 int QueuedMidiDriver::sendShort(uint32_t packed)

@@ -15,20 +15,23 @@ namespace kelvora {
 
 class QueuedMidiDriver : public MidiDriver {
 public:
-    int closeInput() override;
-    int startInput() override;
-    int stopInput() override;
-    int thruConnect() override;
-    int thruDisconnect() override;
+    int open(MidiDirection direction, int index) override;
+    // Closing the input removes the thru routing first.
+    int close(MidiDirection direction, int timeoutMs) override;
+    int setInputRunning(bool on) override;
+    int setThru(bool on) override;
     int sendShort(uint32_t packed) override;
     int sendLong(const std::string& message) override;
-    std::size_t pendingBytes() override { return queue_.pendingBytes(); }
     int takeStreamError() override { return queue_.takeError(); }
     bool waitIdle(int timeoutMs) override { return queue_.waitIdle(timeoutMs); }
     TransferState transferState() override { return queue_.transfer(); }
     CancelReport cancelTransfer() override { return queue_.cancel(); }
 
 protected:
+    // The platform's side of open and close.
+    virtual int openOutputPort(int index) = 0;
+    virtual int openInputPort(int index) = 0;
+    virtual int closeOutputPort(int timeoutMs) = 0;
     // True when the output can carry no more messages (a failed write, a server gone).
     virtual bool outputBroken() const = 0;
     // The longest message the open output carries whole; longer ones are refused with

@@ -1,29 +1,20 @@
 // The program on a JACK dummy server: opening an arrangement file and clicking an
 // arrangement makes an independent MIDI peer receive its dump and ARR PLAY, byte-exact.
-#include <unistd.h>
 
 #include <algorithm>
 
 #include "arrangements/ui/ArrWindowFixture.h"
 #include "uikit/DeferredRun.h"
-#include "midi/backends/SystemMidiDriver.h"
-#include "support/MidiPeer.h"
+#include "support/ProgramOnPeer.h"
 
 namespace kelvora::test {
 namespace {
 
 TEST(ArrangementWindowE2E, ClickedArrangementReachesThePeer)
 {
-    e2e::MidiPeer peer("kelvora_peer_arr_" + std::to_string(getpid()));
-    ASSERT_TRUE(peer.ready()) << "the python-rtmidi peer did not start";
-    auto driver = makeSystemMidiDriver("KelvoraArrE2E");
-
-    TempDir dir;
-    ScriptedPrompts prompts;
-    KelvoraApp app(prompts, *driver, dir.dir());
-    std::unique_ptr<frmMain> main = Startup(app);
-    ASSERT_TRUE(main);
-    main->OpenStartupDevices();   // the step the event loop runs right after
+    e2e::ProgramOnPeer run("arr", "KelvoraArrE2E");
+    ASSERT_NO_FATAL_FAILURE(run.launch());
+    auto& [peer, driver, dir, prompts, app, main] = run;
     const auto outs = driver->outputNames();
     const auto it = std::find(outs.begin(), outs.end(), peer.inPort());
     ASSERT_NE(it, outs.end()) << "peer port missing from the output list";

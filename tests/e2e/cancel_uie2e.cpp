@@ -20,10 +20,7 @@ TEST(CancelE2E, CancelledDumpEndsWithF7AndTheNextSendArrives)
     run.start();
     if (HasFatalFailure())
         return;
-    frmMain* main = run.main.get();
-    KelvoraApp& app = *run.app;
-    auto& driver = run.driver;
-    MidiPeer& peer = run.peer;
+    auto& [peer, driver, dir, prompts, app, main] = run;
     main->mnuMsgEx_Click();
     auto* monitor = main->findChild<frmMsgEx*>("frmMsgEx");
     ASSERT_NE(monitor, nullptr);

@@ -2,37 +2,21 @@
 // port, its item opens it, and a SysEx message of the program's sender reaches the peer
 // byte-exact.
 #include <QAction>
-#include <QTest>
-#include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <memory>
-
-#include "support/TempDir.h"
-#include "session/App.h"
-#include "shell/Startup.h"
-#include "shell/frmMain.h"
 #include "midi/SysEx.h"
 #include "midi/MidiBytes.h"
 #include "midi/MidiState.h"
-#include "midi/backends/SystemMidiDriver.h"
 #include "uikit/MidiLink.h"
-#include "support/MidiPeer.h"
+#include "support/ProgramOnPeer.h"
 
 using namespace kelvora;
 using namespace kelvora::e2e;
 
 TEST(DeviceMenuE2E, PeerPortIsListedOpenedAndReceivesSysExByteExact)
 {
-    MidiPeer peer("kelvora_peer_devmenu_" + std::to_string(getpid()));
-    ASSERT_TRUE(peer.ready()) << "the python-rtmidi peer did not start";
-    auto driver = makeSystemMidiDriver("KelvoraDevMenuE2E");
-    test::TempDir dir;
-    ScriptedPrompts prompts;
-    KelvoraApp app(prompts, *driver, dir.dir());
-    std::unique_ptr<frmMain> main = Startup(app);
-    ASSERT_TRUE(main);
-    main->OpenStartupDevices();   // the step the event loop runs right after
+    ProgramOnPeer run("devmenu", "KelvoraDevMenuE2E");
+    ASSERT_NO_FATAL_FAILURE(run.launch());
+    auto& [peer, driver, dir, prompts, app, main] = run;
 
     // The peer's port among the visible output items of the device menu.
     QAction* item = nullptr;

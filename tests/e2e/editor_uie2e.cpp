@@ -1,47 +1,25 @@
 // The real program on the JACK dummy server: a volume change in the arrangement editor
 // reaches an independent peer as its parameter change.
 #include <QScrollBar>
-#include <QTest>
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 
-#include "support/TempDir.h"
-#include "session/App.h"
 #include "uikit/DeferredRun.h"
-#include "shell/Startup.h"
-#include "shell/frmMain.h"
 #include "arrangements/ui/frmArrU.h"
 #include "arrangements/ui/frmEditArr.h"
 #include "formats/Fixtures.h"
 #include "midi/MidiBytes.h"
-#include "midi/backends/SystemMidiDriver.h"
-#include "support/MidiPeer.h"
+#include "support/ProgramOnPeer.h"
 
 using namespace kelvora;
 using namespace kelvora::e2e;
 
 TEST(EditorE2E, VolumeChangeReachesThePeer)
 {
-    MidiPeer peer("kelvora_peer_editor_" + std::to_string(getpid()));
-    ASSERT_TRUE(peer.ready()) << "the python-rtmidi peer did not start";
-    auto driver = makeSystemMidiDriver("KelvoraEditorE2E");
-    test::TempDir dir;
-    ScriptedPrompts prompts;
-    KelvoraApp app(prompts, *driver, dir.dir());
-    std::unique_ptr<frmMain> main = Startup(app);
-    ASSERT_TRUE(main);
-    main->OpenStartupDevices();   // the step the event loop runs right after
-
-    // The peer's port among the output devices the program listed at start.
-    const auto first = app.midi.MidiOutCaps.begin();
-    const auto last = first + app.midi.outputCount;
-    const auto port = std::find(first, last, peer.inPort());
-    ASSERT_NE(port, last) << "peer port not among the listed outputs";
-    main->mnuDevMIDIOut_Click(int(port - first));
-    ASSERT_TRUE(app.midi.MidiOutOpen);
+    ProgramOnPeer run("editor", "KelvoraEditorE2E");
+    ASSERT_NO_FATAL_FAILURE(run.launch());
+    ASSERT_NO_FATAL_FAILURE(run.openPeerPort());
+    auto& [peer, driver, dir, prompts, app, main] = run;
 
     dir.write("SONG1.arr", test::arrFile());
     prompts.files = {FileDialogResult{dir.file("SONG1.arr"), false}};

@@ -2,9 +2,7 @@
 // database: an arrangement ID typed in the find window and entered with Return reaches an
 // independent peer as that arrangement's dump and ARR PLAY, byte-exact.
 #include <QLineEdit>
-#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "formats/NameTables.h"
@@ -13,19 +11,15 @@
 #include "database/ui/frmFindID.h"
 #include "formats/Factory.h"
 #include "midi/MidiBytes.h"
-#include "midi/backends/SystemMidiDriver.h"
-#include "support/MidiPeer.h"
+#include "support/ProgramOnPeer.h"
 
 namespace kelvora::test {
 namespace {
 
 TEST(FindIDE2E, EnteredIDSendsTheArrangementOfTheDatabaseFile)
 {
-    e2e::MidiPeer peer("kelvora_peer_findid_" + std::to_string(getpid()));
-    ASSERT_TRUE(peer.ready()) << "the python-rtmidi peer did not start";
-    auto driver = makeSystemMidiDriver("KelvoraFindIDE2E");
-
-    TempDir dir;
+    e2e::ProgramOnPeer run("findid", "KelvoraFindIDE2E");
+    auto& [peer, driver, dir, prompts, app, main] = run;
     for (const factory::FactoryFile& f : factory::MakeFactoryFiles(BuildNameTables()))
         dir.write(f.name, f.bytes);
     const std::string songs = dir.file("songs");
@@ -34,11 +28,7 @@ TEST(FindIDE2E, EnteredIDSendsTheArrangementOfTheDatabaseFile)
     dir.write("songs/TUNE.arr", arr);
     dir.write("songs/TUNE.sty", MakeStyFile("STY"));
 
-    ScriptedPrompts prompts;
-    KelvoraApp app(prompts, *driver, dir.dir());
-    std::unique_ptr<frmMain> main = Startup(app);
-    ASSERT_TRUE(main);
-    main->OpenStartupDevices();   // the step the event loop runs right after
+    ASSERT_NO_FATAL_FAILURE(run.launch());
 
     // The user file in a new database: the first ID after the two factory banks.
     app.db.ArrFileDir = songs;
@@ -46,12 +36,7 @@ TEST(FindIDE2E, EnteredIDSendsTheArrangementOfTheDatabaseFile)
     ASSERT_EQ(DBArrAddFile(app.db, app.notices, main.get()), DBArrCreated);
     ASSERT_EQ(app.db.DBArrCurrentID, 3);
 
-    const auto first = app.midi.MidiOutCaps.begin();
-    const auto last = first + app.midi.outputCount;
-    const auto port = std::find(first, last, peer.inPort());
-    ASSERT_NE(port, last) << "peer port not among the listed outputs";
-    main->mnuDevMIDIOut_Click(int(port - first));
-    ASSERT_TRUE(app.midi.MidiOutOpen);
+    ASSERT_NO_FATAL_FAILURE(run.openPeerPort());
 
     // ID 345: file 3, row 4 column 5 = arrangement 28.
     main->windows().show(KindFindID);

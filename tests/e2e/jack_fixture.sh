@@ -17,6 +17,11 @@ rundir="$dir/run_$run"
 server_name=jackd
 . "$(dirname "$0")/server_runs.sh"
 
+# Ready when the server answers and it is the one started here.
+ready() {
+    jack_lsp >/dev/null 2>&1 && kill -0 "$pid" 2>/dev/null
+}
+
 case "$action" in
 start)
     mkdir -p "$dir"
@@ -35,20 +40,7 @@ start)
         </dev/null >"$rundir/jackd.log" 2>&1 &
     pid=$!
     echo $pid >"$rundir/jackd.pid"
-    i=0
-    while [ $i -lt 200 ] && kill -0 "$pid" 2>/dev/null; do
-        # Ready when the server answers and it is the one started here.
-        if jack_lsp >/dev/null 2>&1 && kill -0 "$pid" 2>/dev/null; then
-            echo "jackd '$server' running (pid $pid)"
-            exit 0
-        fi
-        sleep 0.1
-        i=$((i + 1))
-    done
-    echo "jackd '$server' did not start:" >&2
-    cat "$rundir/jackd.log" >&2
-    stop_server "$rundir"
-    exit 1
+    await_server 200 ready "jackd '$server'" "pid $pid"
     ;;
 stop)
     stop_server "$rundir"

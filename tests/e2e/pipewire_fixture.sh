@@ -19,6 +19,11 @@ installed() {
 server_name=pipewire
 . "$(dirname "$0")/server_runs.sh"
 
+# Ready when the server's socket is there.
+ready() {
+    [ -S "$rundir/xdg/pipewire-0" ]
+}
+
 case "$action" in
 start)
     config=$3
@@ -32,19 +37,7 @@ start)
         </dev/null >"$rundir/pipewire.log" 2>&1 &
     pid=$!
     echo $pid >"$rundir/pipewire.pid"
-    i=0
-    while [ $i -lt 100 ] && kill -0 "$pid" 2>/dev/null; do
-        if [ -S "$rundir/xdg/pipewire-0" ]; then
-            echo "pipewire running (pid $pid, runtime $rundir/xdg)"
-            exit 0
-        fi
-        sleep 0.1
-        i=$((i + 1))
-    done
-    echo "pipewire did not start:" >&2
-    cat "$rundir/pipewire.log" >&2
-    stop_server "$rundir"
-    exit 1
+    await_server 100 ready pipewire "pid $pid, runtime $rundir/xdg"
     ;;
 stop)
     stop_server "$rundir"

@@ -25,3 +25,22 @@ stop_stale_runs() {
         kill -0 "${old##*_}" 2>/dev/null || stop_server "$old"
     done
 }
+
+# Waits up to $1 tenths of a second, while the server just started (pid $pid, folder
+# $rundir) lives, for the command $2 to tell it is ready: then says "$3 running ($4)" and
+# exits 0; else shows its log, stops it and exits 1.
+await_server() {
+    i=0
+    while [ $i -lt "$1" ] && kill -0 "$pid" 2>/dev/null; do
+        if $2; then
+            echo "$3 running ($4)"
+            exit 0
+        fi
+        sleep 0.1
+        i=$((i + 1))
+    done
+    echo "$3 did not start:" >&2
+    cat "$rundir/$server_name.log" >&2
+    stop_server "$rundir"
+    exit 1
+}

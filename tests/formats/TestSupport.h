@@ -10,17 +10,11 @@
 #include "base/Catalogue.h"
 #include "base/Prompts.h"
 #include "midi/MidiDriver.h"
+#include "support/ByteList.h"
+#include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
 namespace kelvora::test {
-
-inline std::string bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(static_cast<char>(b));
-    return s;
-}
 
 class RecordingDriver : public MidiDriver {
 public:
@@ -29,16 +23,11 @@ public:
     int longResult = 0;
     int streamError = 0;
 
-    std::vector<std::string> outputNames() override { return {}; }
-    std::vector<std::string> inputNames() override { return {}; }
-    int openOutput(int) override { return 0; }
-    int closeOutput(int) override { return 0; }
-    int openInput(int) override { return 0; }
-    int closeInput() override { return 0; }
-    int startInput() override { return 0; }
-    int stopInput() override { return 0; }
-    int thruConnect() override { return 0; }
-    int thruDisconnect() override { return 0; }
+    std::vector<std::string> portNames(MidiDirection) override { return {}; }
+    int open(MidiDirection, int) override { return 0; }
+    int close(MidiDirection, int) override { return 0; }
+    int setInputRunning(bool) override { return 0; }
+    int setThru(bool) override { return 0; }
     int sendShort(uint32_t packed) override { shorts.push_back(packed); return 0; }
     int sendLong(const std::string& message) override
     {
@@ -46,17 +35,15 @@ public:
             longs.push_back(message);
         return longResult;
     }
-    std::size_t pendingBytes() override { return 0; }
     int takeStreamError() override { int e = streamError; streamError = 0; return e; }
     bool waitIdle(int) override { return true; }
 };
 
-// A folder under the system temporary directory, removed with its content.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir();
-    ~TempDir();
-    std::string file(const std::string& name) const { return (path / name).string(); }
+// A folder for the files of a test, and notices answered by scripted prompts.
+struct FileRig {
+    TempDir dir;
+    ScriptedPrompts prompts;
+    Notices notices{prompts, 200};
 };
 
 std::string readAll(const std::string& path);

@@ -13,10 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ReaderRig {
-    TempDir dir;
-    ScriptedPrompts prompts;
-    Notices notices{prompts, 200};
+struct ReaderRig : FileRig {
     FileBuffers buffers;
 };
 

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "Fixtures.h"
 #include "TestSupport.h"
+#include "support/FileSizeLimit.h"
 #include "base/FileErrors.h"
 
 using namespace kelvora;
@@ -15,10 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct SaveRig {
-    TempDir dir;
-    ScriptedPrompts prompts;
-    Notices notices{prompts, 200};
+struct SaveRig : FileRig {
     std::vector<Bytes> stored;
     std::vector<Bytes> renamedTo;
     DocContext ctx{notices, "", "", "", "", "", [this](const Bytes& w) { stored.push_back(w); },
@@ -37,21 +33,6 @@ std::string pathField(const Bytes& w)
 {
     return rtrim(bytesAt(w, arrimage::kPath, arrimage::kPathSize));
 }
-
-// Limits the size of files this process may write, so that writing fails (EFBIG) even
-// for a user that permissions do not stop.
-struct FileSizeLimit {
-    rlimit old{};
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit lim = old;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-};
 
 } // namespace
 

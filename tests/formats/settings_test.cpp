@@ -1,36 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 
-#include <sys/resource.h>
-
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "base/Bytes.h"
 #include "base/Notices.h"
 #include "formats/Settings.h"
 
 using namespace kelvora;
+using kelvora::test::FileSizeLimit;
 using kelvora::test::TempDir;
 
 namespace {
 
 constexpr std::size_t rec(int r) { return std::size_t(r - 1) * 250; }
-
-// Limits the size of the files this process may write, so that a write fails (EFBIG) even
-// for a user that permissions do not stop.
-struct FileSizeLimit {
-    rlimit old{};
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit lim = old;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-};
 
 // A settings value with every field away from its default.
 SettingsData everyFieldSet()

@@ -3,24 +3,9 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <random>
 
 
 namespace kelvora::test {
-
-TempDir::TempDir()
-{
-    std::random_device rd;
-    path = std::filesystem::temp_directory_path() / ("kelvora-instrument-" + std::to_string(rd()));
-    std::filesystem::create_directories(path);
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path, ec);
-}
 
 std::string readAll(const std::string& path)
 {

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "midi/backends/AlsaMidiDriver.h"
+#include "support/ByteList.h"
 
 using namespace kelvora;
 
@@ -290,12 +291,7 @@ constexpr unsigned int kHardware = SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT
 
 std::string dump(std::size_t n, int seed)
 {
-    std::string s(n, '\0');
-    s[0] = char(0xF0);
-    for (std::size_t i = 1; i + 1 < n; ++i)
-        s[i] = char((i * 31 + seed) % 128);
-    s[n - 1] = char(0xF7);
-    return s;
+    return test::sysexBytes(n, 31, seed);
 }
 
 snd_seq_event_t announcement(int type, int client, int port)

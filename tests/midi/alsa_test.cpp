@@ -3,18 +3,10 @@
 #include <cerrno>
 
 #include "midi/backends/AlsaMidiDriver.h"
+#include "support/ByteList.h"
 
 using namespace kelvora;
-
-namespace {
-std::string B(std::initializer_list<int> bytes)
-{
-    std::string s;
-    for (int b : bytes)
-        s.push_back(static_cast<char>(b));
-    return s;
-}
-} // namespace
+using kelvora::test::bytes;
 
 TEST(AlsaEncode, ShortMessagesBecomeTypedEvents)
 {
@@ -26,17 +18,17 @@ TEST(AlsaEncode, ShortMessagesBecomeTypedEvents)
         int value;   // velocity or value
     };
     const Case cases[] = {
-        {B({0x93, 60, 100}), SND_SEQ_EVENT_NOTEON, 3, 60, 100},
-        {B({0x80, 60, 0}), SND_SEQ_EVENT_NOTEOFF, 0, 60, 0},
-        {B({0xA1, 61, 5}), SND_SEQ_EVENT_KEYPRESS, 1, 61, 5},
-        {B({0xB2, 0x20, 1}), SND_SEQ_EVENT_CONTROLLER, 2, 0x20, 1},
-        {B({0xCF, 0x40}), SND_SEQ_EVENT_PGMCHANGE, 15, 0, 0x40},
-        {B({0xD0, 0x33}), SND_SEQ_EVENT_CHANPRESS, 0, 0, 0x33},
-        {B({0xE0, 0x00, 0x40}), SND_SEQ_EVENT_PITCHBEND, 0, 0, 0},
-        {B({0xE0, 0x7F, 0x7F}), SND_SEQ_EVENT_PITCHBEND, 0, 0, 8191},
-        {B({0xE0, 0x00, 0x00}), SND_SEQ_EVENT_PITCHBEND, 0, 0, -8192},
-        {B({0xF2, 0x01, 0x02}), SND_SEQ_EVENT_SONGPOS, 0, 0, 257},
-        {B({0xF8}), SND_SEQ_EVENT_CLOCK, 0, 0, 0},
+        {bytes({0x93, 60, 100}), SND_SEQ_EVENT_NOTEON, 3, 60, 100},
+        {bytes({0x80, 60, 0}), SND_SEQ_EVENT_NOTEOFF, 0, 60, 0},
+        {bytes({0xA1, 61, 5}), SND_SEQ_EVENT_KEYPRESS, 1, 61, 5},
+        {bytes({0xB2, 0x20, 1}), SND_SEQ_EVENT_CONTROLLER, 2, 0x20, 1},
+        {bytes({0xCF, 0x40}), SND_SEQ_EVENT_PGMCHANGE, 15, 0, 0x40},
+        {bytes({0xD0, 0x33}), SND_SEQ_EVENT_CHANPRESS, 0, 0, 0x33},
+        {bytes({0xE0, 0x00, 0x40}), SND_SEQ_EVENT_PITCHBEND, 0, 0, 0},
+        {bytes({0xE0, 0x7F, 0x7F}), SND_SEQ_EVENT_PITCHBEND, 0, 0, 8191},
+        {bytes({0xE0, 0x00, 0x00}), SND_SEQ_EVENT_PITCHBEND, 0, 0, -8192},
+        {bytes({0xF2, 0x01, 0x02}), SND_SEQ_EVENT_SONGPOS, 0, 0, 257},
+        {bytes({0xF8}), SND_SEQ_EVENT_CLOCK, 0, 0, 0},
     };
     for (const auto& c : cases) {
         snd_seq_event_t ev;
@@ -65,8 +57,8 @@ TEST(AlsaEncode, ShortMessagesBecomeTypedEvents)
 
 TEST(AlsaEncode, SysExPiecesAreVariableEventsPointingAtTheBytes)
 {
-    const std::string first = B({0xF0, 0x42, 0x30, 0x3C});
-    const std::string cont = B({0x01, 0x02, 0xF7});
+    const std::string first = bytes({0xF0, 0x42, 0x30, 0x3C});
+    const std::string cont = bytes({0x01, 0x02, 0xF7});
     for (const std::string* piece : {&first, &cont}) {
         snd_seq_event_t ev;
         ASSERT_TRUE(encodeAlsaEvent(*piece, ev));
@@ -88,7 +80,7 @@ TEST(AlsaEncode, CancelledSysExEndsWithALoneF7SysExEvent)
     big.front() = char(0xF0);
     big.back() = char(0xF7);
     q.push(big);
-    q.push(B({0xF0, 0x42, 0x30, 0x39, 0x4E, 0x0A, 0xF7}));
+    q.push(bytes({0xF0, 0x42, 0x30, 0x39, 0x4E, 0x0A, 0xF7}));
     std::vector<std::string> events;
     auto emitSome = [&](int n) {
         for (int i = 0; i < n && !q.empty(); ++i) {
@@ -103,7 +95,7 @@ TEST(AlsaEncode, CancelledSysExEndsWithALoneF7SysExEvent)
     q.cancel();
     emitSome(10);
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[2], B({0xF7}));
+    EXPECT_EQ(events[2], bytes({0xF7}));
     for (const std::string& e : events) {
         snd_seq_event_t ev;
         ASSERT_TRUE(encodeAlsaEvent(e, ev));
@@ -116,9 +108,9 @@ TEST(AlsaEncode, RefusesWhatIsNoMessage)
 {
     snd_seq_event_t ev;
     EXPECT_FALSE(encodeAlsaEvent("", ev));
-    EXPECT_FALSE(encodeAlsaEvent(B({0x90, 60}), ev));       // cut short
-    EXPECT_FALSE(encodeAlsaEvent(B({0xC0, 1, 2}), ev));     // too long
-    EXPECT_FALSE(encodeAlsaEvent(B({0xF4}), ev));           // undefined status
+    EXPECT_FALSE(encodeAlsaEvent(bytes({0x90, 60}), ev));       // cut short
+    EXPECT_FALSE(encodeAlsaEvent(bytes({0xC0, 1, 2}), ev));     // too long
+    EXPECT_FALSE(encodeAlsaEvent(bytes({0xF4}), ev));           // undefined status
 }
 
 TEST(AlsaPorts, FilterByDirectionAndType)

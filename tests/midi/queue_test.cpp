@@ -4,6 +4,7 @@
 
 #include "midi/OutgoingQueue.h"
 #include "midi/backends/JackMidiDriver.h"
+#include "support/ByteList.h"
 
 using namespace kelvora;
 
@@ -11,12 +12,7 @@ namespace {
 
 std::string sysex(std::size_t n, int seed = 0)
 {
-    std::string s(n, '\0');
-    s[0] = char(0xF0);
-    for (std::size_t i = 1; i + 1 < n; ++i)
-        s[i] = char((i * 7 + seed) % 128);
-    s[n - 1] = char(0xF7);
-    return s;
+    return test::sysexBytes(n, 7, seed);
 }
 
 struct Emitted {

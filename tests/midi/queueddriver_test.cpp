@@ -10,11 +10,7 @@ namespace {
 
 class ScriptedDriver : public QueuedMidiDriver {
 public:
-    std::vector<std::string> outputNames() override { return {"out"}; }
-    std::vector<std::string> inputNames() override { return {"in"}; }
-    int openOutput(int) override { outOpen_ = true; return MidiOk; }
-    int closeOutput(int) override { outOpen_ = false; return MidiOk; }
-    int openInput(int) override { inOpen_ = true; return MidiOk; }
+    std::vector<std::string> portNames(MidiDirection d) override { return {d == MidiDirection::Output ? "out" : "in"}; }
 
     bool broken = false;
     bool routingExists = false;   // made by the user before
@@ -23,6 +19,9 @@ public:
     int disconnects = 0;
 
 protected:
+    int openOutputPort(int) override { outOpen_ = true; return MidiOk; }
+    int openInputPort(int) override { inOpen_ = true; return MidiOk; }
+    int closeOutputPort(int) override { outOpen_ = false; return MidiOk; }
     bool outputBroken() const override { return broken; }
     int connectThru(bool& ours) override
     {

@@ -5,20 +5,16 @@
 #include "formats/ArrImage.h"
 #include "formats/EditRecord.h"
 #include "formats/NameTables.h"
+#include "support/Tables.h"
 #include "printing/PrintLayout.h"
 #include "formats/PcgImage.h"
 
 using namespace kelvora;
+using kelvora::test::tables;
 namespace ai = kelvora::arrimage;
 namespace pi = kelvora::pcgimage;
 
 namespace {
-
-const NameTables& tables()
-{
-    static const NameTables t = BuildNameTables();
-    return t;
-}
 
 Bytes arrWindow(int kind, const std::string& path = "/home/u/SONG1")
 {

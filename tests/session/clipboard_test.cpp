@@ -11,19 +11,15 @@
 #include "formats/EditRecord.h"
 #include "session/Clipboard.h"
 #include "formats/NameTables.h"
+#include "support/Tables.h"
 #include "formats/PcgImage.h"
 
 using namespace kelvora;
+using kelvora::test::tables;
 namespace ai = kelvora::arrimage;
 namespace pi = kelvora::pcgimage;
 
 namespace {
-
-const NameTables& tables()
-{
-    static const NameTables t = BuildNameTables();
-    return t;
-}
 
 // An arrangement window image of the given kind with 64 empty places.
 Bytes arrWindow(int kind)

@@ -12,22 +12,28 @@ namespace kelvora::test {
 
 class TempDir {
 public:
-    TempDir()
+    TempDir() : TempDir("kelvora_app_") {}
+    // The folder is <temp>/<prefix><pid>_<n>.
+    explicit TempDir(const std::string& prefix)
+        : path(std::filesystem::temp_directory_path()
+               / (prefix + std::to_string(::getpid()) + "_" + std::to_string(counter()++)))
     {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path()
-            / ("kelvora_app_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
     }
     ~TempDir()
     {
         std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(path_, ec);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(path, ec);
     }
-    std::string dir() const { return path_.string(); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path path;
+
+    std::string dir() const { return path.string(); }
+    std::string file(const std::string& name) const { return (path / name).string(); }
 
     void write(const std::string& name, const std::string& bytes) const
     {
@@ -41,7 +47,11 @@ public:
     bool exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 
 private:
-    std::filesystem::path path_;
+    static std::atomic<int>& counter()
+    {
+        static std::atomic<int> n{0};
+        return n;
+    }
 };
 
 } // namespace kelvora::test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Tables.h"
+#include "support/TempDir.h"
 #include "support/Unpack7in8.h"
 
 extern char** environ;
@@ -28,21 +30,17 @@ struct ToolResult {
     std::string out;
     std::string err;
 
-    std::vector<std::string> errLines() const
+    std::vector<std::string> errLines() const { return lines(err); }
+    std::vector<std::string> outLines() const { return lines(out); }
+
+private:
+    static std::vector<std::string> lines(const std::string& text)
     {
-        std::vector<std::string> lines;
-        std::istringstream in(err);
+        std::vector<std::string> all;
+        std::istringstream in(text);
         for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    std::vector<std::string> outLines() const
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
+            all.push_back(line);
+        return all;
     }
 };
 
@@ -119,24 +117,11 @@ inline std::map<std::string, std::string> snapshot(const std::filesystem::path& 
 }
 
 // A fresh folder, removed at the end.
-struct Folder {
-    std::filesystem::path path;
-    Folder()
-    {
-        static std::atomic<int> counter{0};
-        path = std::filesystem::temp_directory_path()
-            / ("kelvora_tooltest_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
+struct Folder : test::TempDir {
+    Folder() : TempDir("kelvora_tooltest_") {}
 };
 
+using kelvora::test::tables;
 using kelvora::test::Unpack7in8;
 
 } // namespace kelvora::tooltest

@@ -19,12 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const NameTables& tables()
-{
-    static const NameTables t = BuildNameTables();
-    return t;
-}
-
 std::string goodDatabase(const std::string& dir)
 {
     std::string image = DBArrNewImage();

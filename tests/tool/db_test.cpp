@@ -10,12 +10,6 @@ using namespace kelvora::tooltest;
 
 namespace {
 
-const NameTables& tables()
-{
-    static const NameTables t = BuildNameTables();
-    return t;
-}
-
 struct DbRig {
     Folder songs;   // the working directory
     Folder home;    // where the database lives

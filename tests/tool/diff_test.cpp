@@ -12,8 +12,7 @@ namespace {
 
 Bytes bankA()
 {
-    static const NameTables t = BuildNameTables();
-    return factory::MakeArrangementFile(t, 0);
+    return factory::MakeArrangementFile(tables(), 0);
 }
 
 } // namespace

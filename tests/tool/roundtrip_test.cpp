@@ -20,12 +20,6 @@ using namespace kelvora::tooltest;
 
 namespace {
 
-const NameTables& tables()
-{
-    static const NameTables t = BuildNameTables();
-    return t;
-}
-
 ToolResult mkfactory(const Folder& f)
 {
     return runTool({"mkfactory", f.path.string()});

@@ -2,28 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "ToolRun.h"
+#include "support/ByteList.h"
 #include "formats/NameTables.h"
 #include "formats/Factory.h"
 #include "midi/SyxFile.h"
 
 using namespace kelvora;
 using namespace kelvora::tooltest;
+using kelvora::test::bytes;
 
 namespace {
-
-const NameTables& tables()
-{
-    static const NameTables t = BuildNameTables();
-    return t;
-}
-
-std::string bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
 
 // Runs syx into a fresh output and returns its messages.
 std::vector<std::string> syxMessages(const Folder& f, std::vector<std::string> what)

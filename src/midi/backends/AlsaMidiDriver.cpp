@@ -168,7 +168,7 @@ bool AlsaMidiDriver::start()
     return true;
 }
 
-std::vector<AlsaMidiDriver::Port> AlsaMidiDriver::listPorts(bool outputs)
+std::vector<AlsaMidiDriver::Port> AlsaMidiDriver::listPorts(MidiDirection direction)
 {
     std::vector<Port> ports;
     if (!start())
@@ -187,7 +187,7 @@ std::vector<AlsaMidiDriver::Port> AlsaMidiDriver::listPorts(bool outputs)
         while (alsa_->snd_seq_query_next_port(seq_, pinfo) >= 0) {
             const unsigned int cap = alsa_->snd_seq_port_info_get_capability(pinfo);
             const unsigned int type = alsa_->snd_seq_port_info_get_type(pinfo);
-            if (outputs ? !isAlsaOutputPort(cap, type) : !isAlsaInputPort(cap, type))
+            if (direction == MidiDirection::Output ? !isAlsaOutputPort(cap, type) : !isAlsaInputPort(cap, type))
                 continue;
             Port p;
             p.addr = *alsa_->snd_seq_port_info_get_addr(pinfo);
@@ -198,25 +198,17 @@ std::vector<AlsaMidiDriver::Port> AlsaMidiDriver::listPorts(bool outputs)
     return ports;
 }
 
-std::vector<std::string> AlsaMidiDriver::outputNames()
+std::vector<std::string> AlsaMidiDriver::portNames(MidiDirection direction)
 {
-    outs_ = listPorts(true);
+    std::vector<Port>& ports = direction == MidiDirection::Output ? outs_ : ins_;
+    ports = listPorts(direction);
     std::vector<std::string> names;
-    for (auto& p : outs_)
+    for (auto& p : ports)
         names.push_back(p.name);
     return names;
 }
 
-std::vector<std::string> AlsaMidiDriver::inputNames()
-{
-    ins_ = listPorts(false);
-    std::vector<std::string> names;
-    for (auto& p : ins_)
-        names.push_back(p.name);
-    return names;
-}
-
-int AlsaMidiDriver::openOutput(int index)
+int AlsaMidiDriver::openOutputPort(int index)
 {
     if (!seq_ || index < 0 || index >= static_cast<int>(outs_.size()))
         return MidiBadDevice;
@@ -244,7 +236,7 @@ int AlsaMidiDriver::openOutput(int index)
     return MidiOk;
 }
 
-int AlsaMidiDriver::closeOutput(int timeoutMs)
+int AlsaMidiDriver::closeOutputPort(int timeoutMs)
 {
     if (!outOpen_)
         return MidiNotOpen;
@@ -264,7 +256,7 @@ int AlsaMidiDriver::closeOutput(int timeoutMs)
     return err == -ENOENT || err == -ENXIO ? MidiOk : alsaResult(err);
 }
 
-int AlsaMidiDriver::openInput(int index)
+int AlsaMidiDriver::openInputPort(int index)
 {
     if (!seq_ || index < 0 || index >= static_cast<int>(ins_.size()))
         return MidiBadDevice;

@@ -83,17 +83,16 @@ public:
 
     bool started() const { return seq_ != nullptr; }
 
-    std::vector<std::string> outputNames() override;
-    std::vector<std::string> inputNames() override;
-    int openOutput(int index) override;
-    int closeOutput(int timeoutMs = -1) override;
-    int openInput(int index) override;
+    std::vector<std::string> portNames(MidiDirection direction) override;
     TransferReport takeTransferReport() override;
     // Reads the announcements the system sent since the last call.
     std::uint64_t portsGeneration() override;
     bool outputAlive() override;
 
 protected:
+    int openOutputPort(int index) override;
+    int openInputPort(int index) override;
+    int closeOutputPort(int timeoutMs) override;
     bool outputBroken() const override { return broken_ || outGone_; }
     int connectThru(bool& ours) override;
     int disconnectThru() override;
@@ -104,7 +103,7 @@ private:
         std::string name;
     };
     bool start();
-    std::vector<Port> listPorts(bool outputs);
+    std::vector<Port> listPorts(MidiDirection direction);
     int emit(std::string_view bytes);
     void readAnnouncements();
 

@@ -167,8 +167,12 @@ std::vector<std::string> JackMidiDriver::listPorts(unsigned long flags)
     return names;
 }
 
-std::vector<std::string> JackMidiDriver::outputNames()
+std::vector<std::string> JackMidiDriver::portNames(MidiDirection direction)
 {
+    if (direction == MidiDirection::Input) {
+        ins_ = listPorts(JackPortIsOutput);
+        return ins_;
+    }
     outs_ = listPorts(JackPortIsInput);   // ports that take MIDI in are our outputs
     outLimits_.clear();
     for (const auto& name : outs_)
@@ -207,13 +211,7 @@ OutputLimit JackMidiDriver::outputLimit(int index)
     return OutputLimit{v.maxMessage, v.alsaPort};
 }
 
-std::vector<std::string> JackMidiDriver::inputNames()
-{
-    ins_ = listPorts(JackPortIsOutput);
-    return ins_;
-}
-
-int JackMidiDriver::openOutput(int index)
+int JackMidiDriver::openOutputPort(int index)
 {
     if (!client_ || shutDown_ || index < 0 || index >= static_cast<int>(outs_.size()))
         return MidiBadDevice;
@@ -256,7 +254,7 @@ bool JackMidiDriver::waitIdle(int timeoutMs)
     return true;
 }
 
-int JackMidiDriver::closeOutput(int timeoutMs)
+int JackMidiDriver::closeOutputPort(int timeoutMs)
 {
     if (!outOpen_)
         return MidiNotOpen;
@@ -274,7 +272,7 @@ int JackMidiDriver::closeOutput(int timeoutMs)
     return r;
 }
 
-int JackMidiDriver::openInput(int index)
+int JackMidiDriver::openInputPort(int index)
 {
     if (!client_ || shutDown_ || index < 0 || index >= static_cast<int>(ins_.size()))
         return MidiBadDevice;

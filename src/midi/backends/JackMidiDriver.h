@@ -76,11 +76,8 @@ public:
     // Full name of the client's own port ("Kelvora:out"); empty before the first open.
     std::string ownPortName() const;
 
-    std::vector<std::string> outputNames() override;
-    std::vector<std::string> inputNames() override;
-    int openOutput(int index) override;
-    int closeOutput(int timeoutMs = -1) override;
-    int openInput(int index) override;
+    // Listing the outputs also judges what each carries whole (outputLimit).
+    std::vector<std::string> portNames(MidiDirection direction) override;
     bool waitIdle(int timeoutMs) override;
     OutputLimit outputLimit(int index) override;
     TransferReport takeTransferReport() override;
@@ -89,6 +86,9 @@ public:
     bool outputAlive() override { return !outOpen_ || (!shutDown_ && !outGone_); }
 
 protected:
+    int openOutputPort(int index) override;
+    int openInputPort(int index) override;
+    int closeOutputPort(int timeoutMs) override;
     bool outputBroken() const override { return shutDown_ || outGone_; }
     std::size_t outputMaxMessage() const override { return openLimit_; }
     int connectThru(bool& ours) override;

@@ -1,6 +1,7 @@
-// The real program on the JACK dummy server with an independent peer: started as the
-// program starts (its devices open once the window is shown), then the peer's port opened
-// through the output device menu.
+// The prelude of the tests of the real program on the JACK dummy server with an
+// independent peer: the peer, the system driver, a data folder, scripted prompts, the
+// application and its main window, started as the program starts; then the peer's port
+// opened through the output device menu.
 #pragma once
 
 #include <QTest>
@@ -21,25 +22,39 @@
 namespace kelvora::e2e {
 
 struct ProgramOnPeer {
-    explicit ProgramOnPeer(const std::string& name)
-        : peer("kelvora_peer_" + name + "_" + std::to_string(getpid())), driver(makeSystemMidiDriver("Kelvora_" + name))
+    // The peer is "kelvora_peer_<name>_<pid>", the program's client "Kelvora_<name>".
+    explicit ProgramOnPeer(const std::string& name) : ProgramOnPeer(name, "Kelvora_" + name) {}
+    ProgramOnPeer(const std::string& name, const std::string& client)
+        : peer("kelvora_peer_" + name + "_" + std::to_string(getpid())), driver(makeSystemMidiDriver(client)),
+          app(prompts, *driver, dir.dir())
     {
     }
 
-    // Starts the program and opens the peer's port; a failure is a fatal test failure.
-    void start()
+    // Starts the program on dir (filled before) and opens its devices at once, the step the
+    // event loop runs right after. A failure is a fatal test failure.
+    void launch()
     {
-        ASSERT_TRUE(peer.ready()) << "the python-rtmidi peer did not start";
-        app = std::make_unique<KelvoraApp>(prompts, *driver, dir.dir());
-        main = Startup(*app);
-        ASSERT_TRUE(main);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return main->DevicesReady(); }, 10000));
-        const auto first = app->midi.MidiOutCaps.begin();
-        const auto last = first + app->midi.outputCount;
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        main->OpenStartupDevices();
+    }
+
+    // Opens the peer's port through the output device menu, among the outputs listed at start.
+    void openPeerPort()
+    {
+        const auto first = app.midi.MidiOutCaps.begin();
+        const auto last = first + app.midi.outputCount;
         const auto port = std::find(first, last, peer.inPort());
         ASSERT_NE(port, last) << "peer port not among the listed outputs";
         main->mnuDevMIDIOut_Click(int(port - first));
-        ASSERT_TRUE(app->midi.MidiOutOpen);
+        ASSERT_TRUE(app.midi.MidiOutOpen);
+    }
+
+    // Starts the program, lets the event loop open its devices, and opens the peer's port.
+    void start()
+    {
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return main->DevicesReady(); }, 10000));
+        openPeerPort();
     }
 
     ~ProgramOnPeer()
@@ -48,12 +63,21 @@ struct ProgramOnPeer {
             main->close();
     }
 
+    // In this order, for `auto& [peer, driver, dir, prompts, app, main] = run;`.
     MidiPeer peer;
     std::unique_ptr<CombinedMidiDriver> driver;
     test::TempDir dir;
     ScriptedPrompts prompts;
-    std::unique_ptr<KelvoraApp> app;
+    KelvoraApp app;
     std::unique_ptr<frmMain> main;
+
+private:
+    void startProgram()
+    {
+        ASSERT_TRUE(peer.ready()) << "the python-rtmidi peer did not start";
+        main = Startup(app);
+        ASSERT_TRUE(main);
+    }
 };
 
 } // namespace kelvora::e2e

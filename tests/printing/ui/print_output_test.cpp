@@ -14,6 +14,7 @@
 #include "shell/ui/ShellFixture.h"
 #include "formats/EditRecord.h"
 #include "formats/NameTables.h"
+#include "support/Tables.h"
 #include "formats/Fixtures.h"
 #include "printing/ui/PrintCommands.h"
 #include "printing/ui/PrintOutput.h"
@@ -24,12 +25,6 @@ namespace ai = kelvora::arrimage;
 namespace pi = kelvora::pcgimage;
 
 namespace {
-
-const NameTables& factoryTables()
-{
-    static const NameTables tables = BuildNameTables();
-    return tables;
-}
 
 void setArrangement(Bytes& w, int k, const std::string& name, int style, int tempo)
 {
@@ -67,14 +62,14 @@ Bytes bankWindow(int kind)
     putBytes(w, 0, Bytes(20, '\0'));
     setByte(w, pi::kKind, uint8_t(kind));
     putBytes(w, pi::kTitle, padded("Program", pi::kTitleSize));
-    putBytes(w, pi::kBankNames, factoryTables().ProgramNameTable[std::size_t(kind - KindPcgA)]);
+    putBytes(w, pi::kBankNames, tables().ProgramNameTable[std::size_t(kind - KindPcgA)]);
     return w;
 }
 
 std::vector<std::string> printed(const TempDir& dir, Printout what, const Bytes& image, const std::string& date = TodayShortDate())
 {
     const std::string pdf = dir.file("out.pdf");
-    EXPECT_EQ(PrintToPdf(pdf, PrintoutLayout(what, image, factoryTables(), date)), 0);
+    EXPECT_EQ(PrintToPdf(pdf, PrintoutLayout(what, image, tables(), date)), 0);
     return pdfLines(pdf);
 }
 
@@ -117,7 +112,7 @@ TEST(PrintOutput, ListLinesStandAtTheirColumns)
     // Slot 12 has no name: its style, tempo and programs are not printed.
     setArrangement(w, 1, "", 3, 90);
     setKeyboardProgram(w, 1, kKbd1, 0, 0);
-    const NameTables& t = factoryTables();
+    const NameTables& t = tables();
     const auto lines = printed(dir, Printout::List, w);
 
     const std::string rocky = numberedLine(lines, "11");
@@ -177,7 +172,7 @@ TEST(PrintOutput, PrinterStateIsRestoredAfterEachPrintout)
 
     for (Printout what : {Printout::List, Printout::Table}) {
         PrinterState during;
-        const PageLayoutFn layout = PrintoutLayout(what, songWindow(), factoryTables(), "1/1/04");
+        const PageLayoutFn layout = PrintoutLayout(what, songWindow(), tables(), "1/1/04");
         ASSERT_EQ(output.print([&](const PrintMetrics& m) {
             during = output.state();
             return layout(m);
@@ -233,7 +228,7 @@ TEST(PrintOutput, MetricsAreTheLineHeightsOfThePrinterFonts)
 TEST(PrintOutput, PdfFailuresLeaveNoFileBehind)
 {
     TempDir dir;
-    const PageLayoutFn layout = PrintoutLayout(Printout::Table, songWindow(), factoryTables(), "");
+    const PageLayoutFn layout = PrintoutLayout(Printout::Table, songWindow(), tables(), "");
     EXPECT_NE(PrintToPdf(dir.file("missing/out.pdf"), layout), 0);
     std::filesystem::create_directory(dir.file("folder.pdf"));
     EXPECT_NE(PrintToPdf(dir.file("folder.pdf"), layout), 0);
@@ -297,7 +292,7 @@ protected:
 TEST_F(PrintCommand, WithoutAPrinterThePrintoutGoesToTheChosenPdfFile)
 {
     prompts.saveNames = {dir.file("bank")};
-    ASSERT_EQ(PrintWindowImage(Printout::Table, bankWindow(KindPcgA + 1), factoryTables(), notices), kPrinted);
+    ASSERT_EQ(PrintWindowImage(Printout::Table, bankWindow(KindPcgA + 1), tables(), notices), kPrinted);
     ASSERT_EQ(prompts.dialogs.size(), 1u);
     EXPECT_EQ(prompts.dialogs[0].title, "Print");
     EXPECT_EQ(prompts.dialogs[0].filter, "PDF (*.pdf)");
@@ -308,12 +303,12 @@ TEST_F(PrintCommand, WithoutAPrinterThePrintoutGoesToTheChosenPdfFile)
 TEST_F(PrintCommand, CancelledOrNotOfferedPrintsNothing)
 {
     prompts.saveNames = {std::nullopt};
-    EXPECT_EQ(PrintWindowImage(Printout::List, songWindow(), factoryTables(), notices), kPrintCancelled);
+    EXPECT_EQ(PrintWindowImage(Printout::List, songWindow(), tables(), notices), kPrintCancelled);
     // The list of a program bank and any printout of the drum window are not offered: no dialog.
-    EXPECT_EQ(PrintWindowImage(Printout::List, bankWindow(KindPcgA), factoryTables(), notices), kPrintCancelled);
+    EXPECT_EQ(PrintWindowImage(Printout::List, bankWindow(KindPcgA), tables(), notices), kPrintCancelled);
     Bytes drum = bankWindow(KindPcgA);
     setByte(drum, 0, uint8_t(KindDrum));
-    EXPECT_EQ(PrintWindowImage(Printout::Table, drum, factoryTables(), notices), kPrintCancelled);
+    EXPECT_EQ(PrintWindowImage(Printout::Table, drum, tables(), notices), kPrintCancelled);
     EXPECT_EQ(prompts.dialogs.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_empty(dir.dir()));
 }
@@ -321,7 +316,7 @@ TEST_F(PrintCommand, CancelledOrNotOfferedPrintsNothing)
 TEST_F(PrintCommand, AnUnwritableFileIsReportedAsAWriteError)
 {
     prompts.saveNames = {dir.file("nofolder/list.pdf")};
-    EXPECT_EQ(PrintWindowImage(Printout::List, songWindow(), factoryTables(), notices), kPrintFailed);
+    EXPECT_EQ(PrintWindowImage(Printout::List, songWindow(), tables(), notices), kPrintFailed);
     ASSERT_TRUE(prompts.last());
     EXPECT_EQ(prompts.last()->title, "Saving list.pdf");
     EXPECT_FALSE(std::filesystem::exists(dir.file("nofolder")));
