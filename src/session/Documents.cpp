@@ -172,17 +172,4 @@ std::string RecentCaption(const RecentList& recent, int i)
     return "&" + std::to_string(i + 1) + "  " + p;
 }
 
-void RebuildRecentMenu(MenuModel& menus, const RecentList& recent)
-{
-    if (!rtrim(recent[0]).empty())
-        menus.setVisible("mnuSep16", true);
-    for (int i = 0; i < int(recent.size()); ++i) {
-        if (rtrim(recent[i]).empty())
-            break;
-        std::string item = "mnuRecentFile_" + std::to_string(i);
-        menus.setVisible(item, true);
-        menus.setCaption(item, RecentCaption(recent, i));
-    }
-}
-
 } // namespace kelvora

@@ -59,7 +59,7 @@ frmArrAB::frmArrAB(MdiHost& main, int bank, int findIndex)
     Form_Load(findIndex);
 }
 
-const char* frmArrAB::menuItem() const { return bank_ == 1 ? "mnuWArrA" : "mnuWArrB"; }
+MenuItem frmArrAB::menuItem() const { return bank_ == 1 ? MenuItem::mnuWArrA : MenuItem::mnuWArrB; }
 
 void frmArrAB::Form_Load(int findIndex)
 {

@@ -26,7 +26,7 @@ protected:
 
 private:
     void Form_Load(int findIndex);
-    const char* menuItem() const;
+    MenuItem menuItem() const;
 
     int bank_;
 };

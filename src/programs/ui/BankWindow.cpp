@@ -9,11 +9,11 @@
 
 namespace kelvora {
 
-std::string ProgramBankMenuItem(int kind)
+MenuItem ProgramBankMenuItem(int kind)
 {
-    static const char* const items[] = {"mnuWProgA", "mnuWProgB", "mnuWProgC", "mnuWProgD",
-                                        "mnuWProgE", "mnuWDrum",  "mnuWPerc"};
-    return kind >= pcgimage::kBankA && kind <= pcgimage::kPerc ? items[kind - pcgimage::kBankA] : "";
+    static constexpr MenuItem items[] = {MenuItem::mnuWProgA, MenuItem::mnuWProgB, MenuItem::mnuWProgC, MenuItem::mnuWProgD,
+                                         MenuItem::mnuWProgE, MenuItem::mnuWDrum,  MenuItem::mnuWPerc};
+    return items[kind - pcgimage::kBankA]; // kind: a program bank
 }
 
 void BankWindow::menusForOpening(MdiHost& host, int kind)

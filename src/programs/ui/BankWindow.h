@@ -10,7 +10,7 @@ namespace kelvora {
 struct ProgramWindowRecord;
 
 // The View menu item of kind 5..11 ("mnuWProgA" .. "mnuWProgE", "mnuWDrum", "mnuWPerc").
-std::string ProgramBankMenuItem(int kind);
+MenuItem ProgramBankMenuItem(int kind);
 
 class BankWindow : public ProgramWindow {
     Q_OBJECT
