@@ -118,7 +118,7 @@ int RecentFileKind(const std::string& path)
 
 std::string OpenDialogFolder(int kind, const SettingsData& data)
 {
-    bool arrangements = kind >= 1 && kind <= 3;
+    const bool arrangements = kind >= KindArrA && kind <= KindArrUser;
     const std::string& first = arrangements ? data.ArrFolder : data.PcgFolder;
     const std::string& second = arrangements ? data.PcgFolder : data.ArrFolder;
     return !first.empty() ? first : second;

@@ -40,7 +40,7 @@ enum { OpenedOk = 0, OpenCancelled = 1, OpenAlreadyOpen = 2, OpenFailed = 3 };
 int OpenFileDialog(frmMain& main, int kind, std::string& path)
 {
     KelvoraApp& app = main.app;
-    const bool arrangements = kind >= 1 && kind <= 3;
+    const bool arrangements = kind >= KindArrA && kind <= KindArrUser;
     const int filterIndex = arrangements ? 1 : kind == kDialogPcg ? 2 : 3;
     const int readOnlyIndex = filterIndex - 1;
 
