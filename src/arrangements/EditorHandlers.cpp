@@ -589,7 +589,7 @@ int ClearProgramHighlight(ArrEditorState& state)
 
 void DisableClipboardMenus(MenuModel& menus)
 {
-    for (const char* item : {"mnuTaglia", "mnuCopia", "mnuIncolla"})
+    for (MenuItem item : {MenuItem::mnuTaglia, MenuItem::mnuCopia, MenuItem::mnuIncolla})
         menus.setEnabled(item, false);
 }
 

@@ -8,7 +8,6 @@
 
 #include "base/Bytes.h"
 #include "base/CatalogueIds.h"
-#include "base/MenuModel.h"
 #include "base/Notices.h"
 #include "base/FileIo.h"
 
@@ -246,7 +245,7 @@ int DBArrCheckFile(DBArrState& state, Notices& notices, bool startingUp)
     return r == DBArrInvalid ? DBArrInvalid : DBArrMissing;
 }
 
-int DBArrAddFile(DBArrState& state, Notices& notices, MenuModel* menus)
+int DBArrAddFile(DBArrState& state, Notices& notices)
 {
     if (!storableName(state.ArrFileName)) {
         state.DBArrCurrentID = 0;
@@ -266,11 +265,6 @@ int DBArrAddFile(DBArrState& state, Notices& notices, MenuModel* menus)
         if (!storeImage(state, image, notices)) {
             state.DBArrCurrentID = 0;
             return DBArrIoError;
-        }
-        // As at start with a database: the Edit menu holds Update i5DBArr from now on.
-        if (menus) {
-            for (const char* item : {"mnuWEditDBArr", "mnuAggArr", "mnuWFindID", "mnuModifica"})
-                menus->setEnabled(item, true);
         }
         state.DBArrCurrentID = id;
         refreshEditor(state);
@@ -380,10 +374,9 @@ int DBArrUpdate(DBArrState& state, Notices& notices)
     return DBArrOk;
 }
 
-bool DBArrToggleAutoUpdate(DBArrState& state, MenuModel& menus)
+bool DBArrToggleAutoUpdate(DBArrState& state)
 {
     state.DBArrAutoUpdate = !state.DBArrAutoUpdate;
-    menus.setChecked("mnuAddi5DBArr", state.DBArrAutoUpdate);
     return state.DBArrAutoUpdate;
 }
 

@@ -11,7 +11,6 @@
 namespace kelvora {
 
 class Notices;
-class MenuModel;
 
 namespace dbarr {
 inline constexpr std::size_t kSize = 27221;
@@ -80,11 +79,11 @@ std::string DBArrWorkingDir(std::string_view image);
 int DBArrCheckFile(DBArrState& state, Notices& notices, bool startingUp);
 
 // Enters ArrFileDir/ArrFileName and sets DBArrCurrentID. Creates the database when it is
-// missing or empty (DBArrCreated; menus, when given, get the database items enabled).
+// missing or empty (DBArrCreated: the shell then enables the database items).
 // Base names longer than 24 characters are never entered (DBArrNotEntered, ID 0): the name
 // field holds 24 characters, and a cut name would not match its file again, or would match
 // another file with the same first 24 characters.
-int DBArrAddFile(DBArrState& state, Notices& notices, MenuModel* menus = nullptr);
+int DBArrAddFile(DBArrState& state, Notices& notices);
 
 // ID of the arrangement file at path (full path without ".arr"), or 0.
 int DBArrFindFileID(DBArrState& state, const std::string& path);
@@ -94,9 +93,9 @@ int DBArrFindFileID(DBArrState& state, const std::string& path);
 // DBArrIoError (notice "Reading Error"); nothing is written unless the result is DBArrOk.
 int DBArrUpdate(DBArrState& state, Notices& notices);
 
-// The menu option "Update Automatically i5DBArr": flips DBArrAutoUpdate and the check mark of
-// mnuAddi5DBArr; returns the new state (the windows then enable or disable their add button).
-bool DBArrToggleAutoUpdate(DBArrState& state, MenuModel& menus);
+// The menu option "Update Automatically i5DBArr": flips DBArrAutoUpdate and returns the new
+// state (the shell marks mnuAddi5DBArr; the windows enable or disable their add button).
+bool DBArrToggleAutoUpdate(DBArrState& state);
 
 // Rows of the database editor's list: "1\ti5ArrA", "2\ti5ArrB", then "ID\tNAME.arr" per entry.
 std::vector<std::string> DBArrListRows(std::string_view image);

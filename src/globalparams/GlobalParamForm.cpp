@@ -106,7 +106,7 @@ void GlobalParamForm::Form_Load()
     loading = false;
     dump();
     if (menus)
-        menus->setEnabled("mnuGlobalParam", false);
+        menus->setEnabled(MenuItem::mnuGlobalParam, false);
 }
 
 void GlobalParamForm::Form_QueryUnload() { AggMatGlobalParam(); }
@@ -114,7 +114,7 @@ void GlobalParamForm::Form_QueryUnload() { AggMatGlobalParam(); }
 void GlobalParamForm::Form_Unload()
 {
     if (menus)
-        menus->setEnabled("mnuGlobalParam", true);
+        menus->setEnabled(MenuItem::mnuGlobalParam, true);
 }
 
 void GlobalParamForm::Combo1_Click(int index, int listIndex)
@@ -204,7 +204,7 @@ void GlobalParamForm::List1_Click(int row)
     AggSSTab();
     dump();
     if (menus)
-        menus->setEnabled("mnuGlobalParam", true);
+        menus->setEnabled(MenuItem::mnuGlobalParam, true);
 }
 
 void GlobalParamForm::CommGlobal() { out.ModeGlobal(); }

@@ -140,13 +140,13 @@ void KeyboardCore::Form_Load()
     CommHoldChordEnabled = CheckClickKey && CheckHoldNote;
     evaluateSplitControls();
     if (menus)
-        menus->setEnabled("mnuTastiera", false);
+        menus->setEnabled(MenuItem::mnuTastiera, false);
 }
 
 void KeyboardCore::Form_Activate()
 {
     if (menus)
-        menus->setEnabled("mnuStampa", false);
+        menus->setEnabled(MenuItem::mnuStampa, false);
 }
 
 void KeyboardCore::Form_QueryUnload()
@@ -159,7 +159,7 @@ void KeyboardCore::Form_QueryUnload()
     settings[kSetOctave] = uint8_t(HScroll1);
     settings[kSetSplit] = uint8_t(VScroll1);
     if (menus)
-        menus->setEnabled("mnuTastiera", true);
+        menus->setEnabled(MenuItem::mnuTastiera, true);
 }
 
 void KeyboardCore::Key_MouseDown(int key)

@@ -48,18 +48,10 @@ void forgetTransfer(MidiState& st, std::size_t pending)
 }
 
 // A device closed while thru was on takes the thru routing with it.
-void dropThru(MidiState& st, MenuModel& menu)
+void dropThru(MidiState& st)
 {
-    menu.setChecked(kMnuMIDIThru, false);
     st.MidiThru = false;
 }
-
-} // namespace
-
-std::string mnuDevMIDIOut(int index) { return "mnuDevMIDIOut_" + std::to_string(index); }
-std::string mnuDevMIDIIn(int index) { return "mnuDevMIDIIn_" + std::to_string(index); }
-
-namespace {
 
 // What tells the output from the input in the routines that open, close and choose a device.
 struct Direction {
@@ -67,7 +59,6 @@ struct Direction {
     int MidiState::*device;       // the chosen index
     bool MidiState::*open;
     bool MidiState::*otherOpen;   // the other direction's device
-    std::string (*item)(int);     // its device menu item
     int (*openPort)(MidiDriver&, int index);
     int (*closePort)(MidiDriver&, int timeoutMs);
     int locOpen;
@@ -75,12 +66,12 @@ struct Direction {
 };
 
 constexpr Direction kOutput{
-    true, &MidiState::MidiOutDevice, &MidiState::MidiOutOpen, &MidiState::MidiInOpen, mnuDevMIDIOut,
+    true, &MidiState::MidiOutDevice, &MidiState::MidiOutOpen, &MidiState::MidiInOpen,
     [](MidiDriver& d, int index) { return d.openOutput(index); },
     [](MidiDriver& d, int timeoutMs) { return d.closeOutput(timeoutMs); },
     kLocOpenOut, kLocCloseOut};
 constexpr Direction kInput{
-    false, &MidiState::MidiInDevice, &MidiState::MidiInOpen, &MidiState::MidiOutOpen, mnuDevMIDIIn,
+    false, &MidiState::MidiInDevice, &MidiState::MidiInOpen, &MidiState::MidiOutOpen,
     [](MidiDriver& d, int index) { return d.openInput(index); },
     [](MidiDriver& d, int) { return d.closeInput(); },
     kLocOpenIn, kLocCloseIn};
@@ -118,51 +109,36 @@ int closeDevice(const Direction& d, MidiState& st, MidiDriver& driver, Notices& 
     return r;
 }
 
-// Device k of the direction's menu clicked: the open device ticked again closes it, another
+// Device k of the direction's menu chosen: the open device chosen again closes it, another
 // one replaces it. Another instrument may be behind another output: what the one before was
 // to hold is forgotten.
-void chooseDevice(const Direction& d, MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, int k)
+void chooseDevice(const Direction& d, MidiState& st, MidiDriver& driver, Notices& notices, int k)
 {
     int& device = st.*d.device;
     if (device == kNoDevice)
         device = k;
-    const bool thruOn = menu.isChecked(kMnuMIDIThru);
-    if (device == k && menu.isChecked(d.item(k))) {
-        menu.setChecked(d.item(k), false);
+    const bool thruOn = st.MidiThru;
+    if (device == k && st.*d.open) {
         closeDevice(d, st, driver, notices, -1);
         if (d.output)
             forgetTransfer(st, 0);
         device = kNoDevice;
         if (thruOn)
-            dropThru(st, menu);
-        menu.setEnabled(kMnuMIDIThru, false);
+            dropThru(st);
         return;
     }
     if (device != k) {
-        if (device >= 0 && device < kMaxDevices)
-            menu.setChecked(d.item(device), false);
         const bool wasOpen = st.*d.open;
         closeDevice(d, st, driver, notices, -1);
         if (wasOpen) {
             if (d.output)
                 forgetTransfer(st, 0);
             if (thruOn)
-                dropThru(st, menu);
+                dropThru(st);
         }
         device = k;
     }
-    if (openDevice(d, st, driver, notices) != MidiOk) {
-        if (!d.output)
-            menu.setEnabled(kMnuMIDIThru, false);
-        return;
-    }
-    menu.setChecked(d.item(k), true);
-    if (st.*d.otherOpen)
-        menu.setEnabled(kMnuMIDIThru, true);
-    else if (d.output) {
-        menu.setChecked(kMnuMIDIThru, false);
-        menu.setEnabled(kMnuMIDIThru, false);
-    }
+    openDevice(d, st, driver, notices);
 }
 
 } // namespace
@@ -308,7 +284,7 @@ namespace {
 
 // The open output's port or server has gone: its transfer ends, the output is closed
 // without waiting and remembered by name.
-void dropLostOutput(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, const MonitorNote& note)
+void dropLostOutput(MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note)
 {
     const int k = st.MidiOutDevice;
     const bool known = k >= 0 && k < kMaxDevices;
@@ -318,11 +294,8 @@ void dropLostOutput(MidiState& st, MidiDriver& driver, Notices& notices, MenuMod
     driver.closeOutput(0);
     st.MidiOutOpen = false;
     st.LostOutputName = known ? st.MidiOutCaps[k] : std::string();
-    if (known)
-        menu.setChecked(mnuDevMIDIOut(k), false);
-    if (menu.isChecked(kMnuMIDIThru))
-        dropThru(st, menu);
-    menu.setEnabled(kMnuMIDIThru, false);
+    if (st.MidiThru)
+        dropThru(st);
     forgetTransfer(st, 0);
     std::string text = fillPlaceholder(notices.text(kTextOutputGone), name);
     if (!report.reason.empty())
@@ -331,7 +304,7 @@ void dropLostOutput(MidiState& st, MidiDriver& driver, Notices& notices, MenuMod
 }
 
 // The port list moved: enumerate again, keep the chosen devices by name, reopen the lost output.
-void followPorts(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, const MonitorNote& note)
+void followPorts(MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note)
 {
     auto nameOf = [](const std::array<std::string, kMaxDevices>& caps, int i) {
         return i >= 0 && i < kMaxDevices ? caps[i] : std::string();
@@ -347,8 +320,8 @@ void followPorts(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel&
             st.MidiInDevice = i;
         } else if (st.MidiInOpen) {
             // The input's port went: the thru routing went with it.
-            if (menu.isChecked(kMnuMIDIThru))
-                dropThru(st, menu);
+            if (st.MidiThru)
+                dropThru(st);
             driver.closeInput();
             st.MidiInOpen = false;
         }
@@ -362,9 +335,6 @@ void followPorts(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel&
                 note(fillPlaceholder(notices.text(kTextOutputBack), name));
         }
     }
-    ResetDeviceMenus(menu);
-    FillDeviceMenus(st, menu, &notices);
-    menu.setEnabled(kMnuMIDIOut, st.outputCount > 0);
 }
 
 } // namespace
@@ -379,86 +349,44 @@ void SettleMidiTransfers(MidiState& st, MidiDriver& driver, Notices& notices, co
         st.ledger.settle(pending);
 }
 
-void PollMidiDevices(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, const MonitorNote& note)
+void PollMidiDevices(MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note)
 {
     if (st.MidiOutOpen && !driver.outputAlive())
-        dropLostOutput(st, driver, notices, menu, note);
+        dropLostOutput(st, driver, notices, note);
     SettleMidiTransfers(st, driver, notices, note);
     if (driver.portsGeneration() != st.PortsGeneration)
-        followPorts(st, driver, notices, menu, note);
+        followPorts(st, driver, notices, note);
 }
 
-void ResetDeviceMenus(MenuModel& menu)
-{
-    for (int i = 0; i < kMaxDevices; ++i) {
-        menu.setVisible(mnuDevMIDIOut(i), i == 0);
-        menu.setVisible(mnuDevMIDIIn(i), i == 0);
-        menu.setChecked(mnuDevMIDIOut(i), false);
-        menu.setChecked(mnuDevMIDIIn(i), false);
-    }
-    menu.setCaption(mnuDevMIDIOut(0), "");
-    menu.setCaption(mnuDevMIDIIn(0), "(empty)");
-}
-
-void FillDeviceMenus(const MidiState& st, MenuModel& menu, const Notices* notices)
-{
-    for (int i = 0; i < std::min(st.outputCount, kMaxOutputs); ++i) {
-        if (!st.DevicePresent[i][2])
-            continue;
-        std::string caption = upToNul(st.MidiOutCaps[i]);
-        if (notices && st.MidiOutLimit[i].maxMessage > 0)
-            caption += notices->text(kTextBridgeMark);
-        menu.setCaption(mnuDevMIDIOut(i), caption);
-        menu.setVisible(mnuDevMIDIOut(i), true);
-    }
-    // Ticked only while open: a device chosen in the previous run that did not open is not.
-    for (int i = 0; i < kMaxDevices; ++i)
-        menu.setChecked(mnuDevMIDIOut(i), st.MidiOutOpen && i == st.MidiOutDevice);
-    for (int i = 0; i < std::min(st.inputCount, kMaxDevices); ++i) {
-        if (!st.DevicePresent[i][1])
-            continue;
-        menu.setCaption(mnuDevMIDIIn(i), upToNul(st.MidiInCaps[i]));
-        menu.setVisible(mnuDevMIDIIn(i), true);
-    }
-    for (int i = 0; i < kMaxDevices; ++i)
-        menu.setChecked(mnuDevMIDIIn(i), st.MidiInOpen && i == st.MidiInDevice);
-    const bool both = st.MidiOutOpen && st.MidiInOpen;
-    menu.setEnabled(kMnuMIDIThru, both);
-    menu.setChecked(kMnuMIDIThru, both && st.MidiThru);
-}
-
-void ChooseMidiOut(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, int k)
+void ChooseMidiOut(MidiState& st, MidiDriver& driver, Notices& notices, int k)
 {
     // The user's choice replaces the wait for a lost output's return.
     st.LostOutputName.clear();
-    chooseDevice(kOutput, st, driver, notices, menu, k);
+    chooseDevice(kOutput, st, driver, notices, k);
 }
 
-void ChooseMidiIn(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, int k)
+void ChooseMidiIn(MidiState& st, MidiDriver& driver, Notices& notices, int k)
 {
-    chooseDevice(kInput, st, driver, notices, menu, k);
+    chooseDevice(kInput, st, driver, notices, k);
 }
 
-void ClickMidiThru(MidiState& st, MidiDriver& driver, MenuModel& menu)
+void ClickMidiThru(MidiState& st, MidiDriver& driver)
 {
     if (!st.MidiInOpen || !st.MidiOutOpen)
         return;
-    if (menu.isChecked(kMnuMIDIThru)) {
-        menu.setChecked(kMnuMIDIThru, false);
+    if (st.MidiThru) {
+        st.MidiThru = false;
         ThruDisconnect(st, driver);
         StopMidiIn(st, driver);
     } else {
-        menu.setChecked(kMnuMIDIThru, true);
         // A routing the system refused is not shown as on.
-        if (ThruConnect(st, driver) == MidiOk)
+        st.MidiThru = ThruConnect(st, driver) == MidiOk;
+        if (st.MidiThru)
             StartMidiIn(st, driver);
-        else
-            menu.setChecked(kMnuMIDIThru, false);
     }
-    st.MidiThru = menu.isChecked(kMnuMIDIThru);
 }
 
-void StartupOpenMidi(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu)
+void StartupOpenMidi(MidiState& st, MidiDriver& driver, Notices& notices)
 {
     notices.StatusText = notices.text(kTextOpeningDevice);
     st.MidiOutOpen = false;
@@ -468,14 +396,11 @@ void StartupOpenMidi(MidiState& st, MidiDriver& driver, Notices& notices, MenuMo
     EnumerateMidiDevices(st, driver);
     if (st.outputCount == 0) {
         notices.ShowNotice(Notice::NoOutput, kNoticeTitle);
-        menu.setEnabled(kMnuMIDIOut, false);
-        menu.setEnabled(kMnuMIDIThru, false);
         return;
     }
     if (st.inputCount == 0) {
         notices.ShowNotice(Notice::NoInput, kNoticeTitle);
         st.MidiInOpen = false;
-        menu.setEnabled(kMnuMIDIThru, false);
         // Without an input there is no thru, but the output the user chose still opens.
         if (st.MidiOutDevice != kNoDevice && outputPresent(st, st.MidiOutDevice))
             OpenMidiOut(st, driver, notices);

@@ -1,5 +1,6 @@
 // The program's one MIDI output and one MIDI input: enumeration, opening and closing,
-// thru, short messages, the device menus and the opening at start and closing at exit.
+// thru, short messages, and the opening at start and closing at exit. The device menus
+// are drawn from MidiState by the shell (session/MenuState.h).
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include "base/CatalogueIds.h"
 #include "base/NoticeIds.h"
 
-#include "base/MenuModel.h"
 #include "base/Notices.h"
 #include "midi/MidiDriver.h"
 #include "midi/MidiState.h"
@@ -38,13 +38,6 @@ inline constexpr int kTextOutputBack = 176;      // "MIDI output device _ reopen
 
 // A line of text for the monitor.
 using MonitorNote = std::function<void(const std::string&)>;
-
-// Menu item names.
-inline constexpr const char* kMnuMIDIOut = "mnuMIDIOut";
-inline constexpr const char* kMnuMIDIIn = "mnuMIDIIn";
-inline constexpr const char* kMnuMIDIThru = "mnuMIDIThru";
-std::string mnuDevMIDIOut(int index);   // "mnuDevMIDIOut_3"
-std::string mnuDevMIDIIn(int index);
 
 // " (Cod Err: 602)": location and result joined, the result padded to two digits.
 std::string DeviceErrorSuffix(int location, int result);
@@ -89,28 +82,22 @@ CancelReport CancelMidiTransfer(MidiState& st, MidiDriver& driver);
 void SettleMidiTransfers(MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note = {});
 // The running program's look at the driver: the end of a transfer (CheckMidiStream), the
 // commits whose bytes have left, an open output whose port or server has gone (transfer
-// ended, notice, item unticked), and a changed port list (menus refilled, the open devices
+// ended, notice, thru dropped), and a changed port list (enumerated again, the open devices
 // followed by name, the lost output reopened when a port of its name is back).
-void PollMidiDevices(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu,
-                     const MonitorNote& note = {});
+void PollMidiDevices(MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note = {});
 
-// Device menus: captions, visibility and checks of mnuDevMIDIOut_0..7 / mnuDevMIDIIn_0..7,
-// and the thru item (checked as MidiThru, enabled while both devices are open). An item is
-// checked only while its device is open; with notices, outputs that carry only short
-// messages whole are marked.
-void FillDeviceMenus(const MidiState& st, MenuModel& menu, const Notices* notices = nullptr);
-// The initial state of the items before the menus are filled.
-void ResetDeviceMenus(MenuModel& menu);
-// mnuDevMIDIOut_k / mnuDevMIDIIn_k clicked.
-void ChooseMidiOut(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, int k);
-void ChooseMidiIn(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, int k);
-// mnuMIDIThru clicked.
-void ClickMidiThru(MidiState& st, MidiDriver& driver, MenuModel& menu);
+// Output or input device k chosen: the open device chosen again closes it, another one
+// replaces it (a device closed while thru was on drops thru).
+void ChooseMidiOut(MidiState& st, MidiDriver& driver, Notices& notices, int k);
+void ChooseMidiIn(MidiState& st, MidiDriver& driver, Notices& notices, int k);
+// Thru toggled: connects or disconnects the routing while both devices are open; a routing
+// the system refused stays off.
+void ClickMidiThru(MidiState& st, MidiDriver& driver);
 
 // Start-up: enumerates the devices and reopens those of the previous run (output, input,
-// thru). Disables the device menus when there is no output (notice 22) and the thru item
-// when there is no input (notice 33; the output is reopened all the same).
-void StartupOpenMidi(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu);
+// thru). Without an output, notice 22; without an input, notice 33 (the output is reopened
+// all the same) and no thru.
+void StartupOpenMidi(MidiState& st, MidiDriver& driver, Notices& notices);
 // Exit: closes the output (its queue finishes first, up to timeoutMs), then the input,
 // then drops the thru routing.
 void ExitCloseMidi(MidiState& st, MidiDriver& driver, Notices& notices, int timeoutMs = -1);

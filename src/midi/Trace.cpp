@@ -41,9 +41,9 @@ void AppendTrace(std::string& log, const std::string& text, std::size_t maxText)
     log.erase(0, start);
 }
 
-void TraceMessage(MonitorState& monitor, const MenuModel& menu, std::string_view message)
+void TraceMessage(MonitorState& monitor, bool windowOpen, std::string_view message)
 {
-    if (!monitor.MonitorActive || menu.isEnabled(kMnuMsgEx))
+    if (!monitor.MonitorActive || !windowOpen)
         return;
     if (message.empty())
         monitor.Text1.clear();
@@ -53,9 +53,9 @@ void TraceMessage(MonitorState& monitor, const MenuModel& menu, std::string_view
         monitor.changed(monitor.Text1);
 }
 
-void TraceNote(MonitorState& monitor, const MenuModel& menu, std::string_view line)
+void TraceNote(MonitorState& monitor, bool windowOpen, std::string_view line)
 {
-    if (!monitor.MonitorActive || menu.isEnabled(kMnuMsgEx))
+    if (!monitor.MonitorActive || !windowOpen)
         return;
     AppendTrace(monitor.Text1, std::string(line) + kBreaks);
     if (monitor.changed)

@@ -7,16 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "base/MenuModel.h"
-
 namespace kelvora {
 
 // Bytes of one message shown in full (three characters each in a 65000-character line).
 inline constexpr std::size_t kTraceMaxBytes = 21666;
 // Characters of accumulated text kept; older messages are dropped whole.
 inline constexpr std::size_t kTraceMaxText = 260000;
-
-inline constexpr const char* kMnuMsgEx = "mnuMsgEx";
 
 // "F0 42 30 F7 " followed by CR LF CR LF. A message longer than kTraceMaxBytes shows its
 // first kTraceMaxBytes bytes, then a line "... (N bytes)" with its whole length N.
@@ -30,11 +26,11 @@ struct MonitorState {
 };
 
 // Appends the trace of message to Text1, or clears Text1 for an empty message; nothing
-// happens unless MonitorActive is set and mnuMsgEx is disabled (the window is open).
-void TraceMessage(MonitorState& monitor, const MenuModel& menu, std::string_view message);
+// happens unless MonitorActive is set and the monitor window is open (windowOpen).
+void TraceMessage(MonitorState& monitor, bool windowOpen, std::string_view message);
 
 // Appends a line of text (not bytes) to Text1, under the same conditions as TraceMessage.
-void TraceNote(MonitorState& monitor, const MenuModel& menu, std::string_view line);
+void TraceNote(MonitorState& monitor, bool windowOpen, std::string_view line);
 
 // Appends text to log, then drops whole messages from the front so that at most maxText
 // characters remain (the newest message is always kept).

@@ -118,7 +118,7 @@ int RecentFileKind(const std::string& path)
 
 std::string OpenDialogFolder(int kind, const SettingsData& data)
 {
-    bool arrangements = kind >= 1 && kind <= 3;
+    const bool arrangements = kind >= KindArrA && kind <= KindArrUser;
     const std::string& first = arrangements ? data.ArrFolder : data.PcgFolder;
     const std::string& second = arrangements ? data.PcgFolder : data.ArrFolder;
     return !first.empty() ? first : second;
@@ -170,19 +170,6 @@ std::string RecentCaption(const RecentList& recent, int i)
         }
     }
     return "&" + std::to_string(i + 1) + "  " + p;
-}
-
-void RebuildRecentMenu(MenuModel& menus, const RecentList& recent)
-{
-    if (!rtrim(recent[0]).empty())
-        menus.setVisible("mnuSep16", true);
-    for (int i = 0; i < int(recent.size()); ++i) {
-        if (rtrim(recent[i]).empty())
-            break;
-        std::string item = "mnuRecentFile_" + std::to_string(i);
-        menus.setVisible(item, true);
-        menus.setCaption(item, RecentCaption(recent, i));
-    }
 }
 
 } // namespace kelvora

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/FileIo.h"
-#include "base/MenuModel.h"
 
 namespace kelvora {
 
@@ -42,8 +41,5 @@ int AddRecentFile(RecentList& recent, const std::string& path);
 
 // Menu caption of entry i: "&" + (i + 1) + two spaces + the path, long paths shortened.
 std::string RecentCaption(const RecentList& recent, int i);
-
-// Shows mnuSep16 and mnuRecentFile_0.. up to the first empty entry with their captions.
-void RebuildRecentMenu(MenuModel& menus, const RecentList& recent);
 
 } // namespace kelvora

@@ -36,9 +36,9 @@ bool canPaste(int clipKind, int kind)
     return true;
 }
 
-void setAll(MenuModel& menus, std::initializer_list<const char*> items, bool on)
+void setAll(MenuModel& menus, std::initializer_list<MenuItem> items, bool on)
 {
-    for (const char* item : items)
+    for (MenuItem item : items)
         menus.setEnabled(item, on);
 }
 
@@ -47,52 +47,52 @@ void setAll(MenuModel& menus, std::initializer_list<const char*> items, bool on)
 void MenusAfterClose(const Registry& reg, MenuModel& menus)
 {
     if (reg.total() == 0) {
-        menus.setEnabled("mnuWindow", false);
-        if (!menus.isEnabled("mnuAggArr"))
-            menus.setEnabled("mnuModifica", false);
-        setAll(menus, {"mnuTaglia", "mnuCopia", "mnuIncolla", "mnuChiudi", "mnuSalva", "mnuSalvaAs"}, false);
+        menus.setEnabled(MenuItem::mnuWindow, false);
+        if (!menus.isEnabled(MenuItem::mnuAggArr))
+            menus.setEnabled(MenuItem::mnuModifica, false);
+        setAll(menus, {MenuItem::mnuTaglia, MenuItem::mnuCopia, MenuItem::mnuIncolla, MenuItem::mnuChiudi, MenuItem::mnuSalva, MenuItem::mnuSalvaAs}, false);
     } else {
-        setAll(menus, {"mnuWindow", "mnuChiudi"}, true);
+        setAll(menus, {MenuItem::mnuWindow, MenuItem::mnuChiudi}, true);
     }
     if (reg.ArrWindowCount == 0 && reg.PcgWindowCount == 0)
-        menus.setEnabled("mnuStampa", false);
+        menus.setEnabled(MenuItem::mnuStampa, false);
 }
 
 ActivateResult MenusOnActivate(const Registry& reg, MenuModel& menus, const ActiveWindowInfo& active)
 {
     ActivateResult result;
-    if (!menus.isEnabled("mnuAggArr"))
-        menus.setEnabled("mnuModifica", false);
-    setAll(menus, {"mnuIncolla", "mnuCopia", "mnuTaglia"}, false);
+    if (!menus.isEnabled(MenuItem::mnuAggArr))
+        menus.setEnabled(MenuItem::mnuModifica, false);
+    setAll(menus, {MenuItem::mnuIncolla, MenuItem::mnuCopia, MenuItem::mnuTaglia}, false);
     if (reg.total() == 0) {
-        setAll(menus, {"mnuWindow", "mnuChiudi", "mnuStampa"}, false);
+        setAll(menus, {MenuItem::mnuWindow, MenuItem::mnuChiudi, MenuItem::mnuStampa}, false);
         return result;
     }
-    menus.setEnabled("mnuWindow", true);
+    menus.setEnabled(MenuItem::mnuWindow, true);
     int kind = byteAt(active.image, kImageKind);
     if (kind == KindEditArr) {
-        setAll(menus, {"mnuSalva", "mnuSalvaAs"}, false);
+        setAll(menus, {MenuItem::mnuSalva, MenuItem::mnuSalvaAs}, false);
         return result;
     }
     if (kind == KindFindID || kind == KindEditDBArr || kind == KindGlobalParam || kind == KindKeyboard
         || kind == KindSearchArr) {
-        menus.setEnabled("mnuChiudi", true);
-        setAll(menus, {"mnuSalva", "mnuSalvaAs", "mnuStampa"}, false);
+        menus.setEnabled(MenuItem::mnuChiudi, true);
+        setAll(menus, {MenuItem::mnuSalva, MenuItem::mnuSalvaAs, MenuItem::mnuStampa}, false);
         return result;
     }
-    setAll(menus, {"mnuChiudi", "mnuSalva", "mnuSalvaAs", "mnuStampa"}, true);
+    setAll(menus, {MenuItem::mnuChiudi, MenuItem::mnuSalva, MenuItem::mnuSalvaAs, MenuItem::mnuStampa}, true);
     if (!active.listSelected)
         return result;
     if (rtrim(active.selectedText).size() > 2) {
-        setAll(menus, {"mnuModifica", "mnuCopia"}, true);
+        setAll(menus, {MenuItem::mnuModifica, MenuItem::mnuCopia}, true);
         bool cut = !isFactoryBank(kind) && byteAt(active.image, kImageReadOnly) != 1;
-        menus.setEnabled("mnuTaglia", cut);
+        menus.setEnabled(MenuItem::mnuTaglia, cut);
         if (kind == KindArrA || kind == KindArrB || kind == KindArrUser)
             result.enableCommEdit = true;
         return result;
     }
     if (active.clipKind && canPaste(*active.clipKind, kind))
-        setAll(menus, {"mnuModifica", "mnuIncolla"}, true);
+        setAll(menus, {MenuItem::mnuModifica, MenuItem::mnuIncolla}, true);
     return result;
 }
 
@@ -137,67 +137,40 @@ std::string MakeWindowCaption(const std::string& image, const Notices& notices)
     return MakeWindowCaption(image, notices.LangOffset);
 }
 
-bool ToggleOption(MenuModel& menus, SettingsData& data, const std::string& item)
+bool ToggleOption(SettingsData& data, MenuItem item)
 {
     struct Simple {
-        const char* item;
+        MenuItem item;
         bool SettingsData::*flag;
     };
     static const Simple simple[] = {
-        {"mnuCaricaStiliArr", &SettingsData::LoadStylesArr},
-        {"mnuCaricaStiliNuovoArr", &SettingsData::LoadStylesNewArr},
-        {"mnuChangeProgram", &SettingsData::ChangeProgram},
-        {"mnuRdOnly", &SettingsData::ReadOnly},
-        {"mnuCaricaArr", &SettingsData::LoadArr},
-        {"mnuVisBarraStato", &SettingsData::StatusBarShown},
-        {"mnuAddi5DBArr", &SettingsData::DBArrAutoUpdate},
+        {MenuItem::mnuCaricaStiliArr, &SettingsData::LoadStylesArr},
+        {MenuItem::mnuCaricaStiliNuovoArr, &SettingsData::LoadStylesNewArr},
+        {MenuItem::mnuChangeProgram, &SettingsData::ChangeProgram},
+        {MenuItem::mnuRdOnly, &SettingsData::ReadOnly},
+        {MenuItem::mnuCaricaArr, &SettingsData::LoadArr},
+        {MenuItem::mnuVisBarraStato, &SettingsData::StatusBarShown},
+        {MenuItem::mnuAddi5DBArr, &SettingsData::DBArrAutoUpdate},
     };
     for (const Simple& s : simple) {
         if (item == s.item) {
-            bool on = !menus.isChecked(item);
-            menus.setChecked(item, on);
-            data.*s.flag = on;
+            data.*s.flag = !(data.*s.flag);
             return true;
         }
     }
-    if (item == "mnuCaricaPrograms") {
-        if (menus.isChecked("mnuCaricaPrograms")) {
-            menus.setChecked("mnuCaricaPrograms", false);
-            data.LoadPrograms = false;
-        } else {
-            menus.setChecked("mnuCaricaPrograms", true);
-            data.LoadPrograms = true;
-            menus.setChecked("mnuVisualizzaPrograms", true);
+    if (item == MenuItem::mnuCaricaPrograms) {
+        data.LoadPrograms = !data.LoadPrograms;
+        if (data.LoadPrograms)
             data.ShowPrograms = true;
-        }
         return true;
     }
-    if (item == "mnuVisualizzaPrograms") {
-        if (menus.isChecked("mnuVisualizzaPrograms")) {
-            if (menus.isChecked("mnuCaricaPrograms"))
-                return true; // programs cannot be loaded without being shown
-            menus.setChecked("mnuVisualizzaPrograms", false);
-            data.ShowPrograms = false;
-        } else {
-            menus.setChecked("mnuVisualizzaPrograms", true);
-            data.ShowPrograms = true;
-        }
+    if (item == MenuItem::mnuVisualizzaPrograms) {
+        // Programs cannot be loaded without being shown.
+        if (!data.ShowPrograms || !data.LoadPrograms)
+            data.ShowPrograms = !data.ShowPrograms;
         return true;
     }
     return false;
-}
-
-void ApplyOptionChecks(MenuModel& menus, const SettingsData& data)
-{
-    menus.setChecked("mnuCaricaStiliArr", data.LoadStylesArr);
-    menus.setChecked("mnuCaricaStiliNuovoArr", data.LoadStylesNewArr);
-    menus.setChecked("mnuChangeProgram", data.ChangeProgram);
-    menus.setChecked("mnuRdOnly", data.ReadOnly);
-    menus.setChecked("mnuCaricaArr", data.LoadArr);
-    menus.setChecked("mnuVisBarraStato", data.StatusBarShown);
-    menus.setChecked("mnuAddi5DBArr", data.DBArrAutoUpdate);
-    menus.setChecked("mnuCaricaPrograms", data.LoadPrograms);
-    menus.setChecked("mnuVisualizzaPrograms", data.ShowPrograms);
 }
 
 std::vector<int> ScheduleRestore(Registry& reg, const SettingsData& data)

@@ -50,12 +50,9 @@ ActivateResult MenusOnActivate(const Registry& reg, MenuModel& menus, const Acti
 std::string MakeWindowCaption(const std::string& image, int langOffset);
 std::string MakeWindowCaption(const std::string& image, const Notices& notices);
 
-// Option items of the Preferences menu: toggles the item and the option of data.
-// Returns false when item is not an option item.
-bool ToggleOption(MenuModel& menus, SettingsData& data, const std::string& item);
-
-// Sets the option check marks from data (main window load).
-void ApplyOptionChecks(MenuModel& menus, const SettingsData& data);
+// Option items of the Preferences menu: toggles the option of data (the marks follow it,
+// see ComputeMenus). Returns false when item is not an option item.
+bool ToggleOption(SettingsData& data, MenuItem item);
 
 // Restore at start. Returns the TimerAuto elements to enable (14 find window, 1, 2 the
 // factory banks, 5..11 the program windows) and sets RestoreCount/RestoreDone.

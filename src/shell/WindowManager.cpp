@@ -121,11 +121,11 @@ bool WindowManager::openArrFileInSlot(int slot, const std::string& path, bool re
     if (app.settings.DBArrAutoUpdate) {
         app.db.ArrFileDir = DirOf(base);
         app.db.ArrFileName = NameOf(base);
-        DBArrAddFile(app.db, app.notices, &main_);
+        if (DBArrAddFile(app.db, app.notices) == DBArrCreated) main_.MenusAfterDatabaseCreated();
     }
     if (addRecent) {
         AddRecentFile(app.settings.RecentFiles, base + arrfile::kExtension);
-        RebuildRecentMenu(main_, app.settings.RecentFiles);
+        main_.updateMenus();
     }
     return true;
 }
@@ -230,7 +230,7 @@ void WindowManager::restoreArrSlot(int slot)
     record = stored;
     record.Open = stored.Open;
     app.registry.ArrSlotUsed[std::size_t(target - 1)] = true;
-    for (const char* item : {"mnuWindow", "mnuChiudi", "mnuSalva", "mnuSalvaAs"})
+    for (MenuItem item : {MenuItem::mnuWindow, MenuItem::mnuChiudi, MenuItem::mnuSalva, MenuItem::mnuSalvaAs})
         main_.setEnabled(item, true);
     ArrUOpen how;
     how.slot = target;

@@ -97,7 +97,7 @@ void frmHelp::activate()
     MdiHost& main = host();
     main.setEnabled("mnuWindow", true);
     main.setEnabled("mnuChiudi", true);
-    for (const char* item : {"mnuSalva", "mnuSalvaAs", "mnuStampa"})
+    for (MenuItem item : {MenuItem::mnuSalva, MenuItem::mnuSalvaAs, MenuItem::mnuStampa})
         main.setEnabled(item, false);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "shell/DeviceMenus.h"
 #include "shell/WindowManager.h"
 #include "shell/WindowTypes.h"
 
@@ -25,6 +26,7 @@
 #include "base/Version.h"
 #include "base/Bytes.h"
 #include "session/Documents.h"
+#include "session/MenuState.h"
 #include "session/Registry.h"
 #include "session/App.h"
 #include "uikit/DeferredRun.h"
@@ -40,95 +42,125 @@ namespace kelvora {
 
 namespace {
 
-// One menu item: objectName, parent menu ("" = menu bar), catalogue id or fixed caption.
-struct MenuDef {
-    const char* name;
-    const char* parent;
-    int id;              // Italian catalogue id, 0 when the caption is fixed
-    const char* fixed;   // fixed caption
+// The menu layout, in order: item, parent menu (mnuNone = the menu bar), Italian catalogue
+// id (0 when the caption is fixed), fixed caption, shortcut, and what the row is.
+enum class Row { Submenu, Action, Checkable, Separator };
+constexpr MenuItem mnuNone = MenuItem(kMenuItemCount);
+
+struct MenuRow {
+    MenuItem item;
+    MenuItem parent;
+    int id;
+    const char* fixed;
     const char* shortcut;
-    bool submenu;
-    bool checkable;
+    Row row;
 };
 
-constexpr MenuDef kMenus[] = {
-    {"mnuFile", "", 2, nullptr, nullptr, true, false},
-    {"mnuNewArr", "mnuFile", 86, nullptr, "Ctrl+N", false, false},
-    {"mnuNewPcg", "mnuFile", 87, nullptr, nullptr, false, false},
-    {"mnuOpenArrU", "mnuFile", 6, nullptr, "Ctrl+O", false, false},
-    {"mnuOpenPcgU", "mnuFile", 85, nullptr, nullptr, false, false},
-    {"mnuChiudi", "mnuFile", 8, nullptr, nullptr, false, false},
-    {"mnuSalva", "mnuFile", 54, nullptr, nullptr, false, false},
-    {"mnuSalvaAs", "mnuFile", 75, nullptr, nullptr, false, false},
-    {"mnuExportSyx", "mnuFile", 160, nullptr, nullptr, false, false},
-    {"mnuImportSyx", "mnuFile", 161, nullptr, nullptr, false, false},
-    {"mnuStampa", "mnuFile", 122, nullptr, nullptr, true, false},
-    {"mnuStampaLista", "mnuStampa", 126, nullptr, nullptr, false, false},
-    {"mnuStampaTabella", "mnuStampa", 127, nullptr, nullptr, false, false},
-    {"mnuExit", "mnuFile", 7, nullptr, "Ctrl+X", false, false},
-    {"mnuModifica", "", 71, nullptr, nullptr, true, false},
-    {"mnuTaglia", "mnuModifica", 73, nullptr, "Ctrl+Z", false, false},
-    {"mnuCopia", "mnuModifica", 72, nullptr, "Ctrl+C", false, false},
-    {"mnuIncolla", "mnuModifica", 74, nullptr, "Ctrl+V", false, false},
-    {"mnuCompare", "mnuModifica", 162, nullptr, nullptr, false, false},
-    {"mnuWFindID", "mnuModifica", 38, nullptr, nullptr, false, false},
-    {"mnuAggArr", "mnuModifica", 39, nullptr, nullptr, false, false},
-    {"mnuView", "", 3, nullptr, nullptr, true, false},
-    {"mnuWArrA", "mnuView", 0, "Arrangement &A", "Ctrl+A", false, false},
-    {"mnuWArrB", "mnuView", 0, "Arrangement &B", "Ctrl+B", false, false},
-    {"mnuWProgA", "mnuView", 0, "&Program A", nullptr, false, false},
-    {"mnuWProgB", "mnuView", 0, "P&rogram B", nullptr, false, false},
-    {"mnuWProgC", "mnuView", 0, "Program &C", nullptr, false, false},
-    {"mnuWProgD", "mnuView", 0, "Program &D", nullptr, false, false},
-    {"mnuWProgE", "mnuView", 0, "Program &E", nullptr, false, false},
-    {"mnuWDrum", "mnuView", 0, "Drum", nullptr, false, false},
-    {"mnuWPerc", "mnuView", 0, "Percussion", nullptr, false, false},
-    {"mnuGlobalParam", "mnuView", 0, "Global Parameters", nullptr, false, false},
-    {"mnuMsgEx", "mnuView", 108, nullptr, nullptr, false, false},
-    {"mnuWEditDBArr", "mnuView", 0, "i5DBArr", nullptr, false, false},
-    {"mnuTastiera", "mnuView", 106, nullptr, nullptr, false, false},
-    {"mnuWSearchArr", "mnuView", 191, nullptr, "Ctrl+F", false, false},
-    {"mnuPreferenze", "", 62, nullptr, nullptr, true, false},
-    {"mnuLingua", "mnuPreferenze", 63, nullptr, nullptr, true, false},
-    {"mnuItaliano", "mnuLingua", 64, nullptr, nullptr, false, true},
-    {"mnuInglese", "mnuLingua", 65, nullptr, nullptr, false, true},
-    {"mnuMIDIOut", "mnuPreferenze", 121, nullptr, nullptr, true, false},
-    {"mnuMIDIIn", "mnuPreferenze", 128, nullptr, nullptr, true, false},
-    {"mnuMIDIThru", "mnuPreferenze", 0, "MIDI Thru", nullptr, false, true},
-    {"mnuCaricaArr", "mnuPreferenze", 102, nullptr, nullptr, false, true},
-    {"mnuCaricaStiliArr", "mnuPreferenze", 68, nullptr, nullptr, false, true},
-    {"mnuCaricaStiliNuovoArr", "mnuPreferenze", 107, nullptr, nullptr, false, true},
-    {"mnuVisualizzaPrograms", "mnuPreferenze", 69, nullptr, nullptr, false, true},
-    {"mnuCaricaPrograms", "mnuPreferenze", 70, nullptr, nullptr, false, true},
-    {"mnuChangeProgram", "mnuPreferenze", 0, "Change Program", nullptr, false, true},
-    {"mnuRdOnly", "mnuPreferenze", 90, nullptr, nullptr, false, true},
-    {"mnuVisBarraStato", "mnuPreferenze", 103, nullptr, nullptr, false, true},
-    {"mnuAddi5DBArr", "mnuPreferenze", 95, nullptr, nullptr, false, true},
-    {"mnuWindow", "", 4, nullptr, nullptr, true, false},
-    {"mnuWCascade", "mnuWindow", 9, nullptr, nullptr, false, false},
-    {"mnuHelp", "", 0, "&?", nullptr, true, false},
-    {"mnuGuida", "mnuHelp", 47, nullptr, nullptr, false, false},
-    {"mnuInfo", "mnuHelp", 30, nullptr, nullptr, false, false},
+#define M(x) MenuItem::x
+constexpr MenuRow kMenus[] = {
+    {M(mnuFile), mnuNone, 2, nullptr, nullptr, Row::Submenu},
+    {M(mnuNewArr), M(mnuFile), 86, nullptr, "Ctrl+N", Row::Action},
+    {M(mnuNewPcg), M(mnuFile), 87, nullptr, nullptr, Row::Action},
+    {M(mnuOpenArrU), M(mnuFile), 6, nullptr, "Ctrl+O", Row::Action},
+    {M(mnuOpenPcgU), M(mnuFile), 85, nullptr, nullptr, Row::Action},
+    {M(mnuChiudi), M(mnuFile), 8, nullptr, nullptr, Row::Action},
+    {M(mnuSalva), M(mnuFile), 54, nullptr, nullptr, Row::Action},
+    {M(mnuSalvaAs), M(mnuFile), 75, nullptr, nullptr, Row::Action},
+    {M(mnuExportSyx), M(mnuFile), 160, nullptr, nullptr, Row::Action},
+    {M(mnuImportSyx), M(mnuFile), 161, nullptr, nullptr, Row::Action},
+    {M(mnuStampa), M(mnuFile), 122, nullptr, nullptr, Row::Submenu},
+    {M(mnuStampaLista), M(mnuStampa), 126, nullptr, nullptr, Row::Action},
+    {M(mnuStampaTabella), M(mnuStampa), 127, nullptr, nullptr, Row::Action},
+    {M(mnuExit), M(mnuFile), 7, nullptr, "Ctrl+X", Row::Action},
+    // The recent files follow Exit, under their separator.
+    {M(mnuSep16), M(mnuFile), 0, nullptr, nullptr, Row::Separator},
+    {M(mnuRecentFile_0), M(mnuFile), 0, nullptr, nullptr, Row::Action},
+    {M(mnuRecentFile_1), M(mnuFile), 0, nullptr, nullptr, Row::Action},
+    {M(mnuRecentFile_2), M(mnuFile), 0, nullptr, nullptr, Row::Action},
+    {M(mnuRecentFile_3), M(mnuFile), 0, nullptr, nullptr, Row::Action},
+    {M(mnuRecentFile_4), M(mnuFile), 0, nullptr, nullptr, Row::Action},
+    {M(mnuRecentFile_5), M(mnuFile), 0, nullptr, nullptr, Row::Action},
+    {M(mnuRecentFile_6), M(mnuFile), 0, nullptr, nullptr, Row::Action},
+    {M(mnuRecentFile_7), M(mnuFile), 0, nullptr, nullptr, Row::Action},
+    {M(mnuModifica), mnuNone, 71, nullptr, nullptr, Row::Submenu},
+    {M(mnuTaglia), M(mnuModifica), 73, nullptr, "Ctrl+Z", Row::Action},
+    {M(mnuCopia), M(mnuModifica), 72, nullptr, "Ctrl+C", Row::Action},
+    {M(mnuIncolla), M(mnuModifica), 74, nullptr, "Ctrl+V", Row::Action},
+    {M(mnuCompare), M(mnuModifica), 162, nullptr, nullptr, Row::Action},
+    {M(mnuWFindID), M(mnuModifica), 38, nullptr, nullptr, Row::Action},
+    {M(mnuAggArr), M(mnuModifica), 39, nullptr, nullptr, Row::Action},
+    {M(mnuView), mnuNone, 3, nullptr, nullptr, Row::Submenu},
+    {M(mnuWArrA), M(mnuView), 0, "Arrangement &A", "Ctrl+A", Row::Action},
+    {M(mnuWArrB), M(mnuView), 0, "Arrangement &B", "Ctrl+B", Row::Action},
+    {M(mnuWProgA), M(mnuView), 0, "&Program A", nullptr, Row::Action},
+    {M(mnuWProgB), M(mnuView), 0, "P&rogram B", nullptr, Row::Action},
+    {M(mnuWProgC), M(mnuView), 0, "Program &C", nullptr, Row::Action},
+    {M(mnuWProgD), M(mnuView), 0, "Program &D", nullptr, Row::Action},
+    {M(mnuWProgE), M(mnuView), 0, "Program &E", nullptr, Row::Action},
+    {M(mnuWDrum), M(mnuView), 0, "Drum", nullptr, Row::Action},
+    {M(mnuWPerc), M(mnuView), 0, "Percussion", nullptr, Row::Action},
+    {M(mnuGlobalParam), M(mnuView), 0, "Global Parameters", nullptr, Row::Action},
+    {M(mnuMsgEx), M(mnuView), 108, nullptr, nullptr, Row::Action},
+    {M(mnuWEditDBArr), M(mnuView), 0, "i5DBArr", nullptr, Row::Action},
+    {M(mnuTastiera), M(mnuView), 106, nullptr, nullptr, Row::Action},
+    {M(mnuWSearchArr), M(mnuView), 191, nullptr, "Ctrl+F", Row::Action},
+    {M(mnuPreferenze), mnuNone, 62, nullptr, nullptr, Row::Submenu},
+    {M(mnuLingua), M(mnuPreferenze), 63, nullptr, nullptr, Row::Submenu},
+    {M(mnuItaliano), M(mnuLingua), 64, nullptr, nullptr, Row::Checkable},
+    {M(mnuInglese), M(mnuLingua), 65, nullptr, nullptr, Row::Checkable},
+    {M(mnuMIDIOut), M(mnuPreferenze), 121, nullptr, nullptr, Row::Submenu},
+    {M(mnuMIDIIn), M(mnuPreferenze), 128, nullptr, nullptr, Row::Submenu},
+    {M(mnuDevMIDIOut_0), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuDevMIDIOut_1), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuDevMIDIOut_2), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuDevMIDIOut_3), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuDevMIDIOut_4), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuDevMIDIOut_5), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuDevMIDIOut_6), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuDevMIDIOut_7), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuDevMIDIIn_0), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuDevMIDIIn_1), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuDevMIDIIn_2), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuDevMIDIIn_3), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuDevMIDIIn_4), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuDevMIDIIn_5), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuDevMIDIIn_6), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuDevMIDIIn_7), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuMIDIThru), M(mnuPreferenze), 0, "MIDI Thru", nullptr, Row::Checkable},
+    {M(mnuCaricaArr), M(mnuPreferenze), 102, nullptr, nullptr, Row::Checkable},
+    {M(mnuCaricaStiliArr), M(mnuPreferenze), 68, nullptr, nullptr, Row::Checkable},
+    {M(mnuCaricaStiliNuovoArr), M(mnuPreferenze), 107, nullptr, nullptr, Row::Checkable},
+    {M(mnuVisualizzaPrograms), M(mnuPreferenze), 69, nullptr, nullptr, Row::Checkable},
+    {M(mnuCaricaPrograms), M(mnuPreferenze), 70, nullptr, nullptr, Row::Checkable},
+    {M(mnuChangeProgram), M(mnuPreferenze), 0, "Change Program", nullptr, Row::Checkable},
+    {M(mnuRdOnly), M(mnuPreferenze), 90, nullptr, nullptr, Row::Checkable},
+    {M(mnuVisBarraStato), M(mnuPreferenze), 103, nullptr, nullptr, Row::Checkable},
+    {M(mnuAddi5DBArr), M(mnuPreferenze), 95, nullptr, nullptr, Row::Checkable},
+    {M(mnuWindow), mnuNone, 4, nullptr, nullptr, Row::Submenu},
+    {M(mnuWCascade), M(mnuWindow), 9, nullptr, nullptr, Row::Action},
+    {M(mnuHelp), mnuNone, 0, "&?", nullptr, Row::Submenu},
+    {M(mnuGuida), M(mnuHelp), 47, nullptr, nullptr, Row::Action},
+    {M(mnuInfo), M(mnuHelp), 30, nullptr, nullptr, Row::Action},
+};
+#undef M
+
+constexpr MenuItem kOptions[] = {
+    MenuItem::mnuCaricaArr,      MenuItem::mnuCaricaStiliArr, MenuItem::mnuCaricaStiliNuovoArr,
+    MenuItem::mnuVisualizzaPrograms, MenuItem::mnuCaricaPrograms, MenuItem::mnuChangeProgram,
+    MenuItem::mnuRdOnly,         MenuItem::mnuVisBarraStato,  MenuItem::mnuAddi5DBArr,
 };
 
-constexpr const char* kOptions[] = {
-    "mnuCaricaArr", "mnuCaricaStiliArr", "mnuCaricaStiliNuovoArr", "mnuVisualizzaPrograms", "mnuCaricaPrograms",
-    "mnuChangeProgram", "mnuRdOnly", "mnuVisBarraStato", "mnuAddi5DBArr",
-};
-
-constexpr int kDeviceItems = 8;
-constexpr int kRecentItems = 8;
 constexpr int kMidiPollMs = 100;
 constexpr int kProgressWidth = 230;
 constexpr int kCancelTextId = 23;      // "Cancella" / "Cancel"
-constexpr int kCancelDrainMs = 1000;
-constexpr int kDevicesAtLatestMs = 500;   // device step of a start whose window never paints   // time the F7 of a cancelled message gets to leave
-
-std::string indexed(const char* base, int i) { return std::string(base) + "_" + std::to_string(i); }
+constexpr int kCancelDrainMs = 1000;     // time the F7 of a cancelled message gets to leave
+constexpr int kDevicesAtLatestMs = 500;  // device step of a start whose window never paints
 
 } // namespace
 
-frmMain::frmMain(KelvoraApp& app) : QMainWindow(nullptr), MdiHost(app), windows_(std::make_unique<WindowManager>(*this))
+frmMain::frmMain(KelvoraApp& app)
+    : QMainWindow(nullptr), MdiHost(app), windows_(std::make_unique<WindowManager>(*this)),
+      devices_(std::make_unique<DeviceMenus>(*this))
 {
     setObjectName("frmMain");
     setWindowTitle(QString::fromLatin1(kNoticeTitle).trimmed());
@@ -177,107 +209,97 @@ frmMain::~frmMain()
 
 void frmMain::buildMenus()
 {
-    for (const MenuDef& def : kMenus) {
-        QMenu* parent = *def.parent ? menus_.at(def.parent) : nullptr;
+    for (const MenuRow& def : kMenus) {
+        const std::size_t i = menuIndex(def.item);
+        const QString name = QString::fromLatin1(MenuObjectName(def.item).data(), int(MenuObjectName(def.item).size()));
+        QMenu* parent = def.parent == mnuNone ? nullptr : menus_[menuIndex(def.parent)];
         QAction* act = nullptr;
-        if (def.submenu) {
-            auto* m = parent ? parent->addMenu(QString()) : menuBar()->addMenu(QString());
-            m->setObjectName(def.name);
-            menus_[def.name] = m;
+        switch (def.row) {
+        case Row::Submenu: {
+            QMenu* m = parent ? parent->addMenu(QString()) : menuBar()->addMenu(QString());
+            m->setObjectName(name);
+            menus_[i] = m;
             act = m->menuAction();
-        } else {
+            break;
+        }
+        case Row::Separator:
+            act = parent->addSeparator();
+            act->setVisible(false);
+            break;
+        case Row::Action:
+        case Row::Checkable:
             act = parent->addAction(QString());
             if (def.shortcut)
                 act->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
-            act->setCheckable(def.checkable);
+            act->setCheckable(def.row == Row::Checkable);
+            break;
         }
-        act->setObjectName(def.name);
+        act->setObjectName(name);
         if (def.fixed)
             act->setText(QString::fromLatin1(def.fixed));
-        else
-            captionIds_[def.name] = def.id;
-        actions_[def.name] = act;
-
-        if (std::string(def.name) == "mnuExit") {
-            // The recent files follow Exit, under their separator.
-            QAction* sep = parent->addSeparator();
-            sep->setObjectName("mnuSep16");
-            sep->setVisible(false);
-            actions_["mnuSep16"] = sep;
-            for (int i = 0; i < kRecentItems; ++i) {
-                QAction* r = parent->addAction(QString());
-                r->setObjectName(QString::fromStdString(indexed("mnuRecentFile", i)));
-                r->setVisible(false);
-                actions_[indexed("mnuRecentFile", i)] = r;
-                connect(r, &QAction::triggered, this, [this, i] { mnuRecentFile_Click(i); });
-            }
-        }
-        if (std::string(def.name) == "mnuMIDIOut" || std::string(def.name) == "mnuMIDIIn") {
-            const bool out = std::string(def.name) == "mnuMIDIOut";
-            QMenu* m = menus_.at(def.name);
-            for (int i = 0; i < kDeviceItems; ++i) {
-                QAction* d = m->addAction(QString());
-                const std::string name = indexed(out ? "mnuDevMIDIOut" : "mnuDevMIDIIn", i);
-                d->setObjectName(QString::fromStdString(name));
-                d->setCheckable(true);
-                d->setVisible(i == 0);
-                actions_[name] = d;
-                connect(d, &QAction::triggered, this, [this, d, out, i](bool checked) {
-                    d->setChecked(!checked); // the device layer decides the mark
-                    if (out)
-                        mnuDevMIDIOut_Click(i);
-                    else
-                        mnuDevMIDIIn_Click(i);
-                });
-            }
-            if (!out)
-                actions_.at(indexed("mnuDevMIDIIn", 0))->setText("(empty)");
-        }
+        captionIds_[i] = def.id;
+        actions_[i] = act;
     }
+    connectMenus();
+}
 
-    auto on = [this](const char* name, auto handler) {
-        connect(actions_.at(name), &QAction::triggered, this, handler);
+void frmMain::connectMenus()
+{
+    auto on = [this](MenuItem item, auto handler) {
+        connect(action(item), &QAction::triggered, this, handler);
     };
-    on("mnuNewArr", [this] { mnuNewArr_Click(); });
-    on("mnuNewPcg", [this] { mnuNewPcg_Click(); });
-    on("mnuOpenArrU", [this] { mnuOpenArrU_Click(); });
-    on("mnuOpenPcgU", [this] { mnuOpenPcgU_Click(); });
-    on("mnuChiudi", [this] { mnuChiudi_Click(); });
-    on("mnuSalva", [this] { mnuSalva_Click(); });
-    on("mnuSalvaAs", [this] { mnuSalvaAs_Click(); });
-    on("mnuStampaLista", [this] { mnuStampaLista_Click(); });
-    on("mnuStampaTabella", [this] { mnuStampaTabella_Click(); });
-    on("mnuExit", [this] { close(); });
-    on("mnuTaglia", [this] { mnuTaglia_Click(); });
-    on("mnuCopia", [this] { mnuCopia_Click(); });
-    on("mnuIncolla", [this] { mnuIncolla_Click(); });
-    on("mnuCompare", [this] { mnuCompare_Click(); });
-    on("mnuExportSyx", [this] { mnuExportSyx_Click(); });
-    on("mnuImportSyx", [this] { mnuImportSyx_Click(); });
-    on("mnuAggArr", [this] { mnuAggArr_Click(); });
-    on("mnuMsgEx", [this] { mnuMsgEx_Click(); });
+    using enum MenuItem;
+    on(mnuNewArr, [this] { mnuNewArr_Click(); });
+    on(mnuNewPcg, [this] { mnuNewPcg_Click(); });
+    on(mnuOpenArrU, [this] { mnuOpenArrU_Click(); });
+    on(mnuOpenPcgU, [this] { mnuOpenPcgU_Click(); });
+    on(mnuChiudi, [this] { mnuChiudi_Click(); });
+    on(mnuSalva, [this] { mnuSalva_Click(); });
+    on(mnuSalvaAs, [this] { mnuSalvaAs_Click(); });
+    on(mnuStampaLista, [this] { mnuStampaLista_Click(); });
+    on(mnuStampaTabella, [this] { mnuStampaTabella_Click(); });
+    on(mnuExit, [this] { close(); });
+    on(mnuTaglia, [this] { mnuTaglia_Click(); });
+    on(mnuCopia, [this] { mnuCopia_Click(); });
+    on(mnuIncolla, [this] { mnuIncolla_Click(); });
+    on(mnuCompare, [this] { mnuCompare_Click(); });
+    on(mnuExportSyx, [this] { mnuExportSyx_Click(); });
+    on(mnuImportSyx, [this] { mnuImportSyx_Click(); });
+    on(mnuAggArr, [this] { mnuAggArr_Click(); });
+    on(mnuMsgEx, [this] { mnuMsgEx_Click(); });
     for (const WindowType& type : WindowTypes())
-        if (*type.menuItem)
-            on(type.menuItem, [this, kind = type.kind] { windows_->show(kind); });
-    on("mnuWCascade", [this] { mnuWCascade_Click(); });
-    on("mnuGuida", [this] { mnuGuida_Click(); });
-    on("mnuInfo", [this] { mnuInfo_Click(); });
+        if (QAction* item = action(std::string(type.menuItem)); item && *type.menuItem)
+            connect(item, &QAction::triggered, this, [this, kind = type.kind] { windows_->show(kind); });
+    on(mnuWCascade, [this] { mnuWCascade_Click(); });
+    on(mnuGuida, [this] { mnuGuida_Click(); });
+    on(mnuInfo, [this] { mnuInfo_Click(); });
+    for (int i = 0; i < kMenuRecentItems; ++i)
+        on(RecentFileItem(i), [this, i] { mnuRecentFile_Click(i); });
 
     // Checkable items whose mark is decided by their handler, not by the click.
-    auto manual = [this](const char* name, auto handler) {
-        QAction* act = actions_.at(name);
+    auto manual = [this](MenuItem item, auto handler) {
+        QAction* act = action(item);
         connect(act, &QAction::triggered, this, [act, handler](bool checked) {
             act->setChecked(!checked);
             handler();
         });
     };
-    manual("mnuItaliano", [this] { mnuItaliano_Click(); });
-    manual("mnuInglese", [this] { mnuInglese_Click(); });
-    manual("mnuMIDIThru", [this] { mnuMIDIThru_Click(); });
-    for (const char* name : kOptions)
-        manual(name, [this, name] { optionTriggered(name); });
+    manual(mnuItaliano, [this] { mnuItaliano_Click(); });
+    manual(mnuInglese, [this] { mnuInglese_Click(); });
+    manual(mnuMIDIThru, [this] { mnuMIDIThru_Click(); });
+    for (MenuItem item : kOptions)
+        manual(item, [this, item] { optionTriggered(item); });
+    for (int i = 0; i < kMenuDeviceItems; ++i) {
+        manual(DevMidiOutItem(i), [this, i] { devices_->chooseOutput(i); });
+        manual(DevMidiInItem(i), [this, i] { devices_->chooseInput(i); });
+        action(DevMidiOutItem(i))->setVisible(i == 0);
+        action(DevMidiInItem(i))->setVisible(i == 0);
+    }
+    action(mnuDevMIDIIn_0)->setText("(empty)");
+    for (int i = 0; i < kMenuRecentItems; ++i)
+        action(RecentFileItem(i))->setVisible(false);
 
-    connect(menus_.at("mnuWindow"), &QMenu::aboutToShow, this, &frmMain::rebuildWindowMenu);
+    connect(menu(mnuWindow), &QMenu::aboutToShow, this, &frmMain::rebuildWindowMenu);
 }
 
 void frmMain::buildStatusBar()
@@ -333,8 +355,9 @@ void frmMain::buildTimers()
 
 void frmMain::applyCaptions()
 {
-    for (const auto& [name, id] : captionIds_)
-        actions_.at(name)->setText(QString::fromStdString(app.notices.text(id)));
+    for (std::size_t i = 0; i < kMenuItemCount; ++i)
+        if (captionIds_[i])
+            actions_[i]->setText(QString::fromStdString(app.notices.text(captionIds_[i])));
     cancelTransfer_->setText(QString::fromStdString(app.notices.text(kCancelTextId)));
 }
 
@@ -347,25 +370,20 @@ void frmMain::load()
     // 1. Captions.
     applyCaptions();
     // 2. Items without a window to act on.
-    for (const char* name : {"mnuTaglia", "mnuCopia", "mnuIncolla", "mnuChiudi", "mnuSalva", "mnuSalvaAs",
-                             "mnuStampa", "mnuModifica", "mnuWindow"})
-        setEnabled(name, false);
-    for (const char* name : {"mnuWArrB", "mnuWProgB", "mnuWProgC", "mnuWProgD", "mnuWProgE"})
-        setEnabled(name, true);
-    // 3. Language.
-    setChecked("mnuItaliano", s.LanguageCode == 1);
-    setChecked("mnuInglese", s.LanguageCode != 1);
-    // 4. Options and status bar.
-    ApplyOptionChecks(*this, s);
+    using enum MenuItem;
+    for (MenuItem item : {mnuTaglia, mnuCopia, mnuIncolla, mnuChiudi, mnuSalva, mnuSalvaAs, mnuStampa,
+                          mnuModifica, mnuWindow})
+        setEnabled(item, false);
+    for (MenuItem item : {mnuWArrB, mnuWProgB, mnuWProgC, mnuWProgD, mnuWProgE})
+        setEnabled(item, true);
+    // 3.-5. Language and option marks, recent files, device menus; the status bar.
+    updateMenus();
     picture_->setVisible(s.StatusBarShown);
     showStyleName(s.LoadedStyleName);
-    RebuildRecentMenu(*this, s.RecentFiles);
-    // 5. Device menus.
-    FillDeviceMenus(app.midi, *this, &app.notices);
     // 6. Database.
     const bool db = DBArrCheckFile(app.db, app.notices, app.StartingUp) == DBArrOk;
-    for (const char* name : {"mnuWEditDBArr", "mnuAggArr", "mnuWFindID", "mnuModifica"})
-        setEnabled(name, db);
+    for (MenuItem item : {mnuWEditDBArr, mnuAggArr, mnuWFindID, mnuModifica})
+        setEnabled(item, db);
     // 7. Windows of the previous run.
     const std::vector<int> scheduled = ScheduleRestore(app.registry, s);
     for (int k : scheduled)
@@ -386,9 +404,9 @@ void frmMain::OpenStartupDevices()
         return;
     devicesOpening_ = true;
     app.notices.StatusText = app.notices.text(kTextOpeningDevice);
-    StartupOpenMidi(app.midi, app.driver, app.notices, *this);
-    FillDeviceMenus(app.midi, *this, &app.notices);
+    devices_->openAtStartup();
     devicesReady_ = true;
+    updateMenus();
 }
 
 void frmMain::OpenDevicesAfterFirstFrame()
@@ -436,59 +454,46 @@ QTimer* frmMain::Timer0() const { return &aggArr_->timer(); }
 
 QLabel* frmMain::statusLabel(int n) const { return n >= 1 && n <= 6 ? labels_[n] : nullptr; }
 
-// ---------------------------------------------------------------- MenuModel
+// ---------------------------------------------------------------- menus
 
-QAction* frmMain::action(const std::string& item) const
+QAction* frmMain::action(MenuItem item) const { return actions_[menuIndex(item)]; }
+
+QMenu* frmMain::menu(MenuItem item) const { return menus_[menuIndex(item)]; }
+
+QAction* frmMain::action(const std::string& objectName) const
 {
-    auto it = actions_.find(item);
-    if (it == actions_.end()) {
-        qWarning("frmMain: no menu item %s", item.c_str());
-        return nullptr;
-    }
-    return it->second;
+    for (std::size_t i = 0; i < kMenuItemCount; ++i)
+        if (kMenuItemNames[i] == objectName)
+            return actions_[i];
+    return nullptr;
 }
 
-QMenu* frmMain::menu(const std::string& item) const
+QMenu* frmMain::menu(const std::string& objectName) const
 {
-    auto it = menus_.find(item);
-    return it == menus_.end() ? nullptr : it->second;
+    for (std::size_t i = 0; i < kMenuItemCount; ++i)
+        if (kMenuItemNames[i] == objectName)
+            return menus_[i];
+    return nullptr;
 }
 
-void frmMain::setEnabled(const std::string& item, bool on)
+void frmMain::setEnabled(MenuRef item, bool on) { action(item)->setEnabled(on); }
+bool frmMain::isEnabled(MenuRef item) const { return action(item)->isEnabled(); }
+void frmMain::setChecked(MenuRef item, bool on) { action(item)->setChecked(on); }
+bool frmMain::isChecked(MenuRef item) const { return action(item)->isChecked(); }
+void frmMain::setVisible(MenuRef item, bool on) { action(item)->setVisible(on); }
+void frmMain::setCaption(MenuRef item, const std::string& caption) { action(item)->setText(QString::fromStdString(caption)); }
+
+MenuInputs frmMain::menuInputs() const
 {
-    if (QAction* a = action(item))
-        a->setEnabled(on);
+    MenuInputs in;
+    in.midi = &app.midi;
+    in.devicesEnumerated = devicesReady_;
+    in.bridgeMark = app.notices.text(kTextBridgeMark);
+    in.settings = &app.settings;
+    return in;
 }
 
-bool frmMain::isEnabled(const std::string& item) const
-{
-    QAction* a = action(item);
-    return a && a->isEnabled();
-}
-
-void frmMain::setChecked(const std::string& item, bool on)
-{
-    if (QAction* a = action(item))
-        a->setChecked(on);
-}
-
-bool frmMain::isChecked(const std::string& item) const
-{
-    QAction* a = action(item);
-    return a && a->isChecked();
-}
-
-void frmMain::setVisible(const std::string& item, bool on)
-{
-    if (QAction* a = action(item))
-        a->setVisible(on);
-}
-
-void frmMain::setCaption(const std::string& item, const std::string& caption)
-{
-    if (QAction* a = action(item))
-        a->setText(QString::fromStdString(caption));
-}
+void frmMain::updateMenus() { ApplyMenuState(ComputeMenus(menuInputs()), *this); }
 
 // ---------------------------------------------------------------- status line
 
@@ -506,12 +511,13 @@ void frmMain::showStatus(const std::string& text, bool busy)
 
 // ---------------------------------------------------------------- options
 
-void frmMain::optionTriggered(const std::string& item)
+void frmMain::optionTriggered(MenuItem item)
 {
-    ToggleOption(*this, app.settings, item);
-    if (item == "mnuVisBarraStato")
-        picture_->setVisible(isChecked(item));
-    if (item == "mnuAddi5DBArr") {
+    ToggleOption(app.settings, item);
+    updateMenus();
+    if (item == MenuItem::mnuVisBarraStato)
+        picture_->setVisible(app.settings.StatusBarShown);
+    if (item == MenuItem::mnuAddi5DBArr) {
         // The arrangement windows offer their add button only without auto-update.
         app.db.DBArrAutoUpdate = app.settings.DBArrAutoUpdate;
         for (ChildWindow* child : windows_->all())
@@ -526,8 +532,7 @@ void frmMain::mnuItaliano_Click()
     if (app.settings.LanguageCode == 1)
         return;
     app.settings.LanguageCode = 1;
-    setChecked("mnuInglese", false);
-    setChecked("mnuItaliano", true);
+    updateMenus();
     app.notices.ShowNotice(Notice::NextRun, std::string(kNoticeTitle) + " - " + app.notices.text(84));
 }
 
@@ -536,8 +541,7 @@ void frmMain::mnuInglese_Click()
     if (app.settings.LanguageCode == 2)
         return;
     app.settings.LanguageCode = 2;
-    setChecked("mnuItaliano", false);
-    setChecked("mnuInglese", true);
+    updateMenus();
     app.notices.ShowNotice(Notice::NextRun, std::string(kNoticeTitle) + " - " + app.notices.text(84));
 }
 
@@ -553,9 +557,9 @@ void frmMain::mnuInfo_Click()
     if (!about_) {
         about_ = new frmAbout(this, app.notices.LangOffset, QString::fromStdString(app.CurrentDir));
         // Closing the window, not its destruction with the main window, enables the item again.
-        connect(about_, &QDialog::finished, this, [this] { setEnabled("mnuInfo", true); });
+        connect(about_, &QDialog::finished, this, [this] { setEnabled(MenuItem::mnuInfo, true); });
     }
-    setEnabled("mnuInfo", false);
+    setEnabled(MenuItem::mnuInfo, false);
     about_->show();
     about_->raise();
 }
@@ -572,7 +576,7 @@ void frmMain::mnuWCascade_Click() { mdi_->cascadeSubWindows(); }
 
 void frmMain::rebuildWindowMenu()
 {
-    QMenu* m = menus_.at("mnuWindow");
+    QMenu* m = menu(MenuItem::mnuWindow);
     for (QAction* a : m->actions())
         if (a->property("windowListEntry").toBool())
             m->removeAction(a), a->deleteLater();
@@ -633,6 +637,14 @@ void frmMain::lowerCounter(WindowFamily family)
 
 void frmMain::MenusAfterClose() { kelvora::MenusAfterClose(app.registry, *this); }
 
+void frmMain::MenusAfterDatabaseCreated()
+{
+    // As at start with a database: the Edit menu holds Update i5DBArr from now on.
+    using enum MenuItem;
+    for (MenuItem item : {mnuWEditDBArr, mnuAggArr, mnuWFindID, mnuModifica})
+        setEnabled(item, true);
+}
+
 void frmMain::MenusOnActivate()
 {
     ActiveWindowInfo info;
@@ -654,11 +666,11 @@ void frmMain::MenusOnActivate()
 
 // ---------------------------------------------------------------- devices
 
-void frmMain::mnuDevMIDIOut_Click(int k) { ChooseMidiOut(app.midi, app.driver, app.notices, *this, k); }
+void frmMain::mnuDevMIDIOut_Click(int k) { devices_->chooseOutput(k); }
 
-void frmMain::mnuDevMIDIIn_Click(int k) { ChooseMidiIn(app.midi, app.driver, app.notices, *this, k); }
+void frmMain::mnuDevMIDIIn_Click(int k) { devices_->chooseInput(k); }
 
-void frmMain::mnuMIDIThru_Click() { ClickMidiThru(app.midi, app.driver, *this); }
+void frmMain::mnuMIDIThru_Click() { devices_->toggleThru(); }
 
 // ---------------------------------------------------------------- restore timers
 
@@ -683,14 +695,14 @@ void frmMain::pollMidiQueue()
     if (polling_)
         return;
     polling_ = true;
-    const MonitorNote note = [this](const std::string& line) { TraceNote(app.monitor, *this, line); };
-    // The ports are followed once the start-up has enumerated them.
-    if (devicesReady_)
-        PollMidiDevices(app.midi, app.driver, app.notices, *this, note);
-    else
-        SettleMidiTransfers(app.midi, app.driver, app.notices, note);
+    devices_->poll(devicesReady_);
     polling_ = false;
     showTransfer();
+}
+
+void frmMain::monitorNote(const std::string& line)
+{
+    TraceNote(app.monitor, !isEnabled(MenuItem::mnuMsgEx), line);
 }
 
 bool frmMain::transferUnderWay()
@@ -715,7 +727,7 @@ void frmMain::showTransfer()
 void frmMain::CommCancelTransfer_Click()
 {
     const CancelReport report = CancelMidiTransfer(app.midi, app.driver);
-    TraceNote(app.monitor, *this, CancelTraceText(report));
+    monitorNote(CancelTraceText(report));
     showTransfer();
 }
 
@@ -763,7 +775,7 @@ void frmMain::closeEvent(QCloseEvent* event)
 bool frmMain::queryClose()
 {
     app.registry.Closing = true;
-    for (int kind : {14, 15})
+    for (int kind : {KindFindID, KindEditDBArr})
         while (ChildWindow* tool = windows_->byKind(kind)) {
             tool->finishUnload();
             delete tool->subWindow();

@@ -1,7 +1,8 @@
 // The main window: an MDI frame with the menus, the status bar Picture1, the
 // registry of child windows and the restore timers of the previous run's windows.
-// It is the MenuModel of the core menu rules (items by objectName) and the
-// StatusSink of SetStatus.
+// Its QActions are the MenuModel the windows and the menu rules switch (items by
+// MenuItem); updateMenus() applies the state ComputeMenus draws from the program's
+// state. It is also the StatusSink of SetStatus.
 #pragma once
 
 #include <QMainWindow>
@@ -16,6 +17,7 @@
 
 #include "base/MenuModel.h"
 #include "base/Notices.h"
+#include "session/MenuState.h"
 #include "uikit/ChildWindow.h"
 #include "uikit/MdiHost.h"
 
@@ -31,6 +33,7 @@ class QTimer;
 namespace kelvora {
 
 class DeferredRun;
+class DeviceMenus;
 class KelvoraApp;
 class frmAbout;
 class frmHelp;
@@ -42,8 +45,9 @@ public:
     explicit frmMain(KelvoraApp& app);
     ~frmMain() override;
 
-    // Loading steps: captions, disabled items, language and option marks, status bar,
-    // device menus, database check, restore scheduling, window state.
+    // Loading steps: captions, disabled items, the menus drawn from the state (language and
+    // option marks, recent files, device menus), status bar, database check, restore
+    // scheduling (the window state: showAsStored).
     void load();
     // Shows the window as the settings left it: minimised, maximised, or normal with
     // the stored position and size.
@@ -56,18 +60,27 @@ public:
     // a while, for a window that never paints, such as a minimised one).
     void OpenDevicesAfterFirstFrame();
 
-    // --- MenuModel (items by objectName; submenus by the name of their QMenu) ---
-    void setEnabled(const std::string& item, bool on) override;
-    bool isEnabled(const std::string& item) const override;
-    void setChecked(const std::string& item, bool on) override;
-    bool isChecked(const std::string& item) const override;
-    void setVisible(const std::string& item, bool on) override;
-    void setCaption(const std::string& item, const std::string& caption) override;
+    // --- MenuModel (the QAction of each item; a submenu's item is its menuAction) ---
+    void setEnabled(MenuRef item, bool on) override;
+    bool isEnabled(MenuRef item) const override;
+    void setChecked(MenuRef item, bool on) override;
+    bool isChecked(MenuRef item) const override;
+    void setVisible(MenuRef item, bool on) override;
+    void setCaption(MenuRef item, const std::string& caption) override;
     using QMainWindow::setEnabled;
     using QMainWindow::setVisible;
 
-    QAction* action(const std::string& item) const;
-    QMenu* menu(const std::string& item) const override;
+    QAction* action(MenuItem item) const;
+    QMenu* menu(MenuItem item) const override;   // the submenu, null for a plain item
+    // By object name, as a test finds them (null when there is none).
+    QAction* action(const std::string& objectName) const;
+    QMenu* menu(const std::string& objectName) const;
+
+    // The device items, thru, option and language marks and recent files drawn again
+    // from the program's state (ComputeMenus).
+    void updateMenus();
+    // A line of text for the MIDI monitor (shown while its window is open).
+    void monitorNote(const std::string& line);
 
     // --- StatusSink: Label1 and the hourglass pointer ---
     void showStatus(const std::string& text, bool busy) override;
@@ -82,6 +95,7 @@ public:
     void lowerCounter(WindowFamily family) override;
     void MenusAfterClose() override;
     void MenusOnActivate() override;
+    void MenusAfterDatabaseCreated() override;
     ChildWindow* activeChild() const override;
     void cutActive() override { mnuTaglia_Click(); }
     WindowDirectory& windows() override;
@@ -92,8 +106,8 @@ public:
     QTimer* TimerArrU(int k) const { return timerArrU_[k]; }   // k 1..16
     QTimer* Timer0() const;
 
-    // --- Document commands: new, open, save, print, recent files, Cut, the database
-    // update and the MIDI message monitor in frmMainOpen.cpp; Copy and Paste in
+    // --- Document commands: new, open, save, print, recent files, the database update
+    // and the MIDI message monitor in frmMainOpen.cpp; Cut, Copy and Paste in
     // frmMainClipboard.cpp; Compare and the SysEx files in frmMainSyx.cpp. ---
     void mnuNewArr_Click();
     void mnuNewPcg_Click();
@@ -119,7 +133,7 @@ public:
     // Byte 0 of the clipboard item (the kind it was copied from); none when empty.
     std::optional<int> ClipboardKind() const;
 
-    // --- Commands of the shell itself (frmMain.cpp) ---
+    // --- Commands of the shell itself (frmMain.cpp; the device items run DeviceMenus) ---
     void mnuChiudi_Click();
     void mnuWCascade_Click();
     void mnuGuida_Click();
@@ -149,11 +163,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildMenus();
+    void buildMenus();      // from the layout table kMenus
+    void connectMenus();
+    MenuInputs menuInputs() const;
     void buildStatusBar();
     void buildTimers();
     void applyCaptions();
-    void optionTriggered(const std::string& item);
+    void optionTriggered(MenuItem item);
     void rebuildWindowMenu();
     void subWindowActivated(QMdiSubWindow* sub);
     void timerAutoTick(int k);
@@ -172,10 +188,11 @@ private:
     std::array<QTimer*, 15> timerAuto_{};
     std::array<QTimer*, 17> timerArrU_{};
     DeferredRun* aggArr_ = nullptr; // Timer_0
-    std::map<std::string, QAction*> actions_;
-    std::map<std::string, QMenu*> menus_;
-    std::map<std::string, int> captionIds_;
+    std::array<QAction*, kMenuItemCount> actions_{};
+    std::array<QMenu*, kMenuItemCount> menus_{};
+    std::array<int, kMenuItemCount> captionIds_{}; // Italian catalogue id, 0 for a fixed caption
     std::unique_ptr<WindowManager> windows_;
+    std::unique_ptr<DeviceMenus> devices_;
     WindowEvents events_;
     QPointer<frmAbout> about_;
     bool busy_ = false;

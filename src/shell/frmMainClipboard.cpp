@@ -1,5 +1,4 @@
-// The clipboard commands of the main window's Edit menu (mnuCopia_Click and
-// mnuIncolla_Click here, mnuTaglia_Click in frmMainOpen.cpp).
+// The clipboard commands of the main window's Edit menu: Cut, Copy and Paste.
 #include "shell/ClipboardCommands.h"
 
 #include "base/Bytes.h"
@@ -69,6 +68,17 @@ void ClipboardPaste(frmMain& main, ChildWindow& window)
     refreshMenus(window);
 }
 
+// Cut: the database editor deletes its selected entry; the document windows cut to the
+// clipboard.
+void frmMain::mnuTaglia_Click()
+{
+    ChildWindow* child = activeChild();
+    if (!child)
+        return;
+    if (!child->cutOwn())
+        ClipboardCut(*this, *child);
+}
+
 void frmMain::mnuCopia_Click()
 {
     if (ChildWindow* child = activeChild())
@@ -79,6 +89,14 @@ void frmMain::mnuIncolla_Click()
 {
     if (ChildWindow* child = activeChild())
         ClipboardPaste(*this, *child);
+}
+
+// Clipboard item of the arrangement and program windows.
+std::optional<int> frmMain::ClipboardKind() const
+{
+    if (app.clipboard.ClipImage.empty())
+        return std::nullopt;
+    return app.clipboard.ClipKind;
 }
 
 } // namespace kelvora

@@ -1,4 +1,4 @@
-// The main window's document commands: new, open, save, print, recent files, Cut, the
+// The main window's document commands: new, open, save, print, recent files, the
 // database update and the MIDI message monitor.
 #include "shell/frmMain.h"
 
@@ -11,7 +11,6 @@
 #include "base/FileIo.h"
 #include "session/Registry.h"
 #include "session/App.h"
-#include "shell/ClipboardCommands.h"
 #include "uikit/DeferredRun.h"
 #include "formats/ArrImage.h"
 #include "formats/DBArr.h"
@@ -41,7 +40,7 @@ enum { OpenedOk = 0, OpenCancelled = 1, OpenAlreadyOpen = 2, OpenFailed = 3 };
 int OpenFileDialog(frmMain& main, int kind, std::string& path)
 {
     KelvoraApp& app = main.app;
-    const bool arrangements = kind >= 1 && kind <= 3;
+    const bool arrangements = kind >= KindArrA && kind <= KindArrUser;
     const int filterIndex = arrangements ? 1 : kind == kDialogPcg ? 2 : 3;
     const int readOnlyIndex = filterIndex - 1;
 
@@ -120,7 +119,7 @@ void frmMain::mnuOpenPcgU_Click()
     if (!windows_->openPcgFile(KindPcgUser, path, app.LastOpenReadOnly))
         return;
     AddRecentFile(app.settings.RecentFiles, path);
-    RebuildRecentMenu(*this, app.settings.RecentFiles);
+    updateMenus();
 }
 
 void frmMain::mnuSalva_Click()
@@ -195,30 +194,11 @@ void frmMain::mnuRecentFile_Click(int index)
     }
 }
 
-// --- Edit ---
-// Cut: the database editor deletes its selected entry; the document windows cut to the
-// clipboard.
-void frmMain::mnuTaglia_Click()
-{
-    ChildWindow* child = activeChild();
-    if (!child)
-        return;
-    if (!child->cutOwn())
-        ClipboardCut(*this, *child);
-}
 // Database clean-up, run deferred through Timer_0.
 void frmMain::mnuAggArr_Click() { aggArr_->start(app.notices, Status::Update, "i5DBArr"); }
 void frmMain::AggArrRun() { DBArrUpdate(app.db, app.notices); }
 
 void frmMain::mnuMsgEx_Click() { frmMsgEx::open(*this); }
-
-// Clipboard item of the arrangement and program windows.
-std::optional<int> frmMain::ClipboardKind() const
-{
-    if (app.clipboard.ClipImage.empty())
-        return std::nullopt;
-    return app.clipboard.ClipKind;
-}
 
 
 } // namespace kelvora

@@ -38,10 +38,10 @@ frmMsgEx* frmMsgEx::open(MdiHost& main)
     const ToolWindowRecord& pos = s.ToolWindows[ToolMsgEx];
     w->showInFrameAt(pos.Left, pos.Top, StoredToPixels(s.MsgExWidth, kMinWidth, kMaxWidth),
                      StoredToPixels(s.MsgExHeight, kMinHeight, kMaxHeight));
-    main.setEnabled(kMnuMsgEx, false);
+    main.setEnabled(MenuItem::mnuMsgEx, false);
     main.setEnabled("mnuChiudi", true);
     app.monitor.MonitorActive = true;
-    app.traceHook = [&main](std::string_view message) { TraceMessage(main.app.monitor, main, message); };
+    app.traceHook = [&main](std::string_view message) { TraceMessage(main.app.monitor, !main.isEnabled(MenuItem::mnuMsgEx), message); };
     return w;
 }
 
@@ -83,7 +83,7 @@ void frmMsgEx::unload()
     KelvoraApp& a = app();
     a.traceHook = nullptr;
     a.monitor.changed = nullptr;
-    host().setEnabled(kMnuMsgEx, true);
+    host().setEnabled(MenuItem::mnuMsgEx, true);
     if (QMdiSubWindow* sub = subWindow()) {
         const QRect g = sub->isMinimized() || sub->isMaximized() ? sub->normalGeometry() : sub->geometry();
         a.settings.MsgExHeight = g.height();

@@ -1,4 +1,4 @@
-// What a window may ask of the frame it lives in: the menus (items by objectName), the MDI
+// What a window may ask of the frame it lives in: the menus (items by MenuItem), the MDI
 // area, the status bar, the menu rules, the other windows (WindowDirectory) and the events
 // between windows (WindowEvents). The main window implements it; windows never see the main
 // window's class.
@@ -108,7 +108,7 @@ public:
 
     virtual QWidget* widget() = 0;           // parent of the windows' dialogs
     virtual QMdiArea* mdiArea() const = 0;
-    virtual QMenu* menu(const std::string& item) const = 0;
+    virtual QMenu* menu(MenuItem item) const = 0;
     virtual QLabel* statusLabel(int n) const = 0;   // Label1..Label6
     // Label4: the style file last sent ("" when none).
     virtual void showStyleName(const std::string& name) = 0;
@@ -116,6 +116,8 @@ public:
     // Menu rules and the registry counters.
     virtual void MenusOnActivate() = 0;
     virtual void MenusAfterClose() = 0;
+    // A new database was made: its items (editor, update, find, the Edit menu) enabled.
+    virtual void MenusAfterDatabaseCreated() = 0;
     virtual void raiseCounter(WindowFamily family) = 0;
     virtual void lowerCounter(WindowFamily family) = 0;
     virtual ChildWindow* activeChild() const = 0;

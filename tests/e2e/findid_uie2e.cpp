@@ -33,7 +33,8 @@ TEST(FindIDE2E, EnteredIDSendsTheArrangementOfTheDatabaseFile)
     // The user file in a new database: the first ID after the two factory banks.
     app.db.ArrFileDir = songs;
     app.db.ArrFileName = "TUNE";
-    ASSERT_EQ(DBArrAddFile(app.db, app.notices, main.get()), DBArrCreated);
+    ASSERT_EQ(DBArrAddFile(app.db, app.notices), DBArrCreated);
+    main->MenusAfterDatabaseCreated();
     ASSERT_EQ(app.db.DBArrCurrentID, 3);
 
     ASSERT_NO_FATAL_FAILURE(run.openPeerPort());

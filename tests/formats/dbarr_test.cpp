@@ -110,15 +110,10 @@ std::ostream& operator<<(std::ostream& os, const Entry& e) { return os << e.id <
 
 TEST_F(DBArrTest, FirstAddCreatesTheDatabase)
 {
-    MapMenuModel menus;
-    const char* const items[] = {"mnuWEditDBArr", "mnuAggArr", "mnuWFindID", "mnuModifica"};
-    for (const char* item : items)
-        menus.setEnabled(item, false);
+    // The database items the shell then enables: frmEditDBArr_test.
     state.ArrFileName = "Song1";
-    EXPECT_EQ(DBArrAddFile(state, notices, &menus), DBArrCreated);
+    EXPECT_EQ(DBArrAddFile(state, notices), DBArrCreated);
     EXPECT_EQ(state.DBArrCurrentID, 3);
-    for (const char* item : items)
-        EXPECT_TRUE(menus.isEnabled(item)) << item;
 
     const std::string image = db();
     ASSERT_EQ(image.size(), dbarr::kSize);
@@ -403,11 +398,10 @@ TEST_F(DBArrTest, DeleteInAFullDatabaseBlanksTheLastSlot)
     EXPECT_EQ(byteAt(db(), dbarr::slotOffset(999)), 0);
 }
 
-TEST_F(DBArrTest, AutoUpdateToggleFlipsStateAndCheckMark)
+TEST_F(DBArrTest, AutoUpdateToggleFlipsState)
 {
-    MapMenuModel menus;
-    EXPECT_TRUE(DBArrToggleAutoUpdate(state, menus));
-    EXPECT_TRUE(menus.isChecked("mnuAddi5DBArr"));
-    EXPECT_FALSE(DBArrToggleAutoUpdate(state, menus));
-    EXPECT_FALSE(menus.isChecked("mnuAddi5DBArr"));
+    EXPECT_TRUE(DBArrToggleAutoUpdate(state));
+    EXPECT_TRUE(state.DBArrAutoUpdate);
+    EXPECT_FALSE(DBArrToggleAutoUpdate(state));
+    EXPECT_FALSE(state.DBArrAutoUpdate);
 }

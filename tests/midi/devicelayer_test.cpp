@@ -3,8 +3,10 @@
 #include "base/Catalogue.h"
 #include "midi/DeviceLayer.h"
 #include "midi/MemoryMidiDriver.h"
+#include "midi/ShellDeviceMenus.h"
 
 using namespace kelvora;
+using namespace kelvora::test;
 
 namespace {
 
@@ -178,10 +180,10 @@ TEST(DeviceLayer, EnumerationClampsOutputsToSevenAndInputsToEight)
     ResetDeviceMenus(menu);
     st.MidiOutDevice = 2;
     FillDeviceMenus(st, menu);
-    EXPECT_TRUE(menu.items["mnuDevMIDIOut_6"].visible);
-    EXPECT_FALSE(menu.items["mnuDevMIDIOut_7"].visible);
-    EXPECT_TRUE(menu.items["mnuDevMIDIIn_7"].visible);
-    EXPECT_EQ(menu.items["mnuDevMIDIIn_7"].caption, "in7");
+    EXPECT_TRUE(menu["mnuDevMIDIOut_6"].visible);
+    EXPECT_FALSE(menu["mnuDevMIDIOut_7"].visible);
+    EXPECT_TRUE(menu["mnuDevMIDIIn_7"].visible);
+    EXPECT_EQ(menu["mnuDevMIDIIn_7"].caption, "in7");
     EXPECT_FALSE(menu.isChecked("mnuDevMIDIOut_2"));   // chosen, not open
     st.MidiOutOpen = true;
     FillDeviceMenus(st, menu);
@@ -195,13 +197,13 @@ TEST(DeviceLayer, MenusStartEmptyAndShowNamesUpToTheFirstNul)
     MemoryMidiDriver driver({std::string("Synth\0junk", 10)}, {});
     MapMenuModel menu;
     ResetDeviceMenus(menu);
-    EXPECT_EQ(menu.items["mnuDevMIDIIn_0"].caption, "(empty)");
-    EXPECT_TRUE(menu.items["mnuDevMIDIIn_0"].visible);
-    EXPECT_FALSE(menu.items["mnuDevMIDIOut_1"].visible);
+    EXPECT_EQ(menu["mnuDevMIDIIn_0"].caption, "(empty)");
+    EXPECT_TRUE(menu["mnuDevMIDIIn_0"].visible);
+    EXPECT_FALSE(menu["mnuDevMIDIOut_1"].visible);
     EnumerateMidiDevices(st, driver);
     FillDeviceMenus(st, menu);
-    EXPECT_EQ(menu.items["mnuDevMIDIOut_0"].caption, "Synth");
-    EXPECT_EQ(menu.items["mnuDevMIDIIn_0"].caption, "(empty)");
+    EXPECT_EQ(menu["mnuDevMIDIOut_0"].caption, "Synth");
+    EXPECT_EQ(menu["mnuDevMIDIIn_0"].caption, "(empty)");
 }
 
 TEST(DeviceLayer, ClickingTheCheckedOutputClosesItAndClickingAgainReopens)
@@ -211,13 +213,13 @@ TEST(DeviceLayer, ClickingTheCheckedOutputClosesItAndClickingAgainReopens)
     EXPECT_TRUE(l.st.MidiOutOpen);
     EXPECT_EQ(l.st.MidiOutDevice, 1);
     EXPECT_TRUE(l.menu.isChecked("mnuDevMIDIOut_1"));
-    EXPECT_FALSE(l.menu.isEnabled(kMnuMIDIThru));   // no input open
+    EXPECT_FALSE(l.menu.isEnabled(MenuItem::mnuMIDIThru));   // no input open
 
     ChooseMidiOut(l.st, l.driver, l.notices, l.menu, 1);
     EXPECT_FALSE(l.st.MidiOutOpen);
     EXPECT_EQ(l.st.MidiOutDevice, kNoDevice);
     for (int i = 0; i < kMaxDevices; ++i)
-        EXPECT_FALSE(l.menu.isChecked(mnuDevMIDIOut(i)));
+        EXPECT_FALSE(l.menu.isChecked(DevMidiOutItem(i)));
 
     ChooseMidiOut(l.st, l.driver, l.notices, l.menu, 1);
     EXPECT_TRUE(l.st.MidiOutOpen);
@@ -253,12 +255,12 @@ TEST(DeviceLayer, ThruFollowsBothDevices)
     EXPECT_FALSE(l.st.MidiThru);
 
     ChooseMidiOut(l.st, l.driver, l.notices, l.menu, 0);
-    EXPECT_TRUE(l.menu.isEnabled(kMnuMIDIThru));
+    EXPECT_TRUE(l.menu.isEnabled(MenuItem::mnuMIDIThru));
     ClickMidiThru(l.st, l.driver, l.menu);
     EXPECT_TRUE(l.driver.thru);
     EXPECT_TRUE(l.driver.inputStarted);
     EXPECT_TRUE(l.st.MidiThru);
-    EXPECT_TRUE(l.menu.isChecked(kMnuMIDIThru));
+    EXPECT_TRUE(l.menu.isChecked(MenuItem::mnuMIDIThru));
     ClickMidiThru(l.st, l.driver, l.menu);
     EXPECT_FALSE(l.driver.thru);
     EXPECT_FALSE(l.driver.inputStarted);
@@ -267,7 +269,7 @@ TEST(DeviceLayer, ThruFollowsBothDevices)
     // A routing the system refuses is not shown as on.
     l.driver.failThru = MidiError;
     ClickMidiThru(l.st, l.driver, l.menu);
-    EXPECT_FALSE(l.menu.isChecked(kMnuMIDIThru));
+    EXPECT_FALSE(l.menu.isChecked(MenuItem::mnuMIDIThru));
     EXPECT_FALSE(l.st.MidiThru);
     l.driver.failThru = 0;
 
@@ -276,13 +278,13 @@ TEST(DeviceLayer, ThruFollowsBothDevices)
     ASSERT_TRUE(l.st.MidiThru);
     ChooseMidiIn(l.st, l.driver, l.notices, l.menu, 0);
     EXPECT_FALSE(l.st.MidiInOpen);
-    EXPECT_FALSE(l.menu.isEnabled(kMnuMIDIThru));
-    EXPECT_FALSE(l.menu.isChecked(kMnuMIDIThru));
+    EXPECT_FALSE(l.menu.isEnabled(MenuItem::mnuMIDIThru));
+    EXPECT_FALSE(l.menu.isChecked(MenuItem::mnuMIDIThru));
     EXPECT_FALSE(l.st.MidiThru);
 
     l.driver.failOpenInput = 2;
     ChooseMidiIn(l.st, l.driver, l.notices, l.menu, 1);
-    EXPECT_FALSE(l.menu.isEnabled(kMnuMIDIThru));
+    EXPECT_FALSE(l.menu.isEnabled(MenuItem::mnuMIDIThru));
     EXPECT_EQ(l.lastText(), l.notices.text(kTextDeviceOpen) + " (Cod Err: 502)");
 }
 
@@ -300,7 +302,7 @@ TEST(DeviceLayer, StartupReopensOutputInputAndThru)
     EXPECT_TRUE(l.st.MidiThru);
     EXPECT_TRUE(l.st.SysExEnabled);
     FillDeviceMenus(l.st, l.menu);
-    EXPECT_TRUE(l.menu.isChecked(kMnuMIDIThru));
+    EXPECT_TRUE(l.menu.isChecked(MenuItem::mnuMIDIThru));
     EXPECT_TRUE(l.menu.isChecked("mnuDevMIDIOut_2"));
     EXPECT_TRUE(l.menu.isChecked("mnuDevMIDIIn_1"));
     EXPECT_EQ(l.shownCount(), 0u);
@@ -357,8 +359,8 @@ TEST(DeviceLayer, StartupWithoutDevicesShowsNoticesAndDisablesMenus)
         ASSERT_EQ(l.shownCount(), 1u);
         EXPECT_EQ(l.lastText(), l.notices.text(20));   // "Output MIDI Device not found"
         EXPECT_EQ(l.prompts.last()->title, kNoticeTitle);
-        EXPECT_FALSE(l.menu.isEnabled(kMnuMIDIOut));
-        EXPECT_FALSE(l.menu.isEnabled(kMnuMIDIThru));
+        EXPECT_FALSE(l.menu.isEnabled(MenuItem::mnuMIDIOut));
+        EXPECT_FALSE(l.menu.isEnabled(MenuItem::mnuMIDIThru));
         EXPECT_TRUE(l.driver.calls.empty());
     }
     {
@@ -371,8 +373,8 @@ TEST(DeviceLayer, StartupWithoutDevicesShowsNoticesAndDisablesMenus)
         StartupOpenMidi(l.st, l.driver, l.notices, l.menu);
         ASSERT_EQ(l.shownCount(), 1u);
         EXPECT_EQ(l.lastText(), "MIDI Input device not found");
-        EXPECT_TRUE(l.menu.isEnabled(kMnuMIDIOut));
-        EXPECT_FALSE(l.menu.isEnabled(kMnuMIDIThru));
+        EXPECT_TRUE(l.menu.isEnabled(MenuItem::mnuMIDIOut));
+        EXPECT_FALSE(l.menu.isEnabled(MenuItem::mnuMIDIThru));
         EXPECT_FALSE(l.st.MidiInOpen);
         EXPECT_FALSE(l.st.MidiThru);
         EXPECT_TRUE(l.st.MidiOutOpen);

@@ -7,9 +7,11 @@
 #include "formats/TestSupport.h"
 #include "midi/DeviceLayer.h"
 #include "midi/MemoryMidiDriver.h"
+#include "midi/ShellDeviceMenus.h"
 #include "midi/SysEx.h"
 
 using namespace kelvora;
+using namespace kelvora::test;
 using kelvora::test::bytes;
 
 namespace {
@@ -158,8 +160,8 @@ TEST(InstrumentState, BridgedOutputIsMarkedAndRefusesLongDumpsBeforeAByteLeaves)
     rig.driver.setPorts({"Out A", kBridge}, {"In A"});
     rig.driver.limits = {{}, {1024, kAlsaPort}};
     rig.poll();
-    EXPECT_EQ(rig.menu.items["mnuDevMIDIOut_0"].caption, "Out A");
-    EXPECT_EQ(rig.menu.items["mnuDevMIDIOut_1"].caption, kBridge + " (bridge: short messages only, use the ALSA port)");
+    EXPECT_EQ(rig.menu["mnuDevMIDIOut_0"].caption, "Out A");
+    EXPECT_EQ(rig.menu["mnuDevMIDIOut_1"].caption, kBridge + " (bridge: short messages only, use the ALSA port)");
     ChooseMidiOut(rig.midi, rig.driver, rig.notices, rig.menu, 1);
     ASSERT_TRUE(rig.menu.isChecked("mnuDevMIDIOut_1"));   // choosing it is allowed
 
@@ -196,7 +198,7 @@ TEST(InstrumentState, VanishedOutputEndsTheTransferAndReturnsWhenItsPortDoes)
     EXPECT_TRUE(rig.driver.queued().empty());
     EXPECT_EQ(rig.log, (std::vector<std::string>{"started", "lost"}));
     EXPECT_FALSE(rig.menu.isChecked("mnuDevMIDIOut_1"));
-    EXPECT_FALSE(rig.menu.items["mnuDevMIDIOut_1"].visible);
+    EXPECT_FALSE(rig.menu["mnuDevMIDIOut_1"].visible);
     // Nothing goes out while it is away.
     EXPECT_EQ(ModeArrPlay(rig.link), 0);
     EXPECT_TRUE(rig.driver.queued().empty());
@@ -209,7 +211,7 @@ TEST(InstrumentState, VanishedOutputEndsTheTransferAndReturnsWhenItsPortDoes)
     EXPECT_EQ(rig.midi.MidiOutDevice, 2);
     EXPECT_TRUE(rig.menu.isChecked("mnuDevMIDIOut_2"));
     EXPECT_FALSE(rig.menu.isChecked("mnuDevMIDIOut_1"));
-    EXPECT_EQ(rig.menu.items["mnuDevMIDIOut_1"].caption, "New Port");
+    EXPECT_EQ(rig.menu["mnuDevMIDIOut_1"].caption, "New Port");
     EXPECT_EQ(rig.notes.back(), "MIDI output device USB Synth reopened");
     EXPECT_EQ(rig.prompts.shown.size(), 1u);
     EXPECT_EQ(ModeArrPlay(rig.link), 0);
@@ -223,10 +225,10 @@ TEST(InstrumentState, PortsAppearingAreListedAndTheOpenOutputFollowedByName)
     rig.poll();
     EXPECT_TRUE(rig.midi.MidiOutOpen);
     EXPECT_EQ(rig.midi.MidiOutDevice, 2);
-    EXPECT_TRUE(rig.menu.items["mnuDevMIDIOut_0"].visible);
-    EXPECT_EQ(rig.menu.items["mnuDevMIDIOut_0"].caption, "New Port");
+    EXPECT_TRUE(rig.menu["mnuDevMIDIOut_0"].visible);
+    EXPECT_EQ(rig.menu["mnuDevMIDIOut_0"].caption, "New Port");
     EXPECT_TRUE(rig.menu.isChecked("mnuDevMIDIOut_2"));
     EXPECT_FALSE(rig.menu.isChecked("mnuDevMIDIOut_1"));
-    EXPECT_EQ(rig.menu.items["mnuDevMIDIIn_1"].caption, "In B");
+    EXPECT_EQ(rig.menu["mnuDevMIDIIn_1"].caption, "In B");
     EXPECT_TRUE(rig.prompts.shown.empty());
 }

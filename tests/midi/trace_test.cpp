@@ -7,12 +7,11 @@ using namespace kelvora;
 namespace {
 struct Monitor {
     MonitorState state;
-    MapMenuModel menu;
+    bool windowOpen = true;   // the monitor window is open
     int changes = 0;
     Monitor()
     {
         state.MonitorActive = true;
-        menu.setEnabled(kMnuMsgEx, false);   // the window is open
         state.changed = [this](const std::string&) { ++changes; };
     }
 };
@@ -41,19 +40,19 @@ TEST(Trace, LongMessageShowsItsFirstBytesAndItsLength)
 TEST(Trace, TracesOnlyWhileTheMonitorIsOpen)
 {
     Monitor m;
-    TraceMessage(m.state, m.menu, "\x07");
-    TraceMessage(m.state, m.menu, "\x90\x3C");
+    TraceMessage(m.state, m.windowOpen, "\x07");
+    TraceMessage(m.state, m.windowOpen, "\x90\x3C");
     EXPECT_EQ(m.state.Text1, "07 \r\n\r\n90 3C \r\n\r\n");
-    TraceMessage(m.state, m.menu, "");
+    TraceMessage(m.state, m.windowOpen, "");
     EXPECT_EQ(m.state.Text1, "");
     EXPECT_EQ(m.changes, 3);
 
-    m.menu.setEnabled(kMnuMsgEx, true);      // window closed, MonitorActive stays set
-    TraceMessage(m.state, m.menu, "\x07");
+    m.windowOpen = false;                    // window closed, MonitorActive stays set
+    TraceMessage(m.state, m.windowOpen, "\x07");
     EXPECT_EQ(m.state.Text1, "");
-    m.menu.setEnabled(kMnuMsgEx, false);
+    m.windowOpen = true;
     m.state.MonitorActive = false;
-    TraceMessage(m.state, m.menu, "\x07");
+    TraceMessage(m.state, m.windowOpen, "\x07");
     EXPECT_EQ(m.state.Text1, "");
     EXPECT_EQ(m.changes, 3);
 }

@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 #include "session/Documents.h"
+#include "session/MenuState.h"
 #include "base/FileIo.h"
 #include "session/Registry.h"
 #include "formats/Settings.h"
@@ -101,14 +102,15 @@ TEST(Documents, RecentMenuShowsEntriesUpToTheFirstEmpty)
 {
     MapMenuModel m;
     for (int i = 0; i < 8; ++i)
-        m.setVisible("mnuRecentFile_" + std::to_string(i), false);
+        m.setVisible(RecentFileItem(i), false);
     m.setVisible("mnuSep16", false);
-    RecentList recent{"/a.arr", "/b.pcg", "", "/d.arr"};
-    RebuildRecentMenu(m, recent);
-    EXPECT_TRUE(m.items["mnuSep16"].visible);
-    EXPECT_TRUE(m.items["mnuRecentFile_1"].visible);
-    EXPECT_EQ(m.items["mnuRecentFile_1"].caption, "&2  /b.pcg");
-    EXPECT_FALSE(m.items["mnuRecentFile_3"].visible);
+    SettingsData s;
+    s.RecentFiles = RecentList{"/a.arr", "/b.pcg", "", "/d.arr"};
+    ApplyMenuState(ComputeMenus(MenuInputs{.settings = &s}), m);
+    EXPECT_TRUE(m["mnuSep16"].visible);
+    EXPECT_TRUE(m["mnuRecentFile_1"].visible);
+    EXPECT_EQ(m["mnuRecentFile_1"].caption, "&2  /b.pcg");
+    EXPECT_FALSE(m["mnuRecentFile_3"].visible);
 }
 
 TEST(Paths, FilesBesideTheProgram)

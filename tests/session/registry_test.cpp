@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Bytes.h"
+#include "session/MenuState.h"
 #include "session/Registry.h"
 #include "formats/Settings.h"
 
@@ -27,8 +28,8 @@ std::string image(int kind, int readOnly = 0, int slot = 0, int channel = 0, con
 MapMenuModel allEnabled()
 {
     MapMenuModel m;
-    for (const char* item : {"mnuWindow", "mnuChiudi", "mnuSalva", "mnuSalvaAs", "mnuStampa", "mnuTaglia", "mnuCopia",
-                             "mnuIncolla", "mnuModifica", "mnuAggArr"})
+    for (MenuItem item : {MenuItem::mnuWindow, MenuItem::mnuChiudi, MenuItem::mnuSalva, MenuItem::mnuSalvaAs, MenuItem::mnuStampa, MenuItem::mnuTaglia, MenuItem::mnuCopia,
+                             MenuItem::mnuIncolla, MenuItem::mnuModifica, MenuItem::mnuAggArr})
         m.setEnabled(item, true);
     return m;
 }
@@ -42,8 +43,8 @@ TEST(Registry, NoChildWindowDisablesTheDocumentItems)
         MapMenuModel m = allEnabled();
         m.setEnabled("mnuAggArr", dbPresent);
         MenusAfterClose(reg, m);
-        for (const char* item : {"mnuWindow", "mnuChiudi", "mnuSalva", "mnuSalvaAs", "mnuTaglia", "mnuCopia", "mnuIncolla",
-                                 "mnuStampa"})
+        for (MenuItem item : {MenuItem::mnuWindow, MenuItem::mnuChiudi, MenuItem::mnuSalva, MenuItem::mnuSalvaAs, MenuItem::mnuTaglia, MenuItem::mnuCopia, MenuItem::mnuIncolla,
+                                 MenuItem::mnuStampa})
             EXPECT_FALSE(m.isEnabled(item)) << item;
         EXPECT_EQ(m.isEnabled("mnuModifica"), dbPresent);
     }
@@ -82,13 +83,13 @@ TEST(Registry, ActivatingToolWindows)
         m.setEnabled("mnuAggArr", false);
         MenusOnActivate(reg, m, {image(kind), true, "11  Piano", 1});
         EXPECT_TRUE(m.isEnabled("mnuChiudi")) << kind;
-        for (const char* item : {"mnuSalva", "mnuSalvaAs", "mnuStampa", "mnuTaglia", "mnuCopia", "mnuIncolla", "mnuModifica"})
+        for (MenuItem item : {MenuItem::mnuSalva, MenuItem::mnuSalvaAs, MenuItem::mnuStampa, MenuItem::mnuTaglia, MenuItem::mnuCopia, MenuItem::mnuIncolla, MenuItem::mnuModifica})
             EXPECT_FALSE(m.isEnabled(item)) << kind << item;
     }
     // Nothing counted: Window, Close and Print off.
     MapMenuModel m = allEnabled();
     MenusOnActivate(Registry{}, m, {image(3), false, {}, std::nullopt});
-    for (const char* item : {"mnuWindow", "mnuChiudi", "mnuStampa"})
+    for (MenuItem item : {MenuItem::mnuWindow, MenuItem::mnuChiudi, MenuItem::mnuStampa})
         EXPECT_FALSE(m.isEnabled(item));
 }
 
@@ -139,7 +140,7 @@ TEST(Registry, EditItemsOnActivation)
         EXPECT_EQ(m.isEnabled("mnuIncolla"), c.paste);
         EXPECT_EQ(m.isEnabled("mnuModifica"), c.copy || c.paste);
         EXPECT_EQ(r.enableCommEdit, c.edit);
-        for (const char* item : {"mnuChiudi", "mnuSalva", "mnuSalvaAs", "mnuStampa", "mnuWindow"})
+        for (MenuItem item : {MenuItem::mnuChiudi, MenuItem::mnuSalva, MenuItem::mnuSalvaAs, MenuItem::mnuStampa, MenuItem::mnuWindow})
             EXPECT_TRUE(m.isEnabled(item)) << item;
     }
 }
@@ -177,31 +178,38 @@ TEST(Registry, ProgramOptionsKeepLoadingImpliesShowing)
 {
     MapMenuModel m;
     SettingsData d;
-    ApplyOptionChecks(m, d);
-    EXPECT_TRUE(ToggleOption(m, d, "mnuCaricaPrograms"));
+    // The shell toggles the option, then draws the marks from the settings.
+    auto draw = [&] { ApplyMenuState(ComputeMenus(MenuInputs{.settings = &d}), m); };
+    auto toggle = [&](MenuRef item) {
+        const bool option = ToggleOption(d, item);
+        draw();
+        return option;
+    };
+    draw();
+    EXPECT_TRUE(toggle("mnuCaricaPrograms"));
     EXPECT_TRUE(m.isChecked("mnuCaricaPrograms") && m.isChecked("mnuVisualizzaPrograms"));
     EXPECT_TRUE(d.LoadPrograms && d.ShowPrograms);
 
-    ToggleOption(m, d, "mnuVisualizzaPrograms"); // cannot be unchecked while loading
+    toggle("mnuVisualizzaPrograms"); // cannot be unchecked while loading
     EXPECT_TRUE(m.isChecked("mnuVisualizzaPrograms"));
     EXPECT_TRUE(d.ShowPrograms);
 
-    ToggleOption(m, d, "mnuCaricaPrograms");
+    toggle("mnuCaricaPrograms");
     EXPECT_FALSE(m.isChecked("mnuCaricaPrograms"));
     EXPECT_FALSE(d.LoadPrograms);
     EXPECT_TRUE(d.ShowPrograms);
 
-    ToggleOption(m, d, "mnuVisualizzaPrograms");
+    toggle("mnuVisualizzaPrograms");
     EXPECT_FALSE(m.isChecked("mnuVisualizzaPrograms"));
     EXPECT_FALSE(d.ShowPrograms);
-    ToggleOption(m, d, "mnuVisualizzaPrograms");
+    toggle("mnuVisualizzaPrograms");
     EXPECT_TRUE(d.ShowPrograms);
 
-    EXPECT_TRUE(ToggleOption(m, d, "mnuRdOnly"));
+    EXPECT_TRUE(toggle("mnuRdOnly"));
     EXPECT_TRUE(d.ReadOnly && m.isChecked("mnuRdOnly"));
-    ToggleOption(m, d, "mnuVisBarraStato");
+    toggle("mnuVisBarraStato");
     EXPECT_FALSE(d.StatusBarShown); // checked from the settings, so the first click hides
-    EXPECT_FALSE(ToggleOption(m, d, "mnuSalva"));
+    EXPECT_FALSE(toggle("mnuSalva"));
 }
 
 TEST(Registry, RestoreOfThePreviousRun)

@@ -427,7 +427,7 @@ void ArrWindowBase::List1_MouseUp(const QPoint& pos)
     // Factory banks offer Copy only for a selected arrangement.
     if (IsArrBankKind(kind()))
         host().setEnabled("mnuCopia", selectedIndex() >= 0);
-    if (QMenu* edit = host().menu("mnuModifica"))
+    if (QMenu* edit = host().menu(MenuItem::mnuModifica))
         edit->popup(List1->viewport()->mapToGlobal(pos));
 }
 

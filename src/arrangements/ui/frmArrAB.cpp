@@ -60,7 +60,7 @@ frmArrAB::frmArrAB(MdiHost& main, int bank, const Bytes& file, int findIndex)
     Form_Load(file, findIndex);
 }
 
-const char* frmArrAB::menuItem() const { return bank_ == 1 ? "mnuWArrA" : "mnuWArrB"; }
+MenuItem frmArrAB::menuItem() const { return bank_ == 1 ? MenuItem::mnuWArrA : MenuItem::mnuWArrB; }
 
 void frmArrAB::Form_Load(const Bytes& file, int findIndex)
 {

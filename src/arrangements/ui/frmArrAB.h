@@ -27,7 +27,7 @@ protected:
 
 private:
     void Form_Load(const Bytes& file, int findIndex);
-    const char* menuItem() const;
+    MenuItem menuItem() const;
 
     int bank_;
 };

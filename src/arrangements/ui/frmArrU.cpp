@@ -68,7 +68,7 @@ frmArrU* frmArrU::openInSlot(MdiHost& main, const ArrUOpen& how, const Bytes& fi
     FileSlot& record = app.settings.ArrSlots[std::size_t(how.slot - 1)];
     record.Path = how.path;
     record.Open = 1;
-    for (const char* item : {"mnuWindow", "mnuChiudi", "mnuSalva", "mnuSalvaAs"})
+    for (MenuItem item : {MenuItem::mnuWindow, MenuItem::mnuChiudi, MenuItem::mnuSalva, MenuItem::mnuSalvaAs})
         main.setEnabled(item, true);
     frmArrU* w = open(main, how, file);
     if (FreeArrSlot(app.registry) == 0)
@@ -164,7 +164,7 @@ void frmArrU::buildButtons()
         DBArrState& db = app().db;
         db.ArrFileDir = DirOf(documentPath());
         db.ArrFileName = NameOf(documentPath());
-        DBArrAddFile(db, app().notices, &host());
+        if (DBArrAddFile(db, app().notices) == DBArrCreated) host().MenusAfterDatabaseCreated();
         fileID_ = DBArrFindFileID(db, documentPath());
         app().notices.SetStatus(Status::Clear);
     });

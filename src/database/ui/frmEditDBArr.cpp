@@ -145,7 +145,7 @@ void frmEditDBArr::LoadRun()
         // The file changed since the menu was enabled: report it as the start-up check does
         // and leave the database commands off.
         DBArrCheckFile(a.db, a.notices, false);
-        for (const char* item : {"mnuWEditDBArr", "mnuAggArr", "mnuWFindID"})
+        for (MenuItem item : {MenuItem::mnuWEditDBArr, MenuItem::mnuAggArr, MenuItem::mnuWFindID})
             main.setEnabled(item, false);
         deleteLater();
         return;
@@ -251,7 +251,7 @@ bool frmEditDBArr::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == List1->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        if (QMenu* edit = host().menu("mnuModifica"))
+        if (QMenu* edit = host().menu(MenuItem::mnuModifica))
             edit->popup(QCursor::pos());
         return true;
     }

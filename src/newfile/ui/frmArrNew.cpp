@@ -254,7 +254,7 @@ void frmArrNew::unload()
         a.registry.NewArrSlotUsed[std::size_t(s - 1)] = false;
     MdiHost& main = host();
     main.setEnabled("mnuNewArr", true);
-    for (const char* item : {"mnuStampa", "mnuSalva", "mnuSalvaAs", "mnuChiudi"})
+    for (MenuItem item : {MenuItem::mnuStampa, MenuItem::mnuSalva, MenuItem::mnuSalvaAs, MenuItem::mnuChiudi})
         main.setEnabled(item, false);
 }
 

@@ -107,9 +107,9 @@ PrintMenuState PrintMenuFor(int kind)
 void ApplyPrintMenu(MenuModel& menus, int kind)
 {
     const PrintMenuState s = PrintMenuFor(kind);
-    menus.setEnabled("mnuStampa", s.print);
-    menus.setEnabled("mnuStampaLista", s.list);
-    menus.setEnabled("mnuStampaTabella", s.table);
+    menus.setEnabled(MenuItem::mnuStampa, s.print);
+    menus.setEnabled(MenuItem::mnuStampaLista, s.list);
+    menus.setEnabled(MenuItem::mnuStampaTabella, s.table);
 }
 
 std::string TodayShortDate()

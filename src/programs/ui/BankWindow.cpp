@@ -10,11 +10,11 @@
 
 namespace kelvora {
 
-std::string ProgramBankMenuItem(int kind)
+MenuItem ProgramBankMenuItem(int kind)
 {
-    static const char* const items[] = {"mnuWProgA", "mnuWProgB", "mnuWProgC", "mnuWProgD",
-                                        "mnuWProgE", "mnuWDrum",  "mnuWPerc"};
-    return kind >= KindPcgA && kind <= KindPerc ? items[kind - KindPcgA] : "";
+    static constexpr MenuItem items[] = {MenuItem::mnuWProgA, MenuItem::mnuWProgB, MenuItem::mnuWProgC, MenuItem::mnuWProgD,
+                                         MenuItem::mnuWProgE, MenuItem::mnuWDrum,  MenuItem::mnuWPerc};
+    return items[kind - KindPcgA]; // kind: a program bank
 }
 
 void BankWindow::menusForOpening(MdiHost& host, int kind)

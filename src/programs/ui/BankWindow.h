@@ -10,7 +10,7 @@ namespace kelvora {
 struct ProgramWindowRecord;
 
 // The View menu item of KindPcgA..KindPerc ("mnuWProgA" .. "mnuWProgE", "mnuWDrum", "mnuWPerc").
-std::string ProgramBankMenuItem(int kind);
+MenuItem ProgramBankMenuItem(int kind);
 
 class BankWindow : public ProgramWindow {
     Q_OBJECT

@@ -28,10 +28,10 @@ constexpr int kChannels = 16;
 
 void RefreshEditMenu(MenuModel& menus)
 {
-    if (menus.isEnabled("mnuAggArr"))
+    if (menus.isEnabled(MenuItem::mnuAggArr))
         return;
-    menus.setEnabled("mnuModifica",
-                     menus.isEnabled("mnuTaglia") || menus.isEnabled("mnuCopia") || menus.isEnabled("mnuIncolla"));
+    menus.setEnabled(MenuItem::mnuModifica,
+                     menus.isEnabled(MenuItem::mnuTaglia) || menus.isEnabled(MenuItem::mnuCopia) || menus.isEnabled(MenuItem::mnuIncolla));
 }
 
 std::string ProgramRowText(int place, std::string_view separator, std::string_view name)

@@ -91,7 +91,7 @@ void frmPcgAE::List1_RightRelease()
         return;
     MdiHost& m = host();
     m.setEnabled("mnuCopia", true);
-    if (QMenu* edit = m.menu("mnuModifica"))
+    if (QMenu* edit = m.menu(MenuItem::mnuModifica))
         edit->popup(QCursor::pos());
 }
 

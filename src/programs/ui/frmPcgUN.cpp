@@ -154,11 +154,11 @@ frmPcgUN* frmPcgUN::openOn(MdiHost& main, int kind, int slot, const std::string&
     w->selectChannel(channel);
     w->updateCaption();
     w->fillList();
-    for (const char* item : {"mnuTaglia", "mnuCopia", "mnuIncolla"})
+    for (MenuItem item : {MenuItem::mnuTaglia, MenuItem::mnuCopia, MenuItem::mnuIncolla})
         main.setEnabled(item, false);
     w->endLoading();
 
-    for (const char* item : {"mnuWindow", "mnuChiudi", "mnuSalva", "mnuSalvaAs"})
+    for (MenuItem item : {MenuItem::mnuWindow, MenuItem::mnuChiudi, MenuItem::mnuSalva, MenuItem::mnuSalvaAs})
         main.setEnabled(item, true);
     if (FreePcgSlot(app.registry) == 0) {
         main.setEnabled("mnuOpenPcgU", false);
@@ -279,7 +279,7 @@ void frmPcgUN::List1_Delete()
 
 void frmPcgUN::List1_RightRelease()
 {
-    if (QMenu* edit = host().menu("mnuModifica"))
+    if (QMenu* edit = host().menu(MenuItem::mnuModifica))
         edit->popup(QCursor::pos());
 }
 

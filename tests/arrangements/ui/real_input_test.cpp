@@ -496,7 +496,7 @@ TEST_F(RealInput, MaximizedFramesLeaveTheFormsAtTheirSize)
 TEST_F(RealInput, OpeningChainEndsWithTheNewWindowInFront)
 {
     for (const char* option : {"mnuCaricaArr", "mnuCaricaStiliArr", "mnuCaricaPrograms"})
-        if (!main->isChecked(option))
+        if (!main->action(option)->isChecked())
             trigger(option);
     main->show();
     main->activateWindow();

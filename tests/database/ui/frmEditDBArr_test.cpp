@@ -155,7 +155,8 @@ TEST_F(EditDBArr, LongWorkingDirectoryShowsItsStartAndItsEnd)
     dir.write(deep.substr(dir.dir().size() + 1) + "/Song.arr", MakeArrFile("S"));
     app->db.ArrFileDir = deep;
     app->db.ArrFileName = "Song";
-    ASSERT_EQ(DBArrAddFile(app->db, app->notices, main.get()), DBArrCreated);
+    ASSERT_EQ(DBArrAddFile(app->db, app->notices), DBArrCreated);
+    main->MenusAfterDatabaseCreated();
 
     frmEditDBArr* e = openEditor();
     ASSERT_NE(e, nullptr);

@@ -29,7 +29,7 @@ TEST_F(Programs, SelectingAProgramInEachBankWindow)
             trigger(c.item);
         ProgramWindow* w = window(c.kind);
         ASSERT_TRUE(w);
-        EXPECT_FALSE(main->isEnabled(c.item));
+        EXPECT_FALSE(main->action(c.item)->isEnabled());
         main->statusLabel(6)->clear();
         driver->sent.clear();
         click(w->List1, c.row);

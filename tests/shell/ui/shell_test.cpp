@@ -16,8 +16,8 @@ using namespace kelvora;
 using namespace kelvora::test;
 
 namespace {
-const char* const kDocumentItems[] = {"mnuWindow", "mnuChiudi", "mnuSalva", "mnuSalvaAs",
-                                      "mnuTaglia", "mnuCopia", "mnuIncolla"};
+const MenuRef kDocumentItems[] = {"mnuWindow", "mnuChiudi", "mnuSalva", "mnuSalvaAs",
+                               "mnuTaglia", "mnuCopia", "mnuIncolla"};
 }
 
 TEST_F(Shell, FirstRunAsksTheLanguageOnceAndShowsTheMainWindow)
@@ -53,7 +53,7 @@ TEST_F(Shell, LanguageWindowClosedWithoutChoiceEndsWithoutAFile)
 TEST_F(Shell, NoChildWindowLeavesTheDocumentItemsDisabled)
 {
     start();
-    for (const char* item : kDocumentItems)
+    for (MenuRef item : kDocumentItems)
         EXPECT_FALSE(main->isEnabled(item)) << item;
     // The timers of the previous run's windows exist under their names.
     EXPECT_TRUE(main->findChild<QTimer*>("TimerAuto_14"));
@@ -105,7 +105,7 @@ TEST_F(Shell, MenuRulesFollowTheActiveChildWindow)
         EXPECT_EQ(main->isEnabled("mnuIncolla"), c.paste);
         EXPECT_EQ(child->edit->isEnabled(), c.commEdit);
         child->closeWindow();
-        for (const char* item : kDocumentItems)
+        for (MenuRef item : kDocumentItems)
             EXPECT_FALSE(main->isEnabled(item)) << item;
         EXPECT_EQ(app->registry.total(), 0);
     }
