@@ -1,5 +1,6 @@
 #include "session/Registry.h"
 
+#include "base/CatalogueIds.h"
 #include "base/Bytes.h"
 #include "formats/ArrImage.h"
 #include "formats/PcgImage.h"
@@ -117,9 +118,9 @@ std::string MakeWindowCaption(const std::string& image, int langOffset)
     case KindArrA:
     case KindArrB: caption = name; break;
     case KindArrUser: caption = "File Arrangement " + name + ".arr" + number; break;
-    case KindArrNew: caption = cat(80) + " " + name + ".arr" + number; break;
+    case KindArrNew: caption = cat(kTextNewFileArrangement) + " " + name + ".arr" + number; break;
     case KindPcgUser: caption = "File Program " + StripProgramExtension(name) + pcgExt + number + channel; break;
-    case KindPcgNew: caption = cat(88) + " " + StripProgramExtension(name) + pcgExt + number + channel; break;
+    case KindPcgNew: caption = cat(kTextNewFileProgram) + " " + StripProgramExtension(name) + pcgExt + number + channel; break;
     default:
         if (kind >= KindPcgA && kind <= KindPerc) {
             caption = rtrim(bytesAt(image, pcgimage::kTitle, pcgimage::kTitleSize)) + channel;
@@ -128,7 +129,7 @@ std::string MakeWindowCaption(const std::string& image, int langOffset)
         return {};
     }
     if (kind != KindArrNew && kind != KindPcgNew && byteAt(image, kImageReadOnly) == 1)
-        caption += " - " + cat(90);
+        caption += " - " + cat(kTextReadOnlyFile);
     return caption;
 }
 

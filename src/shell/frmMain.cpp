@@ -153,6 +153,8 @@ constexpr MenuItem kOptions[] = {
 constexpr int kMidiPollMs = 100;
 constexpr int kProgressWidth = 230;
 constexpr int kCancelTextId = 23;      // "Cancella" / "Cancel"
+constexpr int kChangeLanguageId = 84;  // "Change language"
+constexpr int kClosingOutId = 114;     // "Closing MIDI out device"
 constexpr int kCancelDrainMs = 1000;     // time the F7 of a cancelled message gets to leave
 constexpr int kDevicesAtLatestMs = 500;  // device step of a start whose window never paints
 
@@ -533,7 +535,7 @@ void frmMain::mnuItaliano_Click()
         return;
     app.settings.LanguageCode = 1;
     updateMenus();
-    app.notices.ShowNotice(Notice::NextRun, std::string(kNoticeTitle) + " - " + app.notices.text(84));
+    app.notices.ShowNotice(Notice::NextRun, std::string(kNoticeTitle) + " - " + app.notices.text(kChangeLanguageId));
 }
 
 void frmMain::mnuInglese_Click()
@@ -542,7 +544,7 @@ void frmMain::mnuInglese_Click()
         return;
     app.settings.LanguageCode = 2;
     updateMenus();
-    app.notices.ShowNotice(Notice::NextRun, std::string(kNoticeTitle) + " - " + app.notices.text(84));
+    app.notices.ShowNotice(Notice::NextRun, std::string(kNoticeTitle) + " - " + app.notices.text(kChangeLanguageId));
 }
 
 // ---------------------------------------------------------------- help and about
@@ -736,7 +738,7 @@ void frmMain::waitForMidiQueue()
     if (!app.midi.MidiOutOpen || app.driver.pendingBytes() == 0)
         return;
     const std::size_t total = app.driver.pendingBytes();
-    QProgressDialog wait(QString::fromStdString(app.notices.text(114)), QString::fromStdString(app.notices.text(kCancelTextId)),
+    QProgressDialog wait(QString::fromStdString(app.notices.text(kClosingOutId)), QString::fromStdString(app.notices.text(kCancelTextId)),
                          0, int(std::min<std::size_t>(total, 1 << 30)), this);
     wait.setObjectName("MidiQueueWait");
     wait.setWindowTitle(QString::fromLatin1(kNoticeTitle));
@@ -818,7 +820,7 @@ void frmMain::unloadMain()
     if (about_)
         about_->close();
 
-    app.notices.StatusText = app.notices.text(114);
+    app.notices.StatusText = app.notices.text(kClosingOutId);
     waitForMidiQueue();
     // What left while the program waited is on the instrument (the style name is saved).
     SettleMidiTransfers(app.midi, app.driver, app.notices);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/CatalogueIds.h"
 #include "base/Bytes.h"
 #include "session/Documents.h"
 #include "base/FileIo.h"
@@ -27,8 +28,6 @@ constexpr std::size_t kHeaderZeros = 20;
 constexpr std::size_t kHeaderSpaces = 250;
 constexpr std::size_t kTrailingZeros = 960;
 constexpr uint8_t kUserContent = 2;          // byte 5
-constexpr int kUntitledId = 81;              // "SenzaNome" / "Untitled"
-constexpr int kFileNameNotValidId = 48;
 constexpr int kQuestionModified = 1;         // "Il file è stato modificato" / "Salvare le modifiche ?"
 constexpr std::size_t kNumberLength = 2;     // an empty slot shows only its number
 constexpr std::size_t kRowPrefix = 4;
@@ -123,12 +122,12 @@ frmPcgUN* frmPcgUN::openOn(MdiHost& main, int kind, int slot, const std::string&
     const bool isNew = kind == KindPcgNew;
     std::string pathField;
     if (isNew) {
-        pathField = app.notices.text(kUntitledId);
+        pathField = app.notices.text(kTextUntitled);
     } else {
         pathField = StripProgramExtension(path);
         // The path field holds 240 characters: a longer path could not be saved back.
         if (pathField.size() > pcgimage::kPathSize) {
-            app.notices.ShowNotice(Notice::Bare, kNoticeTitle, app.notices.text(kFileNameNotValidId));
+            app.notices.ShowNotice(Notice::Bare, kNoticeTitle, app.notices.text(kTextFileNameNotValid));
             return nullptr;
         }
     }
