@@ -23,20 +23,20 @@ template <int Kind> ChildWindow* drumBank(MdiHost& host, int) { return BankWindo
 template <class W> ChildWindow* tool(MdiHost& host, int) { return W::open(host); }
 
 constexpr WindowType kTypes[] = {
-    {KindArrA, "mnuWArrA", 1, arrangementBank<KindArrA>},
-    {KindArrB, "mnuWArrB", 2, arrangementBank<KindArrB>},
-    {KindPcgA, "mnuWProgA", 5, programBank<KindPcgA>},
-    {KindPcgB, "mnuWProgB", 6, programBank<KindPcgB>},
-    {KindPcgC, "mnuWProgC", 7, programBank<KindPcgC>},
-    {KindPcgD, "mnuWProgD", 8, programBank<KindPcgD>},
-    {KindPcgE, "mnuWProgE", 9, programBank<KindPcgE>},
-    {KindDrum, "mnuWDrum", 10, drumBank<KindDrum>},
-    {KindPerc, "mnuWPerc", 11, drumBank<KindPerc>},
-    {KindFindID, "mnuWFindID", 14, tool<frmFindID>},
-    {KindEditDBArr, "mnuWEditDBArr", 0, tool<frmEditDBArr>},
-    {KindGlobalParam, "mnuGlobalParam", 0, tool<frmGlobalParam>},
-    {KindKeyboard, "mnuTastiera", 0, tool<frmTastiera>},
-    {KindSearchArr, "mnuWSearchArr", 0, tool<frmSearchArr>},
+    {KindArrA, MenuItem::mnuWArrA, 1, arrangementBank<KindArrA>},
+    {KindArrB, MenuItem::mnuWArrB, 2, arrangementBank<KindArrB>},
+    {KindPcgA, MenuItem::mnuWProgA, 5, programBank<KindPcgA>},
+    {KindPcgB, MenuItem::mnuWProgB, 6, programBank<KindPcgB>},
+    {KindPcgC, MenuItem::mnuWProgC, 7, programBank<KindPcgC>},
+    {KindPcgD, MenuItem::mnuWProgD, 8, programBank<KindPcgD>},
+    {KindPcgE, MenuItem::mnuWProgE, 9, programBank<KindPcgE>},
+    {KindDrum, MenuItem::mnuWDrum, 10, drumBank<KindDrum>},
+    {KindPerc, MenuItem::mnuWPerc, 11, drumBank<KindPerc>},
+    {KindFindID, MenuItem::mnuWFindID, 14, tool<frmFindID>},
+    {KindEditDBArr, MenuItem::mnuWEditDBArr, 0, tool<frmEditDBArr>},
+    {KindGlobalParam, MenuItem::mnuGlobalParam, 0, tool<frmGlobalParam>},
+    {KindKeyboard, MenuItem::mnuTastiera, 0, tool<frmTastiera>},
+    {KindSearchArr, MenuItem::mnuWSearchArr, 0, tool<frmSearchArr>},
 };
 
 } // namespace

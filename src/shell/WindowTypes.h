@@ -5,6 +5,8 @@
 
 #include <span>
 
+#include "base/MenuModel.h"
+
 namespace kelvora {
 
 class ChildWindow;
@@ -12,7 +14,7 @@ class MdiHost;
 
 struct WindowType {
     int kind;                // window image byte 0
-    const char* menuItem;    // the menu item that shows it ("" when none)
+    MenuItem menuItem;       // the View or Edit menu item that shows it
     int restoreTimer;        // the TimerAuto element that reopens it at start (0 none)
     // Builds and shows the window; findIndex >= 0 is an arrangement to select and send.
     ChildWindow* (*create)(MdiHost& host, int findIndex);

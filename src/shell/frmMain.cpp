@@ -270,8 +270,7 @@ void frmMain::connectMenus()
     on(mnuAggArr, [this] { mnuAggArr_Click(); });
     on(mnuMsgEx, [this] { mnuMsgEx_Click(); });
     for (const WindowType& type : WindowTypes())
-        if (QAction* item = action(std::string(type.menuItem)); item && *type.menuItem)
-            connect(item, &QAction::triggered, this, [this, kind = type.kind] { windows_->show(kind); });
+        connect(action(type.menuItem), &QAction::triggered, this, [this, kind = type.kind] { windows_->show(kind); });
     on(mnuWCascade, [this] { mnuWCascade_Click(); });
     on(mnuGuida, [this] { mnuGuida_Click(); });
     on(mnuInfo, [this] { mnuInfo_Click(); });
