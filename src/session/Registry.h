@@ -15,8 +15,8 @@ struct SettingsData;
 class Notices;
 
 struct Registry {
-    int ArrWindowCount = 0;   // windows of kinds 1..4
-    int PcgWindowCount = 0;   // windows of kinds 5..13
+    int ArrWindowCount = 0;   // arrangement windows (KindArrA..KindArrNew)
+    int PcgWindowCount = 0;   // program windows (KindPcgA..KindPcgNew)
     int OpenWindowCount = 0;  // tool windows (help, find, database editor, messages, global params, keyboard)
     int RestoreCount = 0;     // windows scheduled for reopening at start
     int RestoreDone = 0;      // of those, reopened so far
@@ -46,7 +46,7 @@ void MenusAfterClose(const Registry& reg, MenuModel& menus);
 // On a child window's activation.
 ActivateResult MenusOnActivate(const Registry& reg, MenuModel& menus, const ActiveWindowInfo& active);
 
-// Caption of a document window from its image (kinds 1..13); empty for other kinds.
+// Caption of a document window from its image (KindArrA..KindPcgNew); empty for other kinds.
 std::string MakeWindowCaption(const std::string& image, int langOffset);
 std::string MakeWindowCaption(const std::string& image, const Notices& notices);
 

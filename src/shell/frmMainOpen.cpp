@@ -35,8 +35,8 @@ constexpr int kDialogArr = 1, kDialogPcg = 12;
 // OpenFileDialog results.
 enum { OpenedOk = 0, OpenCancelled = 1, OpenAlreadyOpen = 2, OpenFailed = 3 };
 
-// The open dialog of kind 1..3 (arrangements) or 12 (programs); path receives the chosen
-// file, which is read when it opens.
+// The open dialog of an arrangement kind (KindArrA..KindArrUser) or KindPcgUser; path
+// receives the chosen file, which is read when it opens.
 int OpenFileDialog(frmMain& main, int kind, std::string& path)
 {
     KelvoraApp& app = main.app;

@@ -43,7 +43,7 @@ public:
     virtual QList<ChildWindow*> all() const = 0;
     // The first window of kind (window image byte 0), or nullptr.
     virtual ChildWindow* byKind(int kind) const = 0;
-    // The user arrangement file window (kinds 3, 4) on path (without ".arr"; also the file's
+    // The user arrangement file window (KindArrUser, KindArrNew) on path (without ".arr"; also the file's
     // real name when only the letter case differs), or nullptr.
     virtual ChildWindow* byPath(const std::string& path) const = 0;
     // The user arrangement file window of slot 1..16, or nullptr.
@@ -75,9 +75,9 @@ public:
     // brought to the front, another is opened as the find opens it. nullptr when the file
     // cannot be opened (reported) or no slot is free.
     virtual ChildWindow* showArrangement(int fileID, const std::string& base, int index) = 0;
-    // A user program window: kind 12 on the file at path, 13 a new file (path ignored).
+    // A user program window: KindPcgUser on the file at path, KindPcgNew a new file (path ignored).
     virtual ChildWindow* openPcgFile(int kind, const std::string& path, bool readOnly) = 0;
-    // A user program window (kind 12) on file, the program file already read from path.
+    // A user program window (KindPcgUser) on file, the program file already read from path.
     virtual ChildWindow* openPcgImage(const std::string& path, const std::string& file, bool readOnly) = 0;
 };
 

@@ -1,4 +1,4 @@
-// The arrangement editor (kind 16): two tabs with every parameter of the arrangement in
+// The arrangement editor (KindEditArr): two tabs with every parameter of the arrangement in
 // app().arrEditor.edit. Each change is written into the record and, for most parameters,
 // sent at once as a parameter change; the record goes back into its arrangement window
 // only through the commit question.

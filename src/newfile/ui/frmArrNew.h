@@ -1,4 +1,4 @@
-// The window of a new, untitled arrangement file (kind 4): 64 places filled by pasting,
+// The window of a new, untitled arrangement file (KindArrNew): 64 places filled by pasting,
 // the transfers of one arrangement, of all 64 and of the styles, and Save As on closing.
 #pragma once
 

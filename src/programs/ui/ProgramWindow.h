@@ -46,7 +46,7 @@ public:
 
 protected:
     bool anchoredLayout() const override { return true; }
-    // Program files (kinds 12, 13) can be saved; the banks cannot.
+    // Program files (KindPcgUser, KindPcgNew) can be saved; the banks cannot.
     bool isProgramFile() const;
     bool documentModified() const override;
     // Builds List1, Label1 and List2; the window adds its own controls to side(), then
