@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "base/Bytes.h"
-#include "base/MenuModel.h"
 #include "midi/SysEx.h"
 
 namespace kelvora {
@@ -585,12 +584,6 @@ int ClearProgramHighlight(ArrEditorState& state)
     state.SelectedProgramBox = kNoProgramBox;
     state.ProgramBoxSelected = false;
     return box;
-}
-
-void DisableClipboardMenus(MenuModel& menus)
-{
-    for (MenuItem item : {MenuItem::mnuTaglia, MenuItem::mnuCopia, MenuItem::mnuIncolla})
-        menus.setEnabled(item, false);
 }
 
 void SendChanges(SysExLink& link, const std::vector<ParamChange>& changes)

@@ -17,7 +17,6 @@
 namespace kelvora {
 
 struct SysExLink;
-class MenuModel;
 
 inline constexpr int kEffectTypesWithLevel = 47; // types 1..47 have a proposed level
 inline constexpr int kNoParam = -1;
@@ -221,9 +220,6 @@ struct HighlightChange {
 HighlightChange ProgramBoxClick(ArrEditorState& state, int box);
 // ClearProgramHighlight: the box to restore, or -1 when none was highlighted.
 int ClearProgramHighlight(ArrEditorState& state);
-
-// Disables the main window's cut, copy and paste items.
-void DisableClipboardMenus(MenuModel& menus);
 
 // Sends the changes in order through SysExParamChange.
 void SendChanges(SysExLink& link, const std::vector<ParamChange>& changes);

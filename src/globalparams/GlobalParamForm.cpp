@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/Bytes.h"
-#include "base/MenuModel.h"
 #include "midi/SysEx.h"
 #include "midi/MidiState.h"
 
@@ -56,8 +55,8 @@ int GlobalDump(const GlobalParamTable& table, int row, MidiState& midi, GlobalPa
     return out.SysExSend();
 }
 
-GlobalParamForm::GlobalParamForm(GlobalParamTable& table, MidiState& midi, GlobalParamOutput& out, MenuModel* menus)
-    : table(table), midi(midi), out(out), menus(menus)
+GlobalParamForm::GlobalParamForm(GlobalParamTable& table, MidiState& midi, GlobalParamOutput& out)
+    : table(table), midi(midi), out(out)
 {
     Label1.fill("0");
 }
@@ -105,17 +104,10 @@ void GlobalParamForm::Form_Load()
     AggSSTab();
     loading = false;
     dump();
-    if (menus)
-        menus->setEnabled(MenuItem::mnuGlobalParam, false);
 }
 
 void GlobalParamForm::Form_QueryUnload() { AggMatGlobalParam(); }
 
-void GlobalParamForm::Form_Unload()
-{
-    if (menus)
-        menus->setEnabled(MenuItem::mnuGlobalParam, true);
-}
 
 void GlobalParamForm::Combo1_Click(int index, int listIndex)
 {
@@ -194,17 +186,16 @@ void GlobalParamForm::CommResetUS()
     dump();
 }
 
-void GlobalParamForm::List1_Click(int row)
+bool GlobalParamForm::List1_Click(int row)
 {
     if (loading || row < 0 || row >= kGlobalSetups)
-        return;
+        return false;
     AggMatGlobalParam();
     r = row;
     List1 = row;
     AggSSTab();
     dump();
-    if (menus)
-        menus->setEnabled(MenuItem::mnuGlobalParam, true);
+    return true;
 }
 
 void GlobalParamForm::CommGlobal() { out.ModeGlobal(); }

@@ -9,7 +9,6 @@
 
 namespace kelvora {
 
-class MenuModel;
 struct MidiState;
 
 // Where the window's messages go; the window binds it to the system-exclusive sender,
@@ -41,11 +40,10 @@ struct GlobalParamControls {
 
 class GlobalParamForm {
 public:
-    GlobalParamForm(GlobalParamTable& table, MidiState& midi, GlobalParamOutput& out, MenuModel* menus = nullptr);
+    GlobalParamForm(GlobalParamTable& table, MidiState& midi, GlobalParamOutput& out);
 
     void Form_Load();
     void Form_QueryUnload();
-    void Form_Unload();
 
     // Copies the controls into row r and records r as the selected setup.
     void AggMatGlobalParam();
@@ -61,7 +59,8 @@ public:
     void VScroll1_Scroll(int k, int value);
     void CommResetMT();
     void CommResetUS();
-    void List1_Click(int row);
+    // True when the row was taken (the window then enables its View item again).
+    bool List1_Click(int row);
     void CommGlobal();
 
     GlobalParamControls controls;
@@ -78,7 +77,6 @@ private:
     GlobalParamTable& table;
     MidiState& midi;
     GlobalParamOutput& out;
-    MenuModel* menus;
 };
 
 } // namespace kelvora

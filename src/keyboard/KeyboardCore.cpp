@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/MenuModel.h"
 
 namespace kelvora::keyboard {
 
@@ -12,8 +11,8 @@ std::size_t slot(int note) { return std::size_t(note - kLowestNote); }
 
 } // namespace
 
-KeyboardCore::KeyboardCore(KeyboardOutput& out, KeyboardSettings& settings, MenuModel* menus)
-    : out(out), settings(settings), menus(menus)
+KeyboardCore::KeyboardCore(KeyboardOutput& out, KeyboardSettings& settings)
+    : out(out), settings(settings)
 {
 }
 
@@ -139,15 +138,8 @@ void KeyboardCore::Form_Load()
     CheckHoldNoteEnabled = CheckClickKey;
     CommHoldChordEnabled = CheckClickKey && CheckHoldNote;
     evaluateSplitControls();
-    if (menus)
-        menus->setEnabled(MenuItem::mnuTastiera, false);
 }
 
-void KeyboardCore::Form_Activate()
-{
-    if (menus)
-        menus->setEnabled(MenuItem::mnuStampa, false);
-}
 
 void KeyboardCore::Form_QueryUnload()
 {
@@ -158,8 +150,6 @@ void KeyboardCore::Form_QueryUnload()
     settings[kSetHoldNote] = CheckHoldNote ? 1 : 0;
     settings[kSetOctave] = uint8_t(HScroll1);
     settings[kSetSplit] = uint8_t(VScroll1);
-    if (menus)
-        menus->setEnabled(MenuItem::mnuTastiera, true);
 }
 
 void KeyboardCore::Key_MouseDown(int key)

@@ -13,7 +13,6 @@
 
 namespace kelvora {
 
-class MenuModel;
 
 namespace keyboard {
 
@@ -36,11 +35,10 @@ class KeyboardCore {
 public:
     // settings: the 16 keyboard bytes of the run; read at load, written as they change
     // (sliders) and at query-unload (channel, check boxes, octave, split).
-    KeyboardCore(KeyboardOutput& out, KeyboardSettings& settings, MenuModel* menus = nullptr);
+    KeyboardCore(KeyboardOutput& out, KeyboardSettings& settings);
 
     // Window events.
     void Form_Load();
-    void Form_Activate();
     void Form_QueryUnload();
     void Key_MouseDown(int key);
     void Key_MouseUp(int key);
@@ -106,7 +104,6 @@ private:
 
     KeyboardOutput& out;
     KeyboardSettings& settings;
-    MenuModel* menus;
     std::array<uint8_t, kNoteSlots> held{};
     std::array<uint8_t, kNoteSlots> chord{};
 };

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "base/Bytes.h"
-#include "base/MenuModel.h"
 #include "globalparams/GlobalParamForm.h"
 #include "midi/MidiState.h"
 #include "support/Unpack7in8.h"
@@ -39,8 +38,7 @@ struct GlobalWindow : ::testing::Test {
     GlobalParamTable table;
     MidiState midi;
     Recorder out;
-    MapMenuModel menus;
-    GlobalParamForm form{table, midi, out, &menus};
+    GlobalParamForm form{table, midi, out};
 
     GlobalWindow() { out.midi = &midi; }
     void open(int selected)
@@ -151,7 +149,6 @@ TEST_F(GlobalWindow, LoadShowsTheSelectedSetupAndSendsIt)
     EXPECT_EQ(form.controls.Combo1[9], 6);
     EXPECT_TRUE(form.controls.Option1);
     EXPECT_EQ(form.Label1[11], "50");
-    EXPECT_FALSE(menus.isEnabled("mnuGlobalParam"));
     ASSERT_EQ(out.sent.size(), 1u);
     EXPECT_EQ(byteAt(out.sent[0], 2), 0x36);
     EXPECT_EQ(byteAt(lastBlock(), 0), 206);
@@ -220,7 +217,7 @@ TEST_F(GlobalWindow, SwitchingSetupsKeepsTheOldEditsAndSendsTheNewSetup)
     form.VScrollMT_Change(-5);
     form.Combo1_Click(7, 12);
     out.sent.clear();
-    form.List1_Click(2);
+    EXPECT_TRUE(form.List1_Click(2));
     EXPECT_EQ(table.at(1, gpcol::MasterTune), 251);
     EXPECT_EQ(table.at(1, gpcol::Pedal1), 12);
     EXPECT_EQ(form.r, 2);
@@ -229,7 +226,6 @@ TEST_F(GlobalWindow, SwitchingSetupsKeepsTheOldEditsAndSendsTheNewSetup)
     EXPECT_EQ(form.controls.Combo1[7], 0);
     ASSERT_EQ(out.sent.size(), 1u);
     EXPECT_EQ(byteAt(lastBlock(), 0), 20);
-    EXPECT_TRUE(menus.isEnabled("mnuGlobalParam"));
 
     // Back to "User 1": its edits are still there.
     form.List1_Click(1);
@@ -289,6 +285,4 @@ TEST_F(GlobalWindow, GlobalButtonChangesModeWithoutDumpAndCloseKeepsEdits)
     form.controls.VScroll1[0] = -2; // shown but not yet stored
     form.Form_QueryUnload();
     EXPECT_EQ(table.at(3, gpcol::UserScale), 254);
-    form.Form_Unload();
-    EXPECT_TRUE(menus.isEnabled("mnuGlobalParam"));
 }

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "base/MenuModel.h"
 #include "keyboard/KeyboardCore.h"
 
 using namespace kelvora;
@@ -33,8 +32,7 @@ constexpr uint32_t allOffMsg(int ch) { return packShort(0xB0 | ch, 123, 0); }
 struct Keyboard : ::testing::Test {
     Recorder out;
     KeyboardSettings settings = kDefaultKeyboardSettings;
-    MapMenuModel menus;
-    KeyboardCore kb{out, settings, &menus};
+    KeyboardCore kb{out, settings};
 
     // Loads with the given check boxes and channel, then forgets what the load sent.
     void load(bool click, bool hold, int channel = 0)
@@ -141,9 +139,7 @@ TEST_F(Keyboard, LoadSendsSlidersAndSplitAndDisablesTheMenu)
     EXPECT_EQ(kb.Label3[1], "0");
     EXPECT_EQ(kb.Text3, " C4");
     EXPECT_EQ(kb.Label1[0], "C2");
-    EXPECT_FALSE(menus.isEnabled("mnuTastiera"));
     kb.Form_QueryUnload();
-    EXPECT_TRUE(menus.isEnabled("mnuTastiera"));
     EXPECT_EQ(out.shorts.back(), allOffMsg(2));
 }
 

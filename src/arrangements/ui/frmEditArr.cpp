@@ -404,7 +404,8 @@ void frmEditArr::Form_Load()
     s.SelectedProgramBox = kNoProgramBox;
     s.ProgramBoxSelected = false;
     updateAssignHook();
-    DisableClipboardMenus(host());
+    for (MenuItem item : {MenuItem::mnuTaglia, MenuItem::mnuCopia, MenuItem::mnuIncolla})
+        host().setEnabled(item, false);
     FillEditor();
     paintMuteSolo();
     image = std::string(1, char(KindEditArr));

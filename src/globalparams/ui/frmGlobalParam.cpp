@@ -184,7 +184,7 @@ frmGlobalParam::frmGlobalParam(MdiHost& main)
     image = std::string(1, char(KindGlobalParam));
     setWindowTitle("Global Parameters");
     copyTable(main.app.settings.GlobalParamTable, table_);
-    form_ = std::make_unique<GlobalParamForm>(table_, main.app.midi, static_cast<GlobalParamOutput&>(*this), &main);
+    form_ = std::make_unique<GlobalParamForm>(table_, main.app.midi, static_cast<GlobalParamOutput&>(*this));
     buildControls();
     connectControls();
 }
@@ -280,7 +280,10 @@ void frmGlobalParam::connectControls()
     }
     onListClick(list1_, [this] {
         if (const int row = list1_->currentRow(); row >= 0 && list1_->currentItem()->isSelected())
-            run([&] { form_->List1_Click(row); });
+            run([&] {
+                if (form_->List1_Click(row))
+                    host().setEnabled(MenuItem::mnuGlobalParam, true);
+            });
     });
     ConnectButtons(this, buttons_, kButtonRows, [this](auto click) { run([&] { (*form_.*click)(); }); },
                    [this] { closeWindow(); });
@@ -301,6 +304,7 @@ void frmGlobalParam::load()
 {
     form_->Form_Load();
     loaded_ = true;
+    host().setEnabled(MenuItem::mnuGlobalParam, false);
     storeTable();
     refresh();
 }
@@ -309,7 +313,7 @@ void frmGlobalParam::unload()
 {
     if (loaded_) {
         form_->Form_QueryUnload();
-        form_->Form_Unload();
+        host().setEnabled(MenuItem::mnuGlobalParam, true);
         storeTable();
     }
     loaded_ = false;

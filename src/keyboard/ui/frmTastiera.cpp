@@ -109,7 +109,7 @@ frmTastiera::frmTastiera(MdiHost& main)
     image = std::string(1, char(KindKeyboard));
     setWindowTitle(qs(main.app.notices.text(kCaptionId)));
     setMouseTracking(true);
-    core_ = std::make_unique<KeyboardCore>(static_cast<KeyboardOutput&>(*this), settings_, &main);
+    core_ = std::make_unique<KeyboardCore>(static_cast<KeyboardOutput&>(*this), settings_);
     buildControls();
     connectControls();
 }
@@ -262,19 +262,22 @@ void frmTastiera::load()
 {
     core_->Form_Load();
     loaded_ = true;
+    host().setEnabled(MenuItem::mnuTastiera, false);
     refresh();
 }
 
 void frmTastiera::activate()
 {
     ChildWindow::activate();
-    core_->Form_Activate();
+    host().setEnabled(MenuItem::mnuStampa, false);
 }
 
 void frmTastiera::unload()
 {
-    if (loaded_)
+    if (loaded_) {
         core_->Form_QueryUnload();
+        host().setEnabled(MenuItem::mnuTastiera, true);
+    }
     loaded_ = false;
     StoreToolPosition(*this, ToolKeyboard);
 }
