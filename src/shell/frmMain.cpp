@@ -285,8 +285,8 @@ void frmMain::connectMenus()
             handler();
         });
     };
-    manual(mnuItaliano, [this] { mnuItaliano_Click(); });
-    manual(mnuInglese, [this] { mnuInglese_Click(); });
+    manual(mnuItaliano, [this] { chooseLanguage(1); });
+    manual(mnuInglese, [this] { chooseLanguage(2); });
     manual(mnuMIDIThru, [this] { mnuMIDIThru_Click(); });
     for (MenuItem item : kOptions)
         manual(item, [this, item] { optionTriggered(item); });
@@ -528,20 +528,12 @@ void frmMain::optionTriggered(MenuItem item)
 
 // ---------------------------------------------------------------- language
 
-void frmMain::mnuItaliano_Click()
+// The language is stored now and takes effect at the next run (code 1 Italian, 2 English).
+void frmMain::chooseLanguage(int code)
 {
-    if (app.settings.LanguageCode == 1)
+    if (app.settings.LanguageCode == code)
         return;
-    app.settings.LanguageCode = 1;
-    updateMenus();
-    app.notices.ShowNotice(Notice::NextRun, std::string(kNoticeTitle) + " - " + app.notices.text(kChangeLanguageId));
-}
-
-void frmMain::mnuInglese_Click()
-{
-    if (app.settings.LanguageCode == 2)
-        return;
-    app.settings.LanguageCode = 2;
+    app.settings.LanguageCode = code;
     updateMenus();
     app.notices.ShowNotice(Notice::NextRun, std::string(kNoticeTitle) + " - " + app.notices.text(kChangeLanguageId));
 }

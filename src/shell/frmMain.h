@@ -138,8 +138,7 @@ public:
     void mnuWCascade_Click();
     void mnuGuida_Click();
     void mnuInfo_Click();
-    void mnuItaliano_Click();
-    void mnuInglese_Click();
+    void chooseLanguage(int code);
     void mnuDevMIDIOut_Click(int k);
     void mnuDevMIDIIn_Click(int k);
     void mnuMIDIThru_Click();
