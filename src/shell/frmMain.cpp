@@ -43,7 +43,8 @@ namespace kelvora {
 namespace {
 
 // The menu layout, in order: item, parent menu (mnuNone = the menu bar), Italian catalogue
-// id (0 when the caption is fixed), fixed caption, shortcut, and what the row is.
+// id (0 when the caption is fixed), fixed caption, shortcut, what the row is, and how many
+// items of consecutive MenuItem values it stands for (the recent files, the MIDI devices).
 enum class Row { Submenu, Action, Checkable, Separator };
 constexpr MenuItem mnuNone = MenuItem(kMenuItemCount);
 
@@ -54,6 +55,7 @@ struct MenuRow {
     const char* fixed;
     const char* shortcut;
     Row row;
+    int count = 1;
 };
 
 #define M(x) MenuItem::x
@@ -74,14 +76,7 @@ constexpr MenuRow kMenus[] = {
     {M(mnuExit), M(mnuFile), 7, nullptr, "Ctrl+X", Row::Action},
     // The recent files follow Exit, under their separator.
     {M(mnuSep16), M(mnuFile), 0, nullptr, nullptr, Row::Separator},
-    {M(mnuRecentFile_0), M(mnuFile), 0, nullptr, nullptr, Row::Action},
-    {M(mnuRecentFile_1), M(mnuFile), 0, nullptr, nullptr, Row::Action},
-    {M(mnuRecentFile_2), M(mnuFile), 0, nullptr, nullptr, Row::Action},
-    {M(mnuRecentFile_3), M(mnuFile), 0, nullptr, nullptr, Row::Action},
-    {M(mnuRecentFile_4), M(mnuFile), 0, nullptr, nullptr, Row::Action},
-    {M(mnuRecentFile_5), M(mnuFile), 0, nullptr, nullptr, Row::Action},
-    {M(mnuRecentFile_6), M(mnuFile), 0, nullptr, nullptr, Row::Action},
-    {M(mnuRecentFile_7), M(mnuFile), 0, nullptr, nullptr, Row::Action},
+    {M(mnuRecentFile_0), M(mnuFile), 0, nullptr, nullptr, Row::Action, kMenuRecentItems},
     {M(mnuModifica), mnuNone, 71, nullptr, nullptr, Row::Submenu},
     {M(mnuTaglia), M(mnuModifica), 73, nullptr, "Ctrl+Z", Row::Action},
     {M(mnuCopia), M(mnuModifica), 72, nullptr, "Ctrl+C", Row::Action},
@@ -110,22 +105,8 @@ constexpr MenuRow kMenus[] = {
     {M(mnuInglese), M(mnuLingua), 65, nullptr, nullptr, Row::Checkable},
     {M(mnuMIDIOut), M(mnuPreferenze), 121, nullptr, nullptr, Row::Submenu},
     {M(mnuMIDIIn), M(mnuPreferenze), 128, nullptr, nullptr, Row::Submenu},
-    {M(mnuDevMIDIOut_0), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable},
-    {M(mnuDevMIDIOut_1), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable},
-    {M(mnuDevMIDIOut_2), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable},
-    {M(mnuDevMIDIOut_3), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable},
-    {M(mnuDevMIDIOut_4), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable},
-    {M(mnuDevMIDIOut_5), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable},
-    {M(mnuDevMIDIOut_6), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable},
-    {M(mnuDevMIDIOut_7), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable},
-    {M(mnuDevMIDIIn_0), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable},
-    {M(mnuDevMIDIIn_1), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable},
-    {M(mnuDevMIDIIn_2), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable},
-    {M(mnuDevMIDIIn_3), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable},
-    {M(mnuDevMIDIIn_4), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable},
-    {M(mnuDevMIDIIn_5), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable},
-    {M(mnuDevMIDIIn_6), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable},
-    {M(mnuDevMIDIIn_7), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable},
+    {M(mnuDevMIDIOut_0), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable, kMenuDeviceItems},
+    {M(mnuDevMIDIIn_0), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable, kMenuDeviceItems},
     {M(mnuMIDIThru), M(mnuPreferenze), 0, "MIDI Thru", nullptr, Row::Checkable},
     {M(mnuCaricaArr), M(mnuPreferenze), 102, nullptr, nullptr, Row::Checkable},
     {M(mnuCaricaStiliArr), M(mnuPreferenze), 68, nullptr, nullptr, Row::Checkable},
@@ -211,9 +192,10 @@ frmMain::~frmMain()
 
 void frmMain::buildMenus()
 {
-    for (const MenuRow& def : kMenus) {
-        const std::size_t i = menuIndex(def.item);
-        const QString name = QString::fromLatin1(MenuObjectName(def.item).data(), int(MenuObjectName(def.item).size()));
+    // Builds one item of a table row (a row with a count builds that many items in turn).
+    auto add = [this](const MenuRow& def, MenuItem item) {
+        const std::size_t i = menuIndex(item);
+        const QString name = QString::fromLatin1(MenuObjectName(item).data(), int(MenuObjectName(item).size()));
         QMenu* parent = def.parent == mnuNone ? nullptr : menus_[menuIndex(def.parent)];
         QAction* act = nullptr;
         switch (def.row) {
@@ -241,7 +223,10 @@ void frmMain::buildMenus()
             act->setText(QString::fromLatin1(def.fixed));
         captionIds_[i] = def.id;
         actions_[i] = act;
-    }
+    };
+    for (const MenuRow& def : kMenus)
+        for (int k = 0; k < def.count; ++k)
+            add(def, MenuItem(int(def.item) + k));
     connectMenus();
 }
 
