@@ -540,17 +540,17 @@ TEST_F(RealInput, ChangedDocumentsAreMarkedUntilSaved)
         const char* what;
         std::function<ChildWindow*()> change;
     };
+    // The Delete key cuts the second row of a file window.
+    auto cutSecondRow = [&](auto* w) -> ChildWindow* {
+        if (!w)
+            return nullptr;
+        activate(w);
+        clickRow(w->List1, 1);
+        press(w->List1, Qt::Key_Delete);
+        return w;
+    };
     const Case cases[] = {
-        {"arrangement file",
-         [&]() -> ChildWindow* {
-             frmArrU* w = openFile("SONG.arr", MakeArrFile("SONG", 8));
-             if (!w)
-                 return nullptr;
-             activate(w);
-             clickRow(w->List1, 1);
-             press(w->List1, Qt::Key_Delete);
-             return w;
-         }},
+        {"arrangement file", [&] { return cutSecondRow(openFile("SONG.arr", MakeArrFile("SONG", 8))); }},
         {"program file",
          [&]() -> ChildWindow* {
              dir.write("P.pcg", MakePcgFile());
@@ -559,12 +559,7 @@ TEST_F(RealInput, ChangedDocumentsAreMarkedUntilSaved)
                  main->windows().openPcgFile(KindPcgUser, dir.file("P.pcg"), false);
                  w = programWindow(KindPcgUser);
              }
-             if (!w)
-                 return nullptr;
-             activate(w);
-             clickRow(w->List1, 1);
-             press(w->List1, Qt::Key_Delete);
-             return w;
+             return cutSecondRow(w);
          }},
         {"new arrangement file",
          [&]() -> ChildWindow* {
