@@ -349,13 +349,19 @@ void SettleMidiTransfers(MidiState& st, MidiDriver& driver, Notices& notices, co
         st.ledger.settle(pending);
 }
 
-void PollMidiDevices(MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note)
+bool PollMidiDevices(MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note)
 {
-    if (st.MidiOutOpen && !driver.outputAlive())
+    bool changed = false;
+    if (st.MidiOutOpen && !driver.outputAlive()) {
         dropLostOutput(st, driver, notices, note);
+        changed = true;
+    }
     SettleMidiTransfers(st, driver, notices, note);
-    if (driver.portsGeneration() != st.PortsGeneration)
+    if (driver.portsGeneration() != st.PortsGeneration) {
         followPorts(st, driver, notices, note);
+        changed = true;
+    }
+    return changed;
 }
 
 void ChooseMidiOut(MidiState& st, MidiDriver& driver, Notices& notices, int k)

@@ -83,8 +83,9 @@ void SettleMidiTransfers(MidiState& st, MidiDriver& driver, Notices& notices, co
 // The running program's look at the driver: the end of a transfer (CheckMidiStream), the
 // commits whose bytes have left, an open output whose port or server has gone (transfer
 // ended, notice, thru dropped), and a changed port list (enumerated again, the open devices
-// followed by name, the lost output reopened when a port of its name is back).
-void PollMidiDevices(MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note = {});
+// followed by name, the lost output reopened when a port of its name is back). True when
+// the devices changed (the output lost, or the port list followed): the menus follow them.
+bool PollMidiDevices(MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note = {});
 
 // Output or input device k chosen: the open device chosen again closes it, another one
 // replaces it (a device closed while thru was on drops thru).

@@ -38,8 +38,8 @@ void DeviceMenus::poll(bool portsKnown)
     KelvoraApp& app = main_.app;
     const MonitorNote note = [this](const std::string& line) { main_.monitorNote(line); };
     if (portsKnown) {
-        PollMidiDevices(app.midi, app.driver, app.notices, note);
-        main_.updateMenus();
+        if (PollMidiDevices(app.midi, app.driver, app.notices, note))
+            main_.updateMenus();
     } else {
         SettleMidiTransfers(app.midi, app.driver, app.notices, note);
     }

@@ -47,8 +47,8 @@ inline void StartupOpenMidi(MidiState& st, MidiDriver& driver, Notices& notices,
 
 inline void PollMidiDevices(MidiState& st, MidiDriver& driver, Notices& notices, MenuModel& menu, const MonitorNote& note)
 {
-    kelvora::PollMidiDevices(st, driver, notices, note);
-    FillDeviceMenus(st, menu, &notices);
+    if (kelvora::PollMidiDevices(st, driver, notices, note))
+        FillDeviceMenus(st, menu, &notices);
 }
 
 } // namespace kelvora::test
