@@ -38,5 +38,7 @@ inline constexpr bool IsProgramBankKind(int kind) { return kind >= KindPcgA && k
 inline constexpr bool IsDrumKind(int kind) { return kind == KindDrum || kind == KindPerc; }
 // Program file windows: user and new files.
 inline constexpr bool IsProgramFileKind(int kind) { return kind == KindPcgUser || kind == KindPcgNew; }
+// Program windows of named programs: the factory banks and the files (not drums).
+inline constexpr bool IsProgramKind(int kind) { return IsProgramBankKind(kind) || IsProgramFileKind(kind); }
 
 } // namespace kelvora

@@ -234,6 +234,7 @@ int DBArrCheckFile(DBArrState& state, Notices& notices, bool startingUp)
 {
     std::string image;
     const int r = DBArrReadImage(state.DBArrPath, image);
+    state.Usable = r == DBArrOk;
     if (r == DBArrOk) {
         state.DBArrImage = std::move(image);
         return DBArrOk;
@@ -267,6 +268,7 @@ int DBArrAddFile(DBArrState& state, Notices& notices)
             return DBArrIoError;
         }
         state.DBArrCurrentID = id;
+        state.Usable = true;
         refreshEditor(state);
         return DBArrCreated;
     }

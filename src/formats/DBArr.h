@@ -40,6 +40,8 @@ struct DBArrState {
     std::string ArrFileName; // its base name, without ".arr"
     int DBArrCurrentID = 0;  // ID of the last add or search; 0 when none
     bool DBEditorOpen = false;
+    // The last check found the file good, or an add made it: the database commands are offered.
+    bool Usable = false;
     bool DBArrAutoUpdate = false;
     // Set while the find opens the window of the arrangement found; FoundIndex is that
     // arrangement's place (0..63) in its file.
@@ -73,13 +75,13 @@ std::string DBArrNewImage();
 // Working directory of an image, trailing spaces removed.
 std::string DBArrWorkingDir(std::string_view image);
 
-// Start-up check: DBArrOk, DBArrMissing (notice "File i5DBArr not found") or DBArrInvalid
+// Start-up check (sets Usable): DBArrOk, DBArrMissing (notice "File i5DBArr not found") or DBArrInvalid
 // (notice "File i5DBArr data error"); no notice while starting up. An unreadable file gives
 // DBArrMissing with the "Reading Error" notice.
 int DBArrCheckFile(DBArrState& state, Notices& notices, bool startingUp);
 
 // Enters ArrFileDir/ArrFileName and sets DBArrCurrentID. Creates the database when it is
-// missing or empty (DBArrCreated: the shell then enables the database items).
+// missing or empty (DBArrCreated; Usable is set).
 // Base names longer than 24 characters are never entered (DBArrNotEntered, ID 0): the name
 // field holds 24 characters, and a cut name would not match its file again, or would match
 // another file with the same first 24 characters.

@@ -20,6 +20,7 @@ std::string TraceText(std::string_view message);
 
 struct MonitorState {
     bool MonitorActive = false;
+    bool WindowOpen = false;            // the monitor window is open
     std::string Text1;                  // text of the monitor's text box
     // Called after Text1 changed (the window shows the new text).
     std::function<void(const std::string&)> changed;

@@ -4,8 +4,10 @@
 
 #include "base/Bytes.h"
 #include "formats/Settings.h"
+#include "base/WindowKind.h"
 #include "midi/MidiState.h"
 #include "session/Documents.h"
+#include "session/Registry.h"
 
 namespace kelvora {
 
@@ -75,7 +77,101 @@ void recentItems(MenuState& state, const SettingsData& s)
     }
 }
 
+
+// Whether a clipboard item copied from a window of clipKind may be pasted into one of kind.
+bool canPaste(int clipKind, int kind)
+{
+    if (clipKind == 0)
+        return false;
+    if (IsArrangementKind(clipKind))
+        return IsArrangementKind(kind);
+    if (IsProgramKind(clipKind))
+        return IsProgramKind(kind);
+    return true;
+}
+
+bool isOpen(const MenuInputs& in, int kind)
+{
+    return std::any_of(in.open.begin(), in.open.end(), [kind](const WindowFacts& w) { return w.kind == kind; });
+}
+
+bool holdsItem(const MenuInputs& in, int kind)
+{
+    return std::any_of(in.open.begin(), in.open.end(),
+                       [kind](const WindowFacts& w) { return w.kind == kind && w.holdsViewItem; });
+}
+
+bool isDocumentKind(int kind) { return IsArrangementKind(kind) || IsProgramFileKind(kind); }
+
+struct EditOffer {
+    bool cut = false, copy = false, paste = false;
+};
+
+EditOffer editOffer(const MenuInputs& in, const WindowFacts& w)
+{
+    if (IsArrBankKind(w.kind) || IsProgramBankKind(w.kind) || w.kind == KindSearchArr)
+        return {false, w.selected, false};
+    if (w.kind == KindEditDBArr)
+        return {w.selected && w.named, false, false};
+    if ((!IsArrFileKind(w.kind) && !IsProgramFileKind(w.kind)) || !w.selected)
+        return {};
+    if (!w.named)
+        return {false, false, in.clipKind && canPaste(*in.clipKind, w.kind)};
+    const bool editing = IsArrFileKind(w.kind) && isOpen(in, KindEditArr);
+    return {!w.readOnly && !editing, true, false};
+}
+
+void windowItems(MenuState& state, const MenuInputs& in, const Registry& reg)
+{
+    const bool any = reg.total() > 0;
+    const int kind = in.active ? in.active->kind : 0;
+    at(state, MenuItem::mnuWindow).enabled = any;
+    at(state, MenuItem::mnuChiudi).enabled = any;
+    at(state, MenuItem::mnuSalva).enabled = in.active && isDocumentKind(kind);
+    at(state, MenuItem::mnuSalvaAs).enabled = in.active && isDocumentKind(kind);
+    const PrintMenuState print = in.active ? PrintMenuFor(kind) : PrintMenuState{};
+    at(state, MenuItem::mnuStampa).enabled = print.print;
+    at(state, MenuItem::mnuStampaLista).enabled = print.list;
+    at(state, MenuItem::mnuStampaTabella).enabled = print.table;
+
+    const bool newArrSlot = std::find(reg.NewArrSlotUsed.begin(), reg.NewArrSlotUsed.end(), false) != reg.NewArrSlotUsed.end();
+    at(state, MenuItem::mnuOpenArrU).enabled = FreeArrSlot(reg) != 0;
+    at(state, MenuItem::mnuOpenPcgU).enabled = FreePcgSlot(reg) != 0;
+    at(state, MenuItem::mnuNewPcg).enabled = FreePcgSlot(reg) != 0;
+    at(state, MenuItem::mnuNewArr).enabled = newArrSlot;
+
+    const EditOffer edit = in.active ? editOffer(in, *in.active) : EditOffer{};
+    at(state, MenuItem::mnuTaglia).enabled = edit.cut;
+    at(state, MenuItem::mnuCopia).enabled = edit.copy;
+    at(state, MenuItem::mnuIncolla).enabled = edit.paste;
+    at(state, MenuItem::mnuModifica).enabled = in.database || edit.cut || edit.copy || edit.paste;
+
+    at(state, MenuItem::mnuAggArr).enabled = in.database;
+    at(state, MenuItem::mnuWFindID).enabled = in.database && !holdsItem(in, KindFindID);
+    at(state, MenuItem::mnuWEditDBArr).enabled = in.database && !holdsItem(in, KindEditDBArr);
+    const std::pair<MenuItem, int> held[] = {
+        {MenuItem::mnuWArrA, KindArrA},  {MenuItem::mnuWArrB, KindArrB},
+        {MenuItem::mnuWProgA, KindPcgA}, {MenuItem::mnuWProgB, KindPcgB}, {MenuItem::mnuWProgC, KindPcgC},
+        {MenuItem::mnuWProgD, KindPcgD}, {MenuItem::mnuWProgE, KindPcgE}, {MenuItem::mnuWDrum, KindDrum},
+        {MenuItem::mnuWPerc, KindPerc},  {MenuItem::mnuGlobalParam, KindGlobalParam},
+        {MenuItem::mnuTastiera, KindKeyboard},
+    };
+    for (const auto& [item, k] : held)
+        at(state, item).enabled = !holdsItem(in, k);
+    at(state, MenuItem::mnuMsgEx).enabled = !in.monitorOpen;
+    at(state, MenuItem::mnuInfo).enabled = !in.aboutOpen;
+}
+
 } // namespace
+
+PrintMenuState PrintMenuFor(int kind)
+{
+    if (IsArrBankKind(kind) || kind == KindArrUser)
+        return {true, true, true};
+    if (kind == KindArrNew || IsProgramBankKind(kind) || IsProgramFileKind(kind))
+        return {true, false, true};
+    return {};
+}
 
 MenuState ComputeMenus(const MenuInputs& in)
 {
@@ -89,6 +185,8 @@ MenuState ComputeMenus(const MenuInputs& in)
         optionItems(state, *in.settings);
         recentItems(state, *in.settings);
     }
+    if (in.registry)
+        windowItems(state, in, *in.registry);
     return state;
 }
 

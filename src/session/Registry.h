@@ -1,8 +1,7 @@
-// The child-window registry of the main window and the menu rules that follow it.
+// The child-window registry of the main window, window captions and the restore at start.
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,24 +26,6 @@ struct Registry {
 
     int total() const { return ArrWindowCount + PcgWindowCount + OpenWindowCount; }
 };
-
-// What MenusOnActivate reads of the active child window.
-struct ActiveWindowInfo {
-    std::string image;             // window image: byte 0 kind, byte 1 read-only
-    bool listSelected = false;     // an entry of List1 is selected
-    std::string selectedText;      // its text
-    std::optional<int> clipKind;   // byte 0 of the clipboard item, none when there is no item
-};
-
-struct ActivateResult {
-    bool enableCommEdit = false;   // enable the window's CommEdit button
-};
-
-// After a child window's unload (its counter already lowered).
-void MenusAfterClose(const Registry& reg, MenuModel& menus);
-
-// On a child window's activation.
-ActivateResult MenusOnActivate(const Registry& reg, MenuModel& menus, const ActiveWindowInfo& active);
 
 // Caption of a document window from its image (KindArrA..KindPcgNew); empty for other kinds.
 std::string MakeWindowCaption(const std::string& image, int langOffset);

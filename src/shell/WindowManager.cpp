@@ -121,12 +121,11 @@ bool WindowManager::openArrFileInSlot(int slot, const std::string& path, bool re
     if (app.settings.DBArrAutoUpdate) {
         app.db.ArrFileDir = DirOf(base);
         app.db.ArrFileName = NameOf(base);
-        if (DBArrAddFile(app.db, app.notices) == DBArrCreated) main_.MenusAfterDatabaseCreated();
+        DBArrAddFile(app.db, app.notices);
     }
-    if (addRecent) {
+    if (addRecent)
         AddRecentFile(app.settings.RecentFiles, base + arrfile::kExtension);
-        main_.updateMenus();
-    }
+    main_.updateMenus(); // a database made by the add, the recent file
     return true;
 }
 
@@ -151,10 +150,8 @@ ChildWindow* WindowManager::showArrangement(int fileID, const std::string& base,
         w = bank ? show(fileID, index) : openArrFileAt(base, index, false);
     }
     app.db.FindInProgress = false;
-    if (w) {
-        main_.setEnabled("mnuWindow", true);
+    if (w)
         app.db.DBArrCurrentID = fileID;
-    }
     return w;
 }
 
@@ -230,8 +227,6 @@ void WindowManager::restoreArrSlot(int slot)
     record = stored;
     record.Open = stored.Open;
     app.registry.ArrSlotUsed[std::size_t(target - 1)] = true;
-    for (MenuItem item : {MenuItem::mnuWindow, MenuItem::mnuChiudi, MenuItem::mnuSalva, MenuItem::mnuSalvaAs})
-        main_.setEnabled(item, true);
     ArrUOpen how;
     how.slot = target;
     how.path = stored.Path;
@@ -243,8 +238,6 @@ void WindowManager::restoreArrSlot(int slot)
         if (stored.Open == 2)
             sub->showMinimized();
     }
-    if (FreeArrSlot(app.registry) == 0)
-        main_.setEnabled("mnuOpenArrU", false);
 }
 
 void WindowManager::restorePcgFiles()

@@ -75,7 +75,6 @@ frmHelp* frmHelp::Open(MdiHost& main)
     QMdiSubWindow* sub = help->showInFrame();
     sub->move(0, 0);
     sub->resize(kHelpWidth, std::max(200, main.mdiArea()->height() - kHelpHeightMargin));
-    main.setEnabled("mnuWindow", true);
     return help;
 }
 
@@ -90,15 +89,6 @@ frmHelp::frmHelp(MdiHost& main) : ChildWindow(main, Family::Tool, "frmHelp")
     text1_->setGeometry(0, 0, width(), height());
     text1_->viewport()->installEventFilter(this);
     text1_->installEventFilter(this);
-}
-
-void frmHelp::activate()
-{
-    MdiHost& main = host();
-    main.setEnabled("mnuWindow", true);
-    main.setEnabled("mnuChiudi", true);
-    for (MenuItem item : {MenuItem::mnuSalva, MenuItem::mnuSalvaAs, MenuItem::mnuStampa})
-        main.setEnabled(item, false);
 }
 
 void frmHelp::setGuide(const std::string& text)

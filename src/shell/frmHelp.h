@@ -35,7 +35,6 @@ public:
     QPlainTextEdit* text1() const { return text1_; }
 
     // A tool window: Close stays available, Save, Save As and Print do not apply.
-    void activate() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

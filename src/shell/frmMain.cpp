@@ -355,21 +355,13 @@ void frmMain::load()
 
     // 1. Captions.
     applyCaptions();
-    // 2. Items without a window to act on.
-    using enum MenuItem;
-    for (MenuItem item : {mnuTaglia, mnuCopia, mnuIncolla, mnuChiudi, mnuSalva, mnuSalvaAs, mnuStampa,
-                          mnuModifica, mnuWindow})
-        setEnabled(item, false);
-    for (MenuItem item : {mnuWArrB, mnuWProgB, mnuWProgC, mnuWProgD, mnuWProgE})
-        setEnabled(item, true);
-    // 3.-5. Language and option marks, recent files, device menus; the status bar.
+    // 2. Database.
+    DBArrCheckFile(app.db, app.notices, app.StartingUp);
+    // 3.-6. The menus drawn from the state: no window yet, the database items, language and
+    // option marks, recent files, device menus; the status bar.
     updateMenus();
     picture_->setVisible(s.StatusBarShown);
     showStyleName(s.LoadedStyleName);
-    // 6. Database.
-    const bool db = DBArrCheckFile(app.db, app.notices, app.StartingUp) == DBArrOk;
-    for (MenuItem item : {mnuWEditDBArr, mnuAggArr, mnuWFindID, mnuModifica})
-        setEnabled(item, db);
     // 7. Windows of the previous run.
     const std::vector<int> scheduled = ScheduleRestore(app.registry, s);
     for (int k : scheduled)
@@ -476,6 +468,17 @@ MenuInputs frmMain::menuInputs() const
     in.devicesEnumerated = devicesReady_;
     in.bridgeMark = app.notices.text(kTextBridgeMark);
     in.settings = &app.settings;
+    in.registry = &app.registry;
+    // A window that is unloading no longer counts, though the frame may still show it active.
+    if (ChildWindow* child = activeChild(); child && !child->unloaded())
+        in.active = child->menuFacts();
+    for (ChildWindow* child : windows_->all())
+        if (!child->unloaded())
+            in.open.push_back(child->menuFacts());
+    in.clipKind = ClipboardKind();
+    in.database = app.db.Usable;
+    in.monitorOpen = app.monitor.WindowOpen;
+    in.aboutOpen = about_ && about_->isVisible();
     return in;
 }
 
@@ -535,11 +538,11 @@ void frmMain::mnuInfo_Click()
     if (!about_) {
         about_ = new frmAbout(this, app.notices.LangOffset, QString::fromStdString(app.CurrentDir));
         // Closing the window, not its destruction with the main window, enables the item again.
-        connect(about_, &QDialog::finished, this, [this] { setEnabled(MenuItem::mnuInfo, true); });
+        connect(about_, &QDialog::finished, this, [this] { updateMenus(); });
     }
-    setEnabled(MenuItem::mnuInfo, false);
     about_->show();
     about_->raise();
+    updateMenus();
 }
 
 // ---------------------------------------------------------------- windows
@@ -613,34 +616,6 @@ void frmMain::lowerCounter(WindowFamily family)
         --count;
 }
 
-void frmMain::MenusAfterClose() { kelvora::MenusAfterClose(app.registry, *this); }
-
-void frmMain::MenusAfterDatabaseCreated()
-{
-    // As at start with a database: the Edit menu holds Update i5DBArr from now on.
-    using enum MenuItem;
-    for (MenuItem item : {mnuWEditDBArr, mnuAggArr, mnuWFindID, mnuModifica})
-        setEnabled(item, true);
-}
-
-void frmMain::MenusOnActivate()
-{
-    ActiveWindowInfo info;
-    ChildWindow* child = activeChild();
-    if (child) {
-        info.image = child->image;
-        if (QListWidget* list = child->list1()) {
-            if (QListWidgetItem* item = list->currentItem(); item && item->isSelected()) {
-                info.listSelected = true;
-                info.selectedText = item->text().toStdString();
-            }
-        }
-    }
-    info.clipKind = ClipboardKind();
-    const ActivateResult result = kelvora::MenusOnActivate(app.registry, *this, info);
-    if (child && result.enableCommEdit)
-        child->setEditButtonEnabled(true);
-}
 
 // ---------------------------------------------------------------- devices
 
@@ -680,7 +655,7 @@ void frmMain::pollMidiQueue()
 
 void frmMain::monitorNote(const std::string& line)
 {
-    TraceNote(app.monitor, !isEnabled(MenuItem::mnuMsgEx), line);
+    TraceNote(app.monitor, app.monitor.WindowOpen, line);
 }
 
 bool frmMain::transferUnderWay()

@@ -1,8 +1,7 @@
 // The main window: an MDI frame with the menus, the status bar Picture1, the
 // registry of child windows and the restore timers of the previous run's windows.
-// Its QActions are the MenuModel the windows and the menu rules switch (items by
-// MenuItem); updateMenus() applies the state ComputeMenus draws from the program's
-// state. It is also the StatusSink of SetStatus.
+// Its QActions are the MenuModel (items by MenuItem) that updateMenus() sets to the
+// state ComputeMenus draws from the program's state. It is also the StatusSink of SetStatus.
 #pragma once
 
 #include <QMainWindow>
@@ -39,15 +38,15 @@ class frmAbout;
 class frmHelp;
 class WindowManager;
 
-class frmMain : public QMainWindow, public MdiHost, public StatusSink {
+class frmMain : public QMainWindow, public MdiHost, public MenuModel, public StatusSink {
     Q_OBJECT
 public:
     explicit frmMain(KelvoraApp& app);
     ~frmMain() override;
 
-    // Loading steps: captions, disabled items, the menus drawn from the state (language and
-    // option marks, recent files, device menus), status bar, database check, restore
-    // scheduling (the window state: showAsStored).
+    // Loading steps: captions, database check, the menus drawn from the state (no window
+    // yet, the database items, language and option marks, recent files, device menus),
+    // status bar, restore scheduling (the window state: showAsStored).
     void load();
     // Shows the window as the settings left it: minimised, maximised, or normal with
     // the stored position and size.
@@ -76,9 +75,8 @@ public:
     QAction* action(const std::string& objectName) const;
     QMenu* menu(const std::string& objectName) const;
 
-    // The device items, thru, option and language marks and recent files drawn again
-    // from the program's state (ComputeMenus).
-    void updateMenus();
+    // Every menu item drawn again from the program's state (ComputeMenus).
+    void updateMenus() override;
     // A line of text for the MIDI monitor (shown while its window is open).
     void monitorNote(const std::string& line);
 
@@ -93,9 +91,6 @@ public:
     void showStyleName(const std::string& name) override;
     void raiseCounter(WindowFamily family) override;
     void lowerCounter(WindowFamily family) override;
-    void MenusAfterClose() override;
-    void MenusOnActivate() override;
-    void MenusAfterDatabaseCreated() override;
     ChildWindow* activeChild() const override;
     void cutActive() override { mnuTaglia_Click(); }
     WindowDirectory& windows() override;

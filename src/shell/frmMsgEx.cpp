@@ -31,17 +31,15 @@ int frmMsgEx::StoredToPixels(int stored, int minimum, int maximum)
 frmMsgEx* frmMsgEx::open(MdiHost& main)
 {
     KelvoraApp& app = main.app;
-    main.setEnabled("mnuWindow", true);
     // One instance: mnuMsgEx stays disabled while it is open.
+    app.monitor.WindowOpen = true;
     auto* w = new frmMsgEx(main);
     const SettingsData& s = app.settings;
     const ToolWindowRecord& pos = s.ToolWindows[ToolMsgEx];
     w->showInFrameAt(pos.Left, pos.Top, StoredToPixels(s.MsgExWidth, kMinWidth, kMaxWidth),
                      StoredToPixels(s.MsgExHeight, kMinHeight, kMaxHeight));
-    main.setEnabled(MenuItem::mnuMsgEx, false);
-    main.setEnabled("mnuChiudi", true);
     app.monitor.MonitorActive = true;
-    app.traceHook = [&main](std::string_view message) { TraceMessage(main.app.monitor, !main.isEnabled(MenuItem::mnuMsgEx), message); };
+    app.traceHook = [&app](std::string_view message) { TraceMessage(app.monitor, app.monitor.WindowOpen, message); };
     return w;
 }
 
@@ -66,24 +64,12 @@ void frmMsgEx::resizeEvent(QResizeEvent* event)
     Text1->setGeometry(0, kTextTop, std::max(0, width() - kTextMargin), std::max(0, height() - kTextTop - kTextMargin));
 }
 
-void frmMsgEx::activate()
-{
-    MdiHost& main = host();
-    main.setEnabled("mnuWindow", true);
-    main.setEnabled("mnuChiudi", true);
-    main.setEnabled("mnuSalva", false);
-    main.setEnabled("mnuSalvaAs", false);
-    main.setEnabled("mnuStampa", false);
-    if (!main.isEnabled("mnuAggArr"))
-        main.setEnabled("mnuModifica", false);
-}
-
 void frmMsgEx::unload()
 {
     KelvoraApp& a = app();
     a.traceHook = nullptr;
     a.monitor.changed = nullptr;
-    host().setEnabled(MenuItem::mnuMsgEx, true);
+    a.monitor.WindowOpen = false;
     if (QMdiSubWindow* sub = subWindow()) {
         const QRect g = sub->isMinimized() || sub->isMaximized() ? sub->normalGeometry() : sub->geometry();
         a.settings.MsgExHeight = g.height();

@@ -15,7 +15,6 @@ public:
 
     explicit frmMsgEx(MdiHost& main);
 
-    void activate() override;
 
     QPlainTextEdit* Text1 = nullptr;
 

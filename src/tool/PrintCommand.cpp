@@ -13,6 +13,7 @@
 #include "base/FileIo.h"
 #include "formats/PcgFile.h"
 #include "printing/ui/PrintCommands.h"
+#include "session/MenuState.h"
 #include "formats/PcgImage.h"
 #include "tool/Tool.h"
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "base/Bytes.h"
+#include "base/WindowKind.h"
 #include "session/Registry.h"
 #include "session/App.h"
 #include "uikit/Latin1.h"
@@ -17,6 +18,11 @@
 #include "uikit/MdiHost.h"
 
 namespace kelvora {
+
+namespace {
+constexpr std::size_t kReadOnlyByte = 1; // of the arrangement and program window images
+constexpr std::size_t kRowNumberWidth = 2; // a row's two-digit number; an empty row holds no more
+} // namespace
 
 ChildWindow::ChildWindow(MdiHost& main, Family family, const QString& objectName)
     : QWidget(nullptr), main_(main), family_(family)
@@ -54,6 +60,7 @@ QMdiSubWindow* ChildWindow::showInFrame()
     sub_->show();
     show();
     main_.mdiArea()->setActiveSubWindow(sub_);
+    main_.updateMenus();
     return sub_;
 }
 
@@ -62,7 +69,6 @@ QMdiSubWindow* ChildWindow::showInFrameAt(int left, int top, int width, int heig
     QMdiSubWindow* sub = showInFrame();
     sub->resize(width, height);
     placeFrame(left, top);
-    main_.setEnabled("mnuWindow", true);
     return sub;
 }
 
@@ -140,7 +146,21 @@ QString ChildWindow::caption() const
 
 void ChildWindow::showModified() { setWindowModified(documentModified()); }
 
-void ChildWindow::activate() { main_.MenusOnActivate(); }
+void ChildWindow::activate() { main_.updateMenus(); }
+
+WindowFacts ChildWindow::menuFacts() const
+{
+    WindowFacts f;
+    f.kind = WindowKindOf(image);
+    f.readOnly = byteAt(image, kReadOnlyByte) == 1;
+    if (QListWidget* list = list1()) {
+        if (QListWidgetItem* item = list->currentItem(); item && item->isSelected()) {
+            f.selected = true;
+            f.named = rtrim(Latin1Bytes(item->text())).size() > kRowNumberWidth;
+        }
+    }
+    return f;
+}
 
 void ChildWindow::bringToFront(int)
 {
@@ -149,12 +169,6 @@ void ChildWindow::bringToFront(int)
 }
 
 QListWidget* ChildWindow::list1() const { return findChild<QListWidget*>("List1"); }
-
-void ChildWindow::setEditButtonEnabled(bool on)
-{
-    if (auto* button = findChild<QPushButton*>("CommEdit"))
-        button->setEnabled(on);
-}
 
 bool ChildWindow::isActiveChild() const { return main_.activeChild() == this; }
 
@@ -226,7 +240,7 @@ void ChildWindow::finishUnload()
         counted_ = false;
         main_.lowerCounter(family_);
     }
-    main_.MenusAfterClose();
+    main_.updateMenus();
 }
 
 } // namespace kelvora

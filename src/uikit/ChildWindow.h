@@ -1,7 +1,8 @@
 // Base of every document and tool window: a widget shown in a QMdiSubWindow of the
 // main window, holding its window image. The base raises and lowers the registry
-// counter of its family, runs the menu rules on activation and after unloading, and
-// splits closing into queryUnload() (may refuse) and unload() (cannot).
+// counter of its family, has the menus drawn again on activation, on a selection in its
+// list and after unloading (reading menuFacts()), and splits closing into queryUnload()
+// (may refuse) and unload() (cannot).
 #pragma once
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "session/Clipboard.h"
+#include "session/MenuState.h"
 #include "uikit/MdiHost.h"
 
 class QListWidget;
@@ -26,9 +28,10 @@ public:
     ChildWindow(MdiHost& main, Family family, const QString& objectName);
     ~ChildWindow() override;
 
-    // Puts the window into the main window's frame (once), raises its counter and shows it.
+    // Puts the window into the main window's frame (once), raises its counter, shows and
+    // activates it.
     QMdiSubWindow* showInFrame();
-    // showInFrame, then the frame at (left, top) with the given size, and the Window menu on.
+    // showInFrame, then the frame at (left, top) with the given size.
     QMdiSubWindow* showInFrameAt(int left, int top, int width, int height);
     // Moves the frame to a stored position (left, top); a frame that would be out of reach
     // there is placed inside the main window's visible area instead (keepReachable).
@@ -41,7 +44,7 @@ public:
     bool closeWindow();
     // Closes without asking (queryUnload is skipped); used by the program itself.
     void unloadNow();
-    // Runs unload() once, lowers the counter and the menu rules: the frame's own unloading of
+    // Runs unload() once, lowers the counter and redraws the menus: the frame's own unloading of
     // its windows at exit, before it deletes their frames.
     void finishUnload();
 
@@ -56,6 +59,8 @@ public:
 
     // State of the window in the frame: 0 normal, 1 minimised, 2 maximised.
     int windowState() const;
+    // unload() has run: the window is closing and no longer counts for the menus.
+    bool unloaded() const { return unloaded_; }
     // Caption from the image (MakeWindowCaption); kinds without one keep their title.
     void refreshCaption();
     // A document's caption with Qt's mark of unsaved changes: "[*]" in the title, shown as
@@ -70,13 +75,16 @@ public:
     // findIndex >= 0 is an arrangement to select and send. The default activates the frame.
     virtual void bringToFront(int findIndex);
 
-    // Called when the frame activates the window. The default runs MenusOnActivate.
+    // Called when the frame activates the window. The default draws the menus again.
     virtual void activate();
+    // What the menus read of the window: its kind and read-only byte (image bytes 0, 1), and
+    // List1's selected row, named when its text is longer than the two-digit number.
+    virtual WindowFacts menuFacts() const;
     // Asked before the window closes (user close, or program exit with the registry's
     // Closing set). Returning false keeps the window open.
     virtual bool queryUnload() { return true; }
     // Last step before the window goes: store positions, mark slots, release the slot.
-    // The counter is lowered and MenusAfterClose runs after it.
+    // The counter is lowered and the menus are drawn again after it.
     virtual void unload() {}
 
     // --- What the Edit menu and the options do with the window ---
@@ -92,10 +100,8 @@ public:
     // The menu options changed.
     virtual void optionsChanged() {}
 
-    // The list that decides the Edit items on activation (child "List1" by default).
+    // The list that decides the Edit items (child "List1" by default).
     virtual QListWidget* list1() const;
-    // Enables the window's own edit button (child "CommEdit" by default).
-    virtual void setEditButtonEnabled(bool on);
     // The window is the one the main window's commands act on.
     bool isActiveChild() const;
 

@@ -1,7 +1,8 @@
-// What a window may ask of the frame it lives in: the menus (items by MenuItem), the MDI
-// area, the status bar, the menu rules, the other windows (WindowDirectory) and the events
-// between windows (WindowEvents). The main window implements it; windows never see the main
-// window's class.
+// What a window may ask of the frame it lives in: the MDI area, the status bar, the menus
+// drawn again after a change the menus follow (a selection, an opening, a closing), the
+// other windows (WindowDirectory) and the events between windows (WindowEvents). The main
+// window implements it; windows never see the main window's class, and never switch menu
+// items themselves.
 #pragma once
 
 #include <QList>
@@ -99,25 +100,24 @@ signals:
     void arrangementsSaved(const std::string& path);
 };
 
-class MdiHost : public MenuModel {
+class MdiHost {
 public:
     explicit MdiHost(KelvoraApp& app) : app(app) {}
-    ~MdiHost() override = default;
+    virtual ~MdiHost() = default;
 
     KelvoraApp& app;
 
     virtual QWidget* widget() = 0;           // parent of the windows' dialogs
     virtual QMdiArea* mdiArea() const = 0;
-    virtual QMenu* menu(MenuItem item) const = 0;
+    virtual QMenu* menu(MenuItem item) const = 0;   // a submenu, to pop up (the Edit menu)
     virtual QLabel* statusLabel(int n) const = 0;   // Label1..Label6
     // Label4: the style file last sent ("" when none).
     virtual void showStyleName(const std::string& name) = 0;
 
-    // Menu rules and the registry counters.
-    virtual void MenusOnActivate() = 0;
-    virtual void MenusAfterClose() = 0;
-    // A new database was made: its items (editor, update, find, the Edit menu) enabled.
-    virtual void MenusAfterDatabaseCreated() = 0;
+    // The menu items drawn again from the program's state (ComputeMenus): after a window's
+    // selection, opening or closing, the clipboard, the database or an option changed.
+    virtual void updateMenus() = 0;
+    // The registry counters.
     virtual void raiseCounter(WindowFamily family) = 0;
     virtual void lowerCounter(WindowFamily family) = 0;
     virtual ChildWindow* activeChild() const = 0;

@@ -26,7 +26,7 @@ SysExLink MakeSysExLink(MdiHost& main)
             if (QLabel* label = main.statusLabel(3))
                 label->setText(QString::fromStdString(text));
         },
-        [&main](const std::string& line) { TraceNote(main.app.monitor, !main.isEnabled(MenuItem::mnuMsgEx), line); },
+        [&main](const std::string& line) { TraceNote(main.app.monitor, main.app.monitor.WindowOpen, line); },
     };
 }
 

@@ -34,7 +34,7 @@ TEST(FindIDE2E, EnteredIDSendsTheArrangementOfTheDatabaseFile)
     app.db.ArrFileDir = songs;
     app.db.ArrFileName = "TUNE";
     ASSERT_EQ(DBArrAddFile(app.db, app.notices), DBArrCreated);
-    main->MenusAfterDatabaseCreated();
+    main->updateMenus();
     ASSERT_EQ(app.db.DBArrCurrentID, 3);
 
     ASSERT_NO_FATAL_FAILURE(run.openPeerPort());

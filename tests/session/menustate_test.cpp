@@ -3,6 +3,7 @@
 #include "formats/Settings.h"
 #include "midi/MidiState.h"
 #include "session/MenuState.h"
+#include "session/Registry.h"
 
 using namespace kelvora;
 
@@ -111,7 +112,7 @@ TEST(MenuState, OnlyTheGivenStateIsDecided)
     for (std::size_t i = 0; i < kMenuItemCount; ++i)
         EXPECT_EQ(s[i], MenuDecision{}) << MenuItem(i);
 
-    // The document and window items belong to the activation rules (Registry.h).
+    // Without a registry the window items are left alone.
     SettingsData d;
     const MidiState st;
     const MenuState t = ComputeMenus({&st, true, "", &d});
@@ -133,4 +134,169 @@ TEST(MenuState, AppliedToAMenuModel)
     EXPECT_FALSE(m["mnuSep16"].visible);
     EXPECT_EQ(m["mnuRecentFile_0"].caption, "&1  /a.arr");
     EXPECT_FALSE(m["mnuSalva"].enabled);
+}
+
+namespace {
+
+// Window items decided for a registry with one window of each family and the given active window.
+MenuState windowMenus(std::optional<WindowFacts> active, std::vector<WindowFacts> open = {},
+                      std::optional<int> clip = std::nullopt, bool database = false)
+{
+    static Registry reg;
+    reg.ArrWindowCount = reg.PcgWindowCount = reg.OpenWindowCount = 1;
+    MenuInputs in;
+    in.registry = &reg;
+    in.active = active;
+    in.open = std::move(open);
+    if (active)
+        in.open.push_back(*active);
+    in.clipKind = clip;
+    in.database = database;
+    return ComputeMenus(in);
+}
+
+bool enabled(const MenuState& s, MenuItem item) { return at(s, item).enabled.value_or(true); }
+
+} // namespace
+
+TEST(MenuState, DocumentItemsFollowTheActiveWindow)
+{
+    struct Case {
+        int kind; // 0 with active: the monitor, help or comparison window
+        bool active;
+        bool save, print, list, table;
+    };
+    const Case cases[] = {
+        {1, true, true, true, true, true},     {3, true, true, true, true, true},
+        {4, true, true, true, false, true},    {5, true, false, true, false, true},
+        {9, true, false, true, false, true},   {10, true, false, false, false, false},
+        {11, true, false, false, false, false}, {12, true, true, true, false, true},
+        {13, true, true, true, false, true},   {14, true, false, false, false, false},
+        {15, true, false, false, false, false}, {16, true, false, false, false, false},
+        {17, true, false, false, false, false}, {18, true, false, false, false, false},
+        {19, true, false, false, false, false}, {0, true, false, false, false, false},
+        {0, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + (c.active ? "" : " none active"));
+        const MenuState s = windowMenus(c.active ? std::optional(WindowFacts{c.kind}) : std::nullopt);
+        EXPECT_EQ(at(s, MenuItem::mnuSalva).enabled, c.save);
+        EXPECT_EQ(at(s, MenuItem::mnuSalvaAs).enabled, c.save);
+        EXPECT_EQ(at(s, MenuItem::mnuStampa).enabled, c.print);
+        EXPECT_EQ(at(s, MenuItem::mnuStampaLista).enabled, c.list);
+        EXPECT_EQ(at(s, MenuItem::mnuStampaTabella).enabled, c.table);
+        EXPECT_EQ(at(s, MenuItem::mnuWindow).enabled, true);
+        EXPECT_EQ(at(s, MenuItem::mnuChiudi).enabled, true);
+    }
+
+    // No window counted: Window and Close off too.
+    const Registry none;
+    const MenuState s = ComputeMenus(MenuInputs{.registry = &none});
+    for (MenuItem item : {MenuItem::mnuWindow, MenuItem::mnuChiudi, MenuItem::mnuSalva, MenuItem::mnuStampa,
+                          MenuItem::mnuTaglia, MenuItem::mnuCopia, MenuItem::mnuIncolla, MenuItem::mnuModifica})
+        EXPECT_EQ(at(s, item).enabled, false) << item;
+}
+
+TEST(MenuState, EditItemsFollowTheActiveWindowsSelection)
+{
+    struct Case {
+        const char* what;
+        int kind, readOnly;
+        bool selected, named;
+        std::optional<int> clip;
+        bool editorOpen;
+        bool cut, copy, paste;
+    };
+    const Case cases[] = {
+        {"user file, named row", 3, 0, true, true, std::nullopt, false, true, true, false},
+        {"read-only file", 3, 1, true, true, 3, false, false, true, false},
+        {"user file while the editor is open", 3, 0, true, true, std::nullopt, true, false, true, false},
+        {"new file while the editor is open", 4, 0, true, true, std::nullopt, true, false, true, false},
+        {"program file while the editor is open", 12, 0, true, true, std::nullopt, true, true, true, false},
+        {"read-only program file", 12, 1, true, true, std::nullopt, false, false, true, false},
+        {"new program file", 13, 0, true, true, std::nullopt, false, true, true, false},
+        {"factory arrangement bank", 1, 0, true, true, 3, false, false, true, false},
+        {"bank row without a name", 2, 0, true, false, 3, false, false, true, false},
+        {"factory program bank", 5, 1, true, true, 5, false, false, true, false},
+        {"drum kits", 10, 0, true, true, std::nullopt, false, false, false, false},
+        {"empty row, arrangement clip", 3, 0, true, false, 3, false, false, false, true},
+        {"empty row of a new file, bank clip", 4, 0, true, false, 1, false, false, false, true},
+        {"empty row, program clip", 3, 0, true, false, 12, false, false, false, false},
+        {"empty program row, bank program clip", 12, 0, true, false, 5, false, false, false, true},
+        {"empty program row, arrangement clip", 12, 0, true, false, 4, false, false, false, false},
+        {"clip of kind 0", 3, 0, true, false, 0, false, false, false, false},
+        {"clip of another kind pastes anywhere", 3, 0, true, false, 10, false, false, false, true},
+        {"empty row, empty clipboard", 3, 0, true, false, std::nullopt, false, false, false, false},
+        {"no selection", 3, 0, false, false, 3, false, false, false, false},
+        {"search results", 19, 0, true, true, 3, false, false, true, false},
+        {"search without a selection", 19, 0, false, false, 3, false, false, false, false},
+        {"database editor, file row", 15, 0, true, true, 3, false, true, false, false},
+        {"database editor, bank row", 15, 0, true, false, 3, false, false, false, false},
+        {"find window", 14, 0, true, true, 3, false, false, false, false},
+        {"monitor", 0, 0, false, false, 3, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        for (bool database : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (database ? ", database" : ""));
+            std::vector<WindowFacts> open;
+            if (c.editorOpen)
+                open.push_back({16});
+            const MenuState s = windowMenus(WindowFacts{c.kind, c.readOnly == 1, c.selected, c.named}, open, c.clip, database);
+            EXPECT_EQ(at(s, MenuItem::mnuTaglia).enabled, c.cut);
+            EXPECT_EQ(at(s, MenuItem::mnuCopia).enabled, c.copy);
+            EXPECT_EQ(at(s, MenuItem::mnuIncolla).enabled, c.paste);
+            EXPECT_EQ(at(s, MenuItem::mnuModifica).enabled, database || c.cut || c.copy || c.paste);
+        }
+    }
+}
+
+TEST(MenuState, ViewItemsAreOffWhileTheirWindowHoldsThem)
+{
+    WindowFacts globalParams{17};
+    const std::vector<WindowFacts> open = {{1}, {6}, {11}, {14}, {18}, {19}, globalParams};
+    MenuInputs in;
+    const Registry reg;
+    in.registry = &reg;
+    in.open = open;
+    in.database = true;
+    in.monitorOpen = true;
+    const MenuState s = ComputeMenus(in);
+    for (MenuItem item : {MenuItem::mnuWArrA, MenuItem::mnuWProgB, MenuItem::mnuWPerc, MenuItem::mnuWFindID,
+                          MenuItem::mnuTastiera, MenuItem::mnuGlobalParam, MenuItem::mnuMsgEx})
+        EXPECT_EQ(at(s, item).enabled, false) << item;
+    for (MenuItem item : {MenuItem::mnuWArrB, MenuItem::mnuWProgA, MenuItem::mnuWDrum, MenuItem::mnuWEditDBArr,
+                          MenuItem::mnuAggArr, MenuItem::mnuModifica, MenuItem::mnuInfo})
+        EXPECT_EQ(at(s, item).enabled, true) << item;
+    EXPECT_EQ(at(s, MenuItem::mnuWSearchArr).enabled, std::nullopt); // left alone: the search is brought to the front
+
+    // A setup picked in the global parameters gives its item back; the database items need the file.
+    in.open.back().holdsViewItem = false;
+    in.database = false;
+    in.monitorOpen = false;
+    in.aboutOpen = true;
+    const MenuState t = ComputeMenus(in);
+    EXPECT_EQ(at(t, MenuItem::mnuGlobalParam).enabled, true);
+    EXPECT_EQ(at(t, MenuItem::mnuMsgEx).enabled, true);
+    for (MenuItem item : {MenuItem::mnuWFindID, MenuItem::mnuWEditDBArr, MenuItem::mnuAggArr, MenuItem::mnuModifica,
+                          MenuItem::mnuInfo})
+        EXPECT_EQ(at(t, item).enabled, false) << item;
+}
+
+TEST(MenuState, OpenItemsWhileASlotIsFree)
+{
+    Registry reg;
+    MenuInputs in{.registry = &reg};
+    for (MenuItem item : {MenuItem::mnuOpenArrU, MenuItem::mnuOpenPcgU, MenuItem::mnuNewPcg, MenuItem::mnuNewArr})
+        EXPECT_TRUE(enabled(ComputeMenus(in), item)) << item;
+    reg.ArrSlotUsed.fill(true);
+    reg.NewArrSlotUsed.fill(true);
+    reg.PcgSlotUsed.fill(true);
+    reg.PcgSlotUsed[15] = false;
+    const MenuState s = ComputeMenus(in);
+    EXPECT_FALSE(enabled(s, MenuItem::mnuOpenArrU));
+    EXPECT_FALSE(enabled(s, MenuItem::mnuNewArr));
+    EXPECT_TRUE(enabled(s, MenuItem::mnuOpenPcgU));
+    reg.PcgSlotUsed[15] = true;
+    EXPECT_FALSE(enabled(ComputeMenus(in), MenuItem::mnuOpenPcgU));
+    EXPECT_FALSE(enabled(ComputeMenus(in), MenuItem::mnuNewPcg));
 }

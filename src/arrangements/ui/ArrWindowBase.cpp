@@ -25,7 +25,6 @@
 #include "formats/ArrWindowImage.h"
 #include "formats/NameTables.h"
 #include "uikit/MidiLink.h"
-#include "printing/ui/PrintCommands.h"
 #include "formats/PcgImage.h"
 
 namespace kelvora {
@@ -89,7 +88,9 @@ ArrWindowBase::ArrWindowBase(MdiHost& main, const QString& objectName)
 void ArrWindowBase::activate()
 {
     ChildWindow::activate();
-    ApplyPrintMenu(host(), kind());
+    // A named arrangement selected in a bank or user file can be edited.
+    if (kind() != KindArrNew && menuFacts().named)
+        CommEdit->setEnabled(true);
 }
 
 void ArrWindowBase::buildControls(const QString& closeCaption)
@@ -424,9 +425,6 @@ void ArrWindowBase::List1_MouseUp(const QPoint& pos)
     // The pop-up offers what the selection allows now.
     if (isActiveChild())
         activate();
-    // Factory banks offer Copy only for a selected arrangement.
-    if (IsArrBankKind(kind()))
-        host().setEnabled("mnuCopia", selectedIndex() >= 0);
     if (QMenu* edit = host().menu(MenuItem::mnuModifica))
         edit->popup(List1->viewport()->mapToGlobal(pos));
 }

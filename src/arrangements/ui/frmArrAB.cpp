@@ -43,8 +43,6 @@ frmArrAB* frmArrAB::openBank(MdiHost& main, int bank, int findIndex)
         app.notices.ShowNotice(bank == 1 ? Notice::BankAMissing : Notice::BankBMissing, "");
         return nullptr;
     }
-    main.setEnabled("mnuWindow", true);
-    main.setEnabled("mnuChiudi", true);
     auto* w = new frmArrAB(main, bank, read.ArrFileImage, findIndex);
     w->showInFrame();
     const BankWindowRecord& pos = app.settings.BankWindows[bank - 1];
@@ -60,7 +58,6 @@ frmArrAB::frmArrAB(MdiHost& main, int bank, const Bytes& file, int findIndex)
     Form_Load(file, findIndex);
 }
 
-MenuItem frmArrAB::menuItem() const { return bank_ == 1 ? MenuItem::mnuWArrA : MenuItem::mnuWArrB; }
 
 void frmArrAB::Form_Load(const Bytes& file, int findIndex)
 {
@@ -91,7 +88,6 @@ void frmArrAB::Form_Load(const Bytes& file, int findIndex)
     addFactoryStyles(false);
 
     // 3.
-    host().setEnabled(menuItem(), false);
     updateCaption();
 
     // 5.
@@ -111,22 +107,12 @@ std::string frmArrAB::listLine(int k) const
 void frmArrAB::clickSend(int k, const std::string& line)
 {
     KelvoraApp& a = app();
-    MdiHost& main = host();
     // 1.
-    if (editorOpen()) {
-        CommEdit->setEnabled(false);
-        main.setEnabled("mnuTaglia", false);
-    } else {
-        CommEdit->setEnabled(true);
-    }
+    CommEdit->setEnabled(!editorOpen());
     // 2. " 1" + "23" for arrangement 23 of bank A.
     Text1->setText(QString(" %1").arg(bank_) + Latin1(line.substr(0, kNumberWidth)));
     // 4.
     showRecordStyle(k);
-    // 5. Factory banks offer only Copy.
-    main.setEnabled("mnuTaglia", false);
-    main.setEnabled("mnuCopia", true);
-    main.setEnabled("mnuIncolla", false);
     // 6.
     sendRecord(k);
     SysExLink l = link();
@@ -148,7 +134,6 @@ void frmArrAB::unload()
     }
     // Open at exit reopens at the next start; closed by the user stays closed.
     pos.Initialised = a.registry.Closing ? kWindowOpenAtExit : kWindowClosedByUser;
-    host().setEnabled(menuItem(), true);
 }
 
 } // namespace kelvora

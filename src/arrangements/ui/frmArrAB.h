@@ -27,7 +27,6 @@ protected:
 
 private:
     void Form_Load(const Bytes& file, int findIndex);
-    MenuItem menuItem() const;
 
     int bank_;
 };

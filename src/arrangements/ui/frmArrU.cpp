@@ -68,12 +68,7 @@ frmArrU* frmArrU::openInSlot(MdiHost& main, const ArrUOpen& how, const Bytes& fi
     FileSlot& record = app.settings.ArrSlots[std::size_t(how.slot - 1)];
     record.Path = how.path;
     record.Open = 1;
-    for (MenuItem item : {MenuItem::mnuWindow, MenuItem::mnuChiudi, MenuItem::mnuSalva, MenuItem::mnuSalvaAs})
-        main.setEnabled(item, true);
-    frmArrU* w = open(main, how, file);
-    if (FreeArrSlot(app.registry) == 0)
-        main.setEnabled("mnuOpenArrU", false);
-    return w;
+    return open(main, how, file);
 }
 
 frmArrU::frmArrU(MdiHost& main, const ArrUOpen& how, const Bytes& file) : ArrWindowBase(main, "frmArrU")
@@ -139,7 +134,7 @@ void frmArrU::buildButtons()
         if (autoChain_)
             TimerCaricaPcg->start();
     }, [this] {
-        if (!transferCancelled() && host().isChecked("mnuCaricaPrograms"))
+        if (!transferCancelled() && app().settings.LoadPrograms)
             TimerCaricaPcg->start();
     });
     timer_[3] = new DeferredRun(this, "Timer_3", [this] {
@@ -164,7 +159,8 @@ void frmArrU::buildButtons()
         DBArrState& db = app().db;
         db.ArrFileDir = DirOf(documentPath());
         db.ArrFileName = NameOf(documentPath());
-        if (DBArrAddFile(db, app().notices) == DBArrCreated) host().MenusAfterDatabaseCreated();
+        DBArrAddFile(db, app().notices);
+        host().updateMenus(); // a database the add made
         fileID_ = DBArrFindFileID(db, documentPath());
         app().notices.SetStatus(Status::Clear);
     });
@@ -304,15 +300,9 @@ void frmArrU::endSequence()
 
 void frmArrU::clickSend(int k, const std::string& line)
 {
-    MdiHost& main = host();
     // 1. Menus and the edit button.
-    main.MenusOnActivate();
-    if (editorOpen()) {
-        CommEdit->setEnabled(false);
-        main.setEnabled("mnuTaglia", false);
-    } else {
-        CommEdit->setEnabled(true);
-    }
+    host().updateMenus();
+    CommEdit->setEnabled(!editorOpen());
     // 3. ID of the arrangement.
     Text1->setText(fileID_ > 0 ? QString("%1 %2").arg(fileID_).arg(Latin1(line.substr(0, kNumberWidth))) : QString());
     // 5. Program source: the verdict of the last track slot stays.
@@ -320,13 +310,13 @@ void frmArrU::clickSend(int k, const std::string& line)
     // 6. Style.
     showRecordStyle(k);
     // 7. The record, unless the styles it needs cannot follow it whole.
-    const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && main.isChecked("mnuCaricaStiliArr")
+    const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && app().settings.LoadStylesArr
                         && hasStyles() && styleNotSent();
     // 8. The styles it needs. 9. ARR PLAY.
     if (!sendRecordAndStyles(k, styles, styles ? std::optional(styleDumpBytes()) : std::nullopt, [this] { CommLS_Click(); }))
         return;
     // 10.
-    if (main.isChecked("mnuVisualizzaPrograms") && openedByFind_)
+    if (app().settings.ShowPrograms && openedByFind_)
         PcgCompanionAutoOpen();
     else
         editorFollow(k);
@@ -475,7 +465,7 @@ void frmArrU::CommAdd_Click()
 
 void frmArrU::PcgCompanionAutoOpen()
 {
-    if (!host().isChecked("mnuVisualizzaPrograms") || companionWindow())
+    if (!app().settings.ShowPrograms || companionWindow())
         return;
     std::string p = documentPath();
     FileBuffers read;
@@ -496,9 +486,9 @@ void frmArrU::TimerCaricaArr_Timer()
     if (transferCancelled())
         return endSequence();
     // The chain's messages must all fit the output before the first one goes.
-    const bool arrangements = host().isChecked("mnuCaricaArr");
-    const bool styles = host().isChecked("mnuCaricaStiliArr") && hasStyles() && styleNotSent();
-    const bool programs = host().isChecked("mnuCaricaPrograms");
+    const bool arrangements = app().settings.LoadArr;
+    const bool styles = app().settings.LoadStylesArr && hasStyles() && styleNotSent();
+    const bool programs = app().settings.LoadPrograms;
     SysExLink l = link();
     if (SysExRefuseLonger(l, std::max({arrangements ? kArrBlockDumpBytes : 0, styles ? styleDumpBytes() : 0,
                                        programs ? programDumpBytes() : 0}))
@@ -514,7 +504,7 @@ void frmArrU::TimerCaricaSty_Timer()
 {
     if (transferCancelled())
         return endSequence();
-    if (host().isChecked("mnuCaricaStiliArr") && hasStyles() && styleNotSent())
+    if (app().settings.LoadStylesArr && hasStyles() && styleNotSent())
         CommLS_Click();
     else
         TimerCaricaPcg->start();
@@ -522,10 +512,9 @@ void frmArrU::TimerCaricaSty_Timer()
 
 void frmArrU::TimerCaricaPcg_Timer()
 {
-    MdiHost& main = host();
     if (transferCancelled())
         endSequence();
-    else if (main.isChecked("mnuCaricaPrograms"))
+    else if (app().settings.LoadPrograms)
         CommLoadPcg_Click();
     autoChain_ = false;
     // A program window still to open comes first (Timer_3 ends the chain after it).
@@ -548,7 +537,7 @@ void frmArrU::endAutoChain()
 void frmArrU::activate()
 {
     ArrWindowBase::activate();
-    CommAdd->setEnabled(!host().isChecked("mnuAddi5DBArr"));
+    CommAdd->setEnabled(!app().settings.DBArrAutoUpdate);
 }
 
 void frmArrU::unload()
@@ -566,7 +555,6 @@ void frmArrU::unload()
     }
     record.Open = uint8_t(WasOpenFlagOnUnload(a.registry, state));
     a.registry.ArrSlotUsed[s - 1] = false;
-    host().setEnabled("mnuOpenArrU", true);
 }
 
 void frmArrU::optionsChanged() { CommAdd->setEnabled(!app().db.DBArrAutoUpdate); }

@@ -26,7 +26,6 @@ constexpr int kItemMargins = 16; // the view's padding around an item's text
 frmCompare* frmCompare::open(MdiHost& main, const Side& first, const Side& second)
 {
     auto* w = new frmCompare(main, first, second);
-    main.setEnabled("mnuWindow", true);
     w->showInFrame();
     w->fitLongestLine();
     return w;

@@ -404,11 +404,10 @@ void frmEditArr::Form_Load()
     s.SelectedProgramBox = kNoProgramBox;
     s.ProgramBoxSelected = false;
     updateAssignHook();
-    for (MenuItem item : {MenuItem::mnuTaglia, MenuItem::mnuCopia, MenuItem::mnuIncolla})
-        host().setEnabled(item, false);
+    image = std::string(1, char(KindEditArr));
     FillEditor();
     paintMuteSolo();
-    image = std::string(1, char(KindEditArr));
+    host().updateMenus();
 }
 
 void frmEditArr::FillEditor()

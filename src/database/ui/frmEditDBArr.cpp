@@ -145,8 +145,7 @@ void frmEditDBArr::LoadRun()
         // The file changed since the menu was enabled: report it as the start-up check does
         // and leave the database commands off.
         DBArrCheckFile(a.db, a.notices, false);
-        for (MenuItem item : {MenuItem::mnuWEditDBArr, MenuItem::mnuAggArr, MenuItem::mnuWFindID})
-            main.setEnabled(item, false);
+        main.updateMenus();
         deleteLater();
         return;
     }
@@ -159,13 +158,10 @@ void frmEditDBArr::LoadRun()
     a.db.DBEditorOpen = true;
     a.db.DBEditorRefresh = [this] { FillList(); };
     loaded_ = true;
-    main.setEnabled("mnuWindow", true);
-    main.setEnabled("mnuChiudi", true);
     QMdiSubWindow* sub = showInFrame();
     sub->adjustSize();
     const ToolWindowRecord& pos = a.settings.ToolWindows[ToolEditDBArr];
     placeFrame(pos.Left, pos.Top);
-    main.setEnabled("mnuWEditDBArr", false);
 }
 
 void frmEditDBArr::EditDBArrDimensHeader()
@@ -225,19 +221,21 @@ void frmEditDBArr::applySelection()
     const int row = selectedRow(List1);
     if (row < 0)
         return;
-    MdiHost& main = host();
     CommApri->setEnabled(true);
-    const bool fileRow = row >= kFirstFileRow;
-    CommDelete->setEnabled(fileRow);
-    main.setEnabled("mnuTaglia", fileRow);
-    if (fileRow)
-        main.setEnabled("mnuModifica", true);
+    CommDelete->setEnabled(row >= kFirstFileRow);
 }
 
 void frmEditDBArr::activate()
 {
-    host().MenusOnActivate();
+    ChildWindow::activate();
     applySelection();
+}
+
+WindowFacts frmEditDBArr::menuFacts() const
+{
+    WindowFacts f = ChildWindow::menuFacts();
+    f.named = f.selected && selectedRow(List1) >= kFirstFileRow;
+    return f;
 }
 
 bool frmEditDBArr::eventFilter(QObject* watched, QEvent* event)
@@ -276,16 +274,8 @@ void frmEditDBArr::CommDelete_Click()
     filling_ = false;
     List1->setCurrentRow(next);
     CommDelete->setEnabled(false);
-    MdiHost& main = host();
-    if (selectedRow(List1) < 0) {
-        CommApri->setEnabled(false);
-        main.setEnabled("mnuTaglia", false);
-        if (!main.isEnabled("mnuAggArr"))
-            main.setEnabled("mnuModifica", false);
-    } else {
-        CommApri->setEnabled(true);
-        main.setEnabled("mnuTaglia", true);
-    }
+    CommApri->setEnabled(selectedRow(List1) >= 0);
+    host().updateMenus();
 }
 
 // ---------------------------------------------------------------- add all
@@ -333,7 +323,6 @@ void frmEditDBArr::OpenRun()
     const int id = std::atoi(text.substr(0, tab).c_str());
     a.db.DBArrCurrentID = id;
     if (id == kBankAFileID || id == kBankBFileID) {
-        main.setEnabled("mnuWindow", true);
         main.windows().show(id == kBankAFileID ? KindArrA : KindArrB);
         return;
     }
@@ -361,7 +350,6 @@ void frmEditDBArr::unload()
     loaded_ = false;
     a.db.DBEditorOpen = false;
     a.db.DBEditorRefresh = nullptr;
-    host().setEnabled("mnuWEditDBArr", true);
     if (QMdiSubWindow* sub = subWindow()) {
         const QRect g = sub->isMinimized() || sub->isMaximized() ? sub->normalGeometry() : sub->geometry();
         a.settings.ToolWindows[ToolEditDBArr].Top = g.y();

@@ -45,6 +45,8 @@ public:
     void FillList();
 
     void activate() override;
+    // Cut is offered on a file row (the rows of banks A and B cannot be deleted).
+    WindowFacts menuFacts() const override;
     QSize sizeHint() const override;
 
     // The working directory of the image, trailing spaces removed.

@@ -62,14 +62,11 @@ bool ParseArrangementID(const std::string& s, int& fileID, int& index)
 frmFindID* frmFindID::open(MdiHost& main)
 {
     auto* w = new frmFindID(main);
-    main.setEnabled("mnuWindow", true);
-    main.setEnabled("mnuChiudi", true);
     w->loaded_ = true;
     QMdiSubWindow* sub = w->showInFrame();
     sub->adjustSize();
     const FindWindowRecord& pos = main.app.settings.FindWindow;
     w->placeFrame(pos.Left, pos.Top);
-    main.setEnabled("mnuWFindID", false);
     return w;
 }
 
@@ -101,7 +98,7 @@ std::string frmFindID::caption() const { return app().notices.text(kCaptionId); 
 
 void frmFindID::activate()
 {
-    host().MenusOnActivate();
+    ChildWindow::activate();
     Text1->setFocus();
     Text1->selectAll();
 }
@@ -186,24 +183,16 @@ void frmFindID::findInDatabase(int fileID, int index, const std::string& id)
     }
     if (!main.windows().openArrFile(base, index))
         return;
-    main.setEnabled("mnuWindow", true);
     a.db.DBArrCurrentID = fileID;
 }
 
 // ---------------------------------------------------------------- closing
-
-bool frmFindID::queryUnload()
-{
-    host().setEnabled("mnuWFindID", true);
-    return true;
-}
 
 void frmFindID::unload()
 {
     KelvoraApp& a = app();
     Timer->cancel();
     loaded_ = false;
-    host().setEnabled("mnuWFindID", true);
     FindWindowRecord& record = a.settings.FindWindow;
     if (QMdiSubWindow* sub = subWindow()) {
         const QRect g = sub->isMinimized() || sub->isMaximized() ? sub->normalGeometry() : sub->geometry();

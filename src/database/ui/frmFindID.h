@@ -44,7 +44,6 @@ public:
     DeferredRun* Timer = nullptr;
 
 protected:
-    bool queryUnload() override;
     void unload() override;
 
 private:

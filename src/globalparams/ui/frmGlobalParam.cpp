@@ -281,12 +281,21 @@ void frmGlobalParam::connectControls()
     onListClick(list1_, [this] {
         if (const int row = list1_->currentRow(); row >= 0 && list1_->currentItem()->isSelected())
             run([&] {
-                if (form_->List1_Click(row))
-                    host().setEnabled(MenuItem::mnuGlobalParam, true);
+                if (form_->List1_Click(row)) {
+                    setupPicked_ = true;
+                    host().updateMenus();
+                }
             });
     });
     ConnectButtons(this, buttons_, kButtonRows, [this](auto click) { run([&] { (*form_.*click)(); }); },
                    [this] { closeWindow(); });
+}
+
+WindowFacts frmGlobalParam::menuFacts() const
+{
+    WindowFacts f = ChildWindow::menuFacts();
+    f.holdsViewItem = !setupPicked_;
+    return f;
 }
 
 template <typename F> void frmGlobalParam::run(F&& handler)
@@ -304,7 +313,6 @@ void frmGlobalParam::load()
 {
     form_->Form_Load();
     loaded_ = true;
-    host().setEnabled(MenuItem::mnuGlobalParam, false);
     storeTable();
     refresh();
 }
@@ -313,7 +321,6 @@ void frmGlobalParam::unload()
 {
     if (loaded_) {
         form_->Form_QueryUnload();
-        host().setEnabled(MenuItem::mnuGlobalParam, true);
         storeTable();
     }
     loaded_ = false;

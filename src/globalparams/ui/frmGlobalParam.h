@@ -39,6 +39,8 @@ public:
     const GlobalParamTable& table() const { return table_; }
 
     void unload() override;
+    // Its View item is off while it is open, until a setup is picked in List1.
+    WindowFacts menuFacts() const override;
 
 private:
     // GlobalParamOutput
@@ -58,6 +60,7 @@ private:
     GlobalParamTable table_;
     std::unique_ptr<GlobalParamForm> form_;
     bool loaded_ = false;
+    bool setupPicked_ = false;
 
     QTabWidget* tabs_ = nullptr;
     std::array<QComboBox*, 10> combo1_{};

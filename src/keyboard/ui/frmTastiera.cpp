@@ -262,21 +262,13 @@ void frmTastiera::load()
 {
     core_->Form_Load();
     loaded_ = true;
-    host().setEnabled(MenuItem::mnuTastiera, false);
     refresh();
-}
-
-void frmTastiera::activate()
-{
-    ChildWindow::activate();
-    host().setEnabled(MenuItem::mnuStampa, false);
 }
 
 void frmTastiera::unload()
 {
     if (loaded_) {
         core_->Form_QueryUnload();
-        host().setEnabled(MenuItem::mnuTastiera, true);
     }
     loaded_ = false;
     StoreToolPosition(*this, ToolKeyboard);

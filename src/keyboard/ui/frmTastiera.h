@@ -39,7 +39,6 @@ public:
     keyboard::KeyboardView* keys() const { return view_; }
     void showSplit(int note);
 
-    void activate() override;
     void unload() override;
 
 protected:

@@ -104,8 +104,6 @@ void LibraryResultsModel::sort(int column, Qt::SortOrder order)
 frmSearchArr* frmSearchArr::open(MdiHost& main)
 {
     auto* w = new frmSearchArr(main);
-    main.setEnabled("mnuWindow", true);
-    main.setEnabled("mnuChiudi", true);
     QMdiSubWindow* sub = w->showInFrame();
     sub->resize(sub->sizeHint());
     w->keepReachable();
@@ -181,14 +179,12 @@ frmSearchArr::~frmSearchArr() { stopWorker(); }
 
 QSize frmSearchArr::sizeHint() const { return QSize(kWidth, kHeight); }
 
-void frmSearchArr::activate()
+WindowFacts frmSearchArr::menuFacts() const
 {
-    host().MenusOnActivate();
     // The results copy as a bank window's rows do.
-    if (TableResults->selectionModel()->hasSelection()) {
-        host().setEnabled("mnuModifica", true);
-        host().setEnabled("mnuCopia", true);
-    }
+    WindowFacts f = ChildWindow::menuFacts();
+    f.selected = f.named = TableResults->selectionModel()->hasSelection();
+    return f;
 }
 
 void frmSearchArr::bringToFront(int findIndex)

@@ -57,7 +57,7 @@ public:
     explicit frmSearchArr(MdiHost& main);
     ~frmSearchArr() override;
 
-    void activate() override;
+    WindowFacts menuFacts() const override;
     void bringToFront(int findIndex) override;
     QSize sizeHint() const override;
     ClipWindow clipDocument() const override;

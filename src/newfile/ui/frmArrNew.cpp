@@ -71,7 +71,6 @@ frmArrNew* frmArrNew::openWith(MdiHost& main, const SyxDumps* dumps)
     const int slot = FirstFreeNewArrSlot(app.registry.NewArrSlotUsed);
     if (slot == 0)
         return nullptr;
-    main.setEnabled("mnuWindow", true);
     app.registry.NewArrSlotUsed[std::size_t(slot - 1)] = true;
     Bytes arrFile = BlankArrTemplate(buffers.ArrFileImage);
     Bytes styFile = BlankStyTemplate(styTemplate);
@@ -84,8 +83,6 @@ frmArrNew* frmArrNew::openWith(MdiHost& main, const SyxDumps* dumps)
     if (dumps)
         w->showImported(styles);
     w->showInFrame();
-    if (FirstFreeNewArrSlot(app.registry.NewArrSlotUsed) == 0)
-        main.setEnabled("mnuNewArr", false);
     return w;
 }
 
@@ -200,16 +197,13 @@ SendCommit frmArrNew::stylesCommit()
 void frmArrNew::clickSend(int k, const std::string&)
 {
     KelvoraApp& a = app();
-    MdiHost& main = host();
-    main.MenusOnActivate();
-    if (editorOpen())
-        main.setEnabled("mnuTaglia", false);
+    host().updateMenus();
     // Program source and style of the arrangement.
     Text1->setText(Latin1(programSource(k)));
     showRecordStyle(k);
     // The styles it needs: when they changed since they were sent, or another file's are loaded.
     const bool changed = byteAt(image, arrimage::kStylesChanged) == 1;
-    const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && main.isChecked("mnuCaricaStiliNuovoArr")
+    const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && a.settings.LoadStylesNewArr
                         && (changed || styleNotSent());
     // The record goes only when the styles can follow it whole.
     const bool present = byteAt(image, arrimage::kStyleState) == kStylesPresent;
@@ -252,10 +246,6 @@ void frmArrNew::unload()
     const int s = slot();
     if (s >= 1 && s <= newarr::kSlots)
         a.registry.NewArrSlotUsed[std::size_t(s - 1)] = false;
-    MdiHost& main = host();
-    main.setEnabled("mnuNewArr", true);
-    for (MenuItem item : {MenuItem::mnuStampa, MenuItem::mnuSalva, MenuItem::mnuSalvaAs, MenuItem::mnuChiudi})
-        main.setEnabled(item, false);
 }
 
 } // namespace kelvora

@@ -1,4 +1,5 @@
 #include "printing/ui/PrintCommands.h"
+#include "session/MenuState.h"
 
 #include <QDate>
 #include <QLocale>
@@ -87,30 +88,6 @@ int printOnPrinter(const QPrinterInfo& info, const PageLayoutFn& layout, Notices
 }
 
 } // namespace
-
-PrintMenuState PrintMenuFor(int kind)
-{
-    switch (kind) {
-    case KindArrA:
-    case KindArrB:
-    case KindArrUser: return {true, true, true};
-    case KindArrNew:
-    case KindPcgUser:
-    case KindPcgNew: return {true, false, true};
-    default:
-        if (kind >= KindPcgA && kind <= KindPcgE)
-            return {true, false, true};
-        return {};
-    }
-}
-
-void ApplyPrintMenu(MenuModel& menus, int kind)
-{
-    const PrintMenuState s = PrintMenuFor(kind);
-    menus.setEnabled(MenuItem::mnuStampa, s.print);
-    menus.setEnabled(MenuItem::mnuStampaLista, s.list);
-    menus.setEnabled(MenuItem::mnuStampaTabella, s.table);
-}
 
 std::string TodayShortDate()
 {

@@ -12,23 +12,10 @@ class QWidget;
 
 namespace kelvora {
 
-class MenuModel;
 class Notices;
 struct NameTables;
 
 enum class Printout { List, Table };
-
-// Items of the print menu a window kind offers: list and table for the factory and user
-// arrangement windows (1..3), the table alone for the new arrangement window (4) and the
-// program windows (5..9, 12, 13), nothing for the others.
-struct PrintMenuState {
-    bool print = false; // mnuStampa
-    bool list = false;  // mnuStampaLista
-    bool table = false; // mnuStampaTabella
-};
-PrintMenuState PrintMenuFor(int kind);
-// Sets mnuStampa, mnuStampaLista and mnuStampaTabella as the window kind offers them.
-void ApplyPrintMenu(MenuModel& menus, int kind);
 
 // Today's date in the system's short date form.
 std::string TodayShortDate();

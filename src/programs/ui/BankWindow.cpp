@@ -10,19 +10,6 @@
 
 namespace kelvora {
 
-MenuItem ProgramBankMenuItem(int kind)
-{
-    static constexpr MenuItem items[] = {MenuItem::mnuWProgA, MenuItem::mnuWProgB, MenuItem::mnuWProgC, MenuItem::mnuWProgD,
-                                         MenuItem::mnuWProgE, MenuItem::mnuWDrum,  MenuItem::mnuWPerc};
-    return items[kind - KindPcgA]; // kind: a program bank
-}
-
-void BankWindow::menusForOpening(MdiHost& host, int kind)
-{
-    host.setEnabled(ProgramBankMenuItem(kind), false);
-    host.setEnabled("mnuWindow", true);
-}
-
 BankWindow::BankWindow(MdiHost& main, int kind, const QString& objectName)
     : ProgramWindow(main, objectName), kind_(kind)
 {
@@ -59,7 +46,6 @@ void BankWindow::unload()
     r.Left = frameLeft();
     // Open at exit reopens at the next start; closed by the user stays closed.
     r.Initialised = app().registry.Closing ? kWindowOpenAtExit : kWindowClosedByUser;
-    host().setEnabled(ProgramBankMenuItem(kind_), true);
 }
 
 void BankWindow::storeChannel(int channel) { record().Channel = uint8_t(channel); }

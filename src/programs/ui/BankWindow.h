@@ -9,16 +9,12 @@ namespace kelvora {
 
 struct ProgramWindowRecord;
 
-// The View menu item of KindPcgA..KindPerc ("mnuWProgA" .. "mnuWProgE", "mnuWDrum", "mnuWPerc").
-MenuItem ProgramBankMenuItem(int kind);
-
 class BankWindow : public ProgramWindow {
     Q_OBJECT
 public:
-    // The View menu's bank window of kind: its menu item off while it is open.
+    // The View menu's bank window of kind.
     template <class W> static W* openBank(MdiHost& host, int kind)
     {
-        menusForOpening(host, kind);
         auto* w = new W(host, kind);
         w->open();
         return w;
@@ -30,7 +26,6 @@ public:
     void unload() override;
 
 protected:
-    static void menusForOpening(MdiHost& host, int kind);
     ProgramWindowRecord& record() const;
     void storeChannel(int channel) override;
     virtual std::string buildImage(int channel) const = 0;

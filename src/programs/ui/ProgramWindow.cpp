@@ -17,7 +17,6 @@
 #include "session/App.h"
 #include "uikit/MdiHost.h"
 #include "uikit/MidiLink.h"
-#include "printing/ui/PrintCommands.h"
 #include "formats/PcgImage.h"
 
 namespace kelvora {
@@ -25,14 +24,6 @@ namespace kelvora {
 namespace {
 constexpr int kChannels = 16;
 } // namespace
-
-void RefreshEditMenu(MenuModel& menus)
-{
-    if (menus.isEnabled(MenuItem::mnuAggArr))
-        return;
-    menus.setEnabled(MenuItem::mnuModifica,
-                     menus.isEnabled(MenuItem::mnuTaglia) || menus.isEnabled(MenuItem::mnuCopia) || menus.isEnabled(MenuItem::mnuIncolla));
-}
 
 std::string ProgramRowText(int place, std::string_view separator, std::string_view name)
 {
@@ -108,14 +99,6 @@ bool ProgramWindow::eventFilter(QObject* watched, QEvent* event)
     }
     return ChildWindow::eventFilter(watched, event);
 }
-
-void ProgramWindow::activate()
-{
-    activateMenus();
-    ApplyPrintMenu(host(), kind());
-}
-
-void ProgramWindow::activateMenus() { host().MenusOnActivate(); }
 
 int ProgramWindow::channel() const { return byteAt(image, pcgimage::kChannel); }
 

@@ -16,10 +16,6 @@ class QVBoxLayout;
 
 namespace kelvora {
 
-// RefreshEditMenu: while mnuAggArr is disabled, mnuModifica is enabled exactly when one of
-// mnuTaglia, mnuCopia, mnuIncolla is; otherwise nothing changes.
-void RefreshEditMenu(MenuModel& menus);
-
 // Row text of place k: two digits, the separator and the name ("11  Piano     ").
 std::string ProgramRowText(int place, std::string_view separator, std::string_view name);
 
@@ -41,8 +37,6 @@ public:
     virtual void List1_Click(int row) = 0;
     // The channel list clicked.
     void List2_Click();
-    // activateMenus(), then the print menu of the window's kind.
-    void activate() final;
 
 protected:
     bool anchoredLayout() const override { return true; }
@@ -63,8 +57,6 @@ protected:
     int frameLeft() const;
     // Remembers the channel chosen in List2 (per-kind state or registry entry).
     virtual void storeChannel(int channel) = 0;
-    // The Edit and File menus on activation; MenusOnActivate unless the window has its own.
-    virtual void activateMenus();
     // Right-button release and Delete key on List1.
     virtual void List1_RightRelease() {}
     virtual void List1_Delete() {}

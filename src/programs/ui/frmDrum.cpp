@@ -51,16 +51,4 @@ void frmDrum::List1_Click(int row)
     selectProgram(row);
 }
 
-void frmDrum::activateMenus()
-{
-    MdiHost& m = host();
-    m.setEnabled("mnuSalva", false);
-    m.setEnabled("mnuSalvaAs", false);
-    if (!m.isEnabled("mnuAggArr"))
-        m.setEnabled("mnuModifica", false);
-    m.setEnabled("mnuTaglia", false);
-    m.setEnabled("mnuIncolla", false);
-    m.setEnabled("mnuCopia", false);
-}
-
 } // namespace kelvora

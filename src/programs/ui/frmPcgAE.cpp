@@ -58,30 +58,9 @@ void frmPcgAE::List1_Click(int row)
         return;
     if (assignToEditor(row))
         return;
-    MdiHost& m = host();
-    if (!m.isEnabled("mnuAggArr"))
-        m.setEnabled("mnuModifica", true);
-    m.setEnabled("mnuTaglia", false);
-    m.setEnabled("mnuIncolla", false);
-    m.setEnabled("mnuCopia", true);
     const std::string text = List1->item(row)->text().toLatin1().toStdString();
-    m.statusLabel(6)->setText(QString::fromLatin1(rtrim(text.size() > kRowPrefix ? text.substr(kRowPrefix) : "")));
+    host().statusLabel(6)->setText(QString::fromLatin1(rtrim(text.size() > kRowPrefix ? text.substr(kRowPrefix) : "")));
     selectProgram(row);
-}
-
-void frmPcgAE::activateMenus()
-{
-    MdiHost& m = host();
-    m.setEnabled("mnuChiudi", true);
-    m.setEnabled("mnuTaglia", false);
-    m.setEnabled("mnuIncolla", false);
-    QListWidgetItem* item = List1->currentItem();
-    const bool selected = item && item->isSelected();
-    m.setEnabled("mnuCopia", selected);
-    if (!m.isEnabled("mnuAggArr"))
-        m.setEnabled("mnuModifica", selected);
-    m.setEnabled("mnuSalva", false);
-    m.setEnabled("mnuSalvaAs", false);
 }
 
 void frmPcgAE::List1_RightRelease()
@@ -89,9 +68,7 @@ void frmPcgAE::List1_RightRelease()
     QListWidgetItem* item = List1->currentItem();
     if (!item || !item->isSelected())
         return;
-    MdiHost& m = host();
-    m.setEnabled("mnuCopia", true);
-    if (QMenu* edit = m.menu(MenuItem::mnuModifica))
+    if (QMenu* edit = host().menu(MenuItem::mnuModifica))
         edit->popup(QCursor::pos());
 }
 

@@ -17,7 +17,6 @@ public:
     void List1_Click(int row) override;
 
 protected:
-    void activateMenus() override;
     std::string buildImage(int channel) const override;
     void fillList() override;
     void List1_RightRelease() override;

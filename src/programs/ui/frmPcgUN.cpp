@@ -153,16 +153,7 @@ frmPcgUN* frmPcgUN::openOn(MdiHost& main, int kind, int slot, const std::string&
     w->selectChannel(channel);
     w->updateCaption();
     w->fillList();
-    for (MenuItem item : {MenuItem::mnuTaglia, MenuItem::mnuCopia, MenuItem::mnuIncolla})
-        main.setEnabled(item, false);
     w->endLoading();
-
-    for (MenuItem item : {MenuItem::mnuWindow, MenuItem::mnuChiudi, MenuItem::mnuSalva, MenuItem::mnuSalvaAs})
-        main.setEnabled(item, true);
-    if (FreePcgSlot(app.registry) == 0) {
-        main.setEnabled("mnuOpenPcgU", false);
-        main.setEnabled("mnuNewPcg", false);
-    }
     w->showInFrame();
     if (sameFile)
         w->moveTo(rec.Top, rec.Left);
@@ -225,8 +216,7 @@ void frmPcgUN::selectionPass(int row, bool secondPass)
     if (assignToEditor(row))
         return;
     MdiHost& m = host();
-    m.MenusOnActivate();
-    RefreshEditMenu(m);
+    m.updateMenus();
     const std::string text = rowText(row);
     if (text.size() <= kNumberLength)
         return;
@@ -237,7 +227,7 @@ void frmPcgUN::selectionPass(int row, bool secondPass)
     }
     SysExLink l = link();
     trace({});
-    if (m.isChecked("mnuChangeProgram") || isReference(image, row))
+    if (app().settings.ChangeProgram || isReference(image, row))
         ProgramSelect(l, image, row);
     else
         PcgDump(l, image, row, 1);
@@ -353,8 +343,6 @@ void frmPcgUN::unload()
     const int state = sub && sub->isMinimized() ? 1 : sub && sub->isMaximized() ? 2 : 0;
     rec.Open = byteAt(image, pcgimage::kUntitled) == 1 ? 0 : uint8_t(WasOpenFlagOnUnload(a.registry, state));
     a.registry.PcgSlotUsed[std::size_t(slot_ - 1)] = false;
-    host().setEnabled("mnuOpenPcgU", true);
-    host().setEnabled("mnuNewPcg", true);
 }
 
 ClipWindow frmPcgUN::clipDocument() const

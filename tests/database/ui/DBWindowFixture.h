@@ -40,8 +40,8 @@ protected:
     {
         app->db.ArrFileDir = songs;
         app->db.ArrFileName = name;
-        if (DBArrAddFile(app->db, app->notices) == DBArrCreated)
-            main->MenusAfterDatabaseCreated();   // as the windows that add a file do
+        DBArrAddFile(app->db, app->notices);
+        main->updateMenus();   // as the windows that add a file do
         return app->db.DBArrCurrentID;
     }
     std::string dbBytes() const { return dir.read("i5DBArr"); }

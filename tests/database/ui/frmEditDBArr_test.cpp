@@ -156,7 +156,7 @@ TEST_F(EditDBArr, LongWorkingDirectoryShowsItsStartAndItsEnd)
     app->db.ArrFileDir = deep;
     app->db.ArrFileName = "Song";
     ASSERT_EQ(DBArrAddFile(app->db, app->notices), DBArrCreated);
-    main->MenusAfterDatabaseCreated();
+    main->updateMenus();
 
     frmEditDBArr* e = openEditor();
     ASSERT_NE(e, nullptr);

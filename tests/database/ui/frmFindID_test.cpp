@@ -166,6 +166,7 @@ TEST_F(FindID, MissingEmptyOrSpoiltDatabaseGivesItsNoticeAndIsLeftAsItWas)
 
 TEST_F(FindID, OpenAtExitReopensAtStart)
 {
+    enter("Song"); // the find is offered with a database
     main->windows().show(KindFindID);
     ASSERT_NE(findWindow(), nullptr);
     EXPECT_FALSE(main->isEnabled("mnuWFindID"));

@@ -17,6 +17,7 @@
 #include "support/Tables.h"
 #include "formats/Fixtures.h"
 #include "printing/ui/PrintCommands.h"
+#include "session/MenuState.h"
 #include "printing/ui/PrintOutput.h"
 
 using namespace kelvora;
@@ -265,13 +266,10 @@ TEST(PrintMenu, EachWindowKindOffersItsPrintouts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        MapMenuModel menus;
-        // A program window activated before leaves List disabled; arrangements enable it again.
-        menus.setEnabled("mnuStampaLista", false);
-        ApplyPrintMenu(menus, c.kind);
-        EXPECT_EQ(menus.isEnabled("mnuStampa"), c.print);
-        EXPECT_EQ(menus.isEnabled("mnuStampaLista"), c.list);
-        EXPECT_EQ(menus.isEnabled("mnuStampaTabella"), c.table);
+        const PrintMenuState offered = PrintMenuFor(c.kind);
+        EXPECT_EQ(offered.print, c.print);
+        EXPECT_EQ(offered.list, c.list);
+        EXPECT_EQ(offered.table, c.table);
     }
 }
 

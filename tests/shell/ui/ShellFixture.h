@@ -39,7 +39,7 @@ public:
     }
 };
 
-// A document window with List1 and CommEdit, of any kind.
+// A document window with List1, of any kind.
 class TestChild : public ChildWindow {
 public:
     TestChild(frmMain& main, int kind, Family family, bool readOnly = false)
@@ -50,18 +50,13 @@ public:
         image[1] = char(readOnly ? 1 : 0);
         list = new QListWidget(this);
         list->setObjectName("List1");
-        edit = new QPushButton("Edit", this);
-        edit->setObjectName("CommEdit");
-        edit->setEnabled(false);
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(list);
-        layout->addWidget(edit);
     }
     bool queryUnload() override { return !refuse; }
     void unload() override { ++unloads; }
 
     QListWidget* list;
-    QPushButton* edit;
     bool refuse = false;
     int unloads = 0;
 };

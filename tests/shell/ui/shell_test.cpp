@@ -69,18 +69,18 @@ TEST_F(Shell, MenuRulesFollowTheActiveChildWindow)
         bool readOnly;
         const char* selected; // List1 text selected, nullptr for none
         int clipKind;         // kind of the clipboard item, 0 for an empty clipboard
-        bool save, cut, copy, paste, commEdit;
+        bool save, cut, copy, paste;
     };
     const Case cases[] = {
-        {"user file, arrangement selected", 3, false, "11  SONG", 0, true, true, true, false, true},
-        {"read-only user file", 3, true, "11  SONG", 0, true, false, true, false, true},
-        {"factory bank", 1, false, "11  POP", 0, true, false, true, false, true},
-        {"user program file", 12, false, "11  PIANO", 0, true, true, true, false, false},
-        {"nothing selected", 3, false, nullptr, 3, true, false, false, false, false},
-        {"empty slot, arrangement on the clipboard", 3, false, "12", 1, true, false, false, true, false},
-        {"empty slot, program on the clipboard", 3, false, "12", 12, true, false, false, false, false},
-        {"empty program slot, program on the clipboard", 13, false, "12", 5, true, false, false, true, false},
-        {"find window", 14, false, nullptr, 0, false, false, false, false, false},
+        {"user file, arrangement selected", 3, false, "11  SONG", 0, true, true, true, false},
+        {"read-only user file", 3, true, "11  SONG", 0, true, false, true, false},
+        {"factory bank", 1, false, "11  POP", 0, true, false, true, false},
+        {"user program file", 12, false, "11  PIANO", 0, true, true, true, false},
+        {"nothing selected", 3, false, nullptr, 3, true, false, false, false},
+        {"empty slot, arrangement on the clipboard", 3, false, "12", 1, true, false, false, true},
+        {"empty slot, program on the clipboard", 3, false, "12", 12, true, false, false, false},
+        {"empty program slot, program on the clipboard", 13, false, "12", 5, true, false, false, true},
+        {"find window", 14, false, nullptr, 0, false, false, false, false},
     };
     start();
     for (const Case& c : cases) {
@@ -103,7 +103,6 @@ TEST_F(Shell, MenuRulesFollowTheActiveChildWindow)
         EXPECT_EQ(main->isEnabled("mnuTaglia"), c.cut);
         EXPECT_EQ(main->isEnabled("mnuCopia"), c.copy);
         EXPECT_EQ(main->isEnabled("mnuIncolla"), c.paste);
-        EXPECT_EQ(child->edit->isEnabled(), c.commEdit);
         child->closeWindow();
         for (MenuRef item : kDocumentItems)
             EXPECT_FALSE(main->isEnabled(item)) << item;
@@ -111,18 +110,19 @@ TEST_F(Shell, MenuRulesFollowTheActiveChildWindow)
     }
 }
 
-TEST_F(Shell, ArrangementEditorKeepsCloseAndDisablesSave)
+TEST_F(Shell, ArrangementEditorKeepsCloseAndDisablesSaveAndPrint)
 {
     start();
     auto* file = new TestChild(*main, 3, ChildWindow::Family::Arrangement);
     file->showInFrame();
     ASSERT_TRUE(main->isEnabled("mnuSalva"));
-    main->setEnabled("mnuChiudi", false);
+    ASSERT_TRUE(main->isEnabled("mnuStampa"));
     auto* editor = new TestChild(*main, 16, ChildWindow::Family::Tool);
     editor->showInFrame();
-    EXPECT_FALSE(main->isEnabled("mnuChiudi"));
+    EXPECT_TRUE(main->isEnabled("mnuChiudi"));
     EXPECT_FALSE(main->isEnabled("mnuSalva"));
     EXPECT_FALSE(main->isEnabled("mnuSalvaAs"));
+    EXPECT_FALSE(main->isEnabled("mnuStampa"));
     // Closing one window of two keeps Window and Close.
     editor->closeWindow();
     EXPECT_TRUE(main->isEnabled("mnuWindow"));
