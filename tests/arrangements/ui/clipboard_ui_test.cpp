@@ -270,7 +270,7 @@ TEST_F(ClipboardWindows, ProgramsBetweenProgramFilesAndAFactoryReference)
 
     // Saved, the file is a ".pcc" holding the pasted programs.
     activate(b);
-    main->mnuSalva_Click();
+    main->action(MenuItem::mnuSalva)->trigger();
     ASSERT_TRUE(dir.exists("B.pcc"));
     const std::string saved = dir.read("B.pcc");
     EXPECT_EQ(saved.substr(0, 4), "KPCC");

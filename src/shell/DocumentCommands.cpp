@@ -1,29 +1,21 @@
-// The main window's document commands: new, open, save, print, recent files, the
-// database update and the MIDI message monitor.
-#include "shell/frmMain.h"
-
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include "shell/DocumentCommands.h"
 
 #include "base/Bytes.h"
 #include "base/CatalogueIds.h"
-#include "session/Documents.h"
 #include "base/FileIo.h"
-#include "session/Registry.h"
-#include "session/App.h"
-#include "uikit/DeferredRun.h"
+#include "formats/ArrFile.h"
 #include "formats/ArrImage.h"
 #include "formats/DBArr.h"
-#include "formats/ArrFile.h"
-#include "shell/WindowManager.h"
-#include "shell/frmMsgEx.h"
 #include "newfile/ui/frmArrNew.h"
-#include "formats/PcgImage.h"
 #include "printing/ui/PrintCommands.h"
+#include "session/App.h"
+#include "session/Documents.h"
+#include "session/Registry.h"
+#include "shell/WindowManager.h"
+#include "shell/frmMain.h"
+#include "uikit/DeferredRun.h"
 
 namespace kelvora {
-
-// ---------------------------------------------------------------- opening documents
 
 namespace {
 
@@ -84,51 +76,66 @@ bool ChooseFile(frmMain& main, int kind, std::string& path)
     }
 }
 
+// The active window's list or table on the printer.
+void print(frmMain& main, Printout what)
+{
+    KelvoraApp& app = main.app;
+    if (ChildWindow* child = main.activeChild())
+        PrintWindowImage(what, child->image, app.names, app.notices, &main);
+}
+
 } // namespace
 
-// --- File ---
-// New arrangement file: the window reads its templates and claims a new-file slot.
-void frmMain::mnuNewArr_Click() { frmArrNew::open(*this); }
+DocumentCommands::DocumentCommands(frmMain& main)
+    : main_(main),
+      databaseUpdate_(new DeferredRun(&main, "Timer_0", [this] { DBArrUpdate(main_.app.db, main_.app.notices); }))
+{
+}
 
-void frmMain::mnuNewPcg_Click()
+// New arrangement file: the window reads its templates and claims a new-file slot.
+void DocumentCommands::newArrangementFile() { frmArrNew::open(main_); }
+
+void DocumentCommands::newProgramFile()
 {
     // The window blanks the factory program file i5Pcg; it disables mnuNewPcg with the
     // last free slot.
-    if (FreePcgSlot(app.registry) != 0)
-        windows_->openPcgFile(KindPcgNew, std::string(), false);
+    if (FreePcgSlot(main_.app.registry) != 0)
+        main_.windowManager().openPcgFile(KindPcgNew, std::string(), false);
 }
 
-void frmMain::mnuOpenArrU_Click()
+void DocumentCommands::openArrangementFile()
 {
+    KelvoraApp& app = main_.app;
     const int slot = FreeArrSlot(app.registry);
     if (slot == 0)
         return;
     std::string path;
-    if (!ChooseFile(*this, kDialogArr, path))
+    if (!ChooseFile(main_, kDialogArr, path))
         return;
-    windows_->openArrFileInSlot(slot, path, app.LastOpenReadOnly, true, true);
+    main_.windowManager().openArrFileInSlot(slot, path, app.LastOpenReadOnly, true, true);
 }
 
-void frmMain::mnuOpenPcgU_Click()
+void DocumentCommands::openProgramFile()
 {
+    KelvoraApp& app = main_.app;
     if (FreePcgSlot(app.registry) == 0)
         return;
     std::string path;
-    if (!ChooseFile(*this, kDialogPcg, path))
+    if (!ChooseFile(main_, kDialogPcg, path))
         return;
-    if (!windows_->openPcgFile(KindPcgUser, path, app.LastOpenReadOnly))
+    if (!main_.windowManager().openPcgFile(KindPcgUser, path, app.LastOpenReadOnly))
         return;
     AddRecentFile(app.settings.RecentFiles, path);
-    updateMenus();
+    main_.updateMenus();
 }
 
-void frmMain::mnuSalva_Click()
+void DocumentCommands::save()
 {
-    ChildWindow* child = activeChild();
+    ChildWindow* child = main_.activeChild();
     if (!child || child->kind() < KindArrA || child->kind() > KindPcgNew)
         return;
     if (byteAt(child->image, arrimage::kUntitled) == 1) {
-        mnuSalvaAs_Click();
+        saveAs();
         return;
     }
     DocContext ctx = DocContextFor(*child);
@@ -136,69 +143,27 @@ void frmMain::mnuSalva_Click()
     DocSave(w, ctx);
 }
 
-void frmMain::mnuSalvaAs_Click()
+void DocumentCommands::saveAs()
 {
-    ChildWindow* child = activeChild();
+    ChildWindow* child = main_.activeChild();
     if (!child || child->kind() < KindArrA || child->kind() > KindPcgNew)
         return;
     DocContext ctx = DocContextFor(*child);
     Bytes w = child->image;
     if (DocSaveAs(w, ctx) != 0)
         return;
+    KelvoraApp& app = main_.app;
     app.settings.PcgFolder = ctx.pcgDir;
     app.db.ArrFileName = ctx.ArrFileName;
 }
-void frmMain::mnuStampaLista_Click()          // print list
-{
-    if (ChildWindow* child = activeChild())
-        PrintWindowImage(Printout::List, child->image, app.names, app.notices, this);
-}
-void frmMain::mnuStampaTabella_Click()        // print table
-{
-    if (ChildWindow* child = activeChild())
-        PrintWindowImage(Printout::Table, child->image, app.names, app.notices, this);
-}
 
-void frmMain::mnuRecentFile_Click(int index)
-{
-    if (index < 0 || index >= kRecentCount)
-        return;
-    const std::string path = rtrim(app.settings.RecentFiles[std::size_t(index)]);
-    app.notices.StatusText = app.notices.text(kTextOpening) + NameOf(path);
-    switch (RecentFileKind(path)) {
-    case kDialogArr: {
-        const int slot = FreeArrSlot(app.registry);
-        if (slot == 0)
-            return;
-        const std::string base = ArrFileBase(path);
-        if (windows_->arrFileOpen(base)) {
-            app.notices.ShowNotice(Notice::AlreadyOpen, kNoticeTitle, NameOf(path));
-            return;
-        }
-        app.settings.ArrFolder = DirOf(path);
-        windows_->openArrFileInSlot(slot, path, app.settings.ReadOnly, false, false);
-        return;
-    }
-    case kDialogPcg:
-        if (FreePcgSlot(app.registry) == 0)
-            return;
-        if (IsPcgFileOpen(app.settings, path)) {
-            app.notices.ShowNotice(Notice::AlreadyOpen, kNoticeTitle, NameOf(path));
-            return;
-        }
-        app.settings.PcgFolder = DirOf(path);
-        windows_->openPcgFile(KindPcgUser, path, app.settings.ReadOnly);
-        return;
-    default:
-        return;
-    }
-}
+void DocumentCommands::printList() { print(main_, Printout::List); }
+
+void DocumentCommands::printTable() { print(main_, Printout::Table); }
 
 // Database clean-up, run deferred through Timer_0.
-void frmMain::mnuAggArr_Click() { aggArr_->start(app.notices, Status::Update, "i5DBArr"); }
-void frmMain::AggArrRun() { DBArrUpdate(app.db, app.notices); }
+void DocumentCommands::updateDatabase() { databaseUpdate_->start(main_.app.notices, Status::Update, "i5DBArr"); }
 
-void frmMain::mnuMsgEx_Click() { frmMsgEx::open(*this); }
-
+void DocumentCommands::cancelDatabaseUpdate() { databaseUpdate_->cancel(); }
 
 } // namespace kelvora
