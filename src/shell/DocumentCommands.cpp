@@ -1,7 +1,6 @@
 #include "shell/DocumentCommands.h"
 
 #include "base/Bytes.h"
-#include "base/CatalogueIds.h"
 #include "base/FileIo.h"
 #include "formats/ArrFile.h"
 #include "formats/ArrImage.h"

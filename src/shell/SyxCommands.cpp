@@ -2,27 +2,27 @@
 
 #include <QListWidget>
 
-#include "base/Bytes.h"
-#include "base/CatalogueIds.h"
-#include "session/Documents.h"
-#include "base/FileIo.h"
-#include "session/Registry.h"
-#include "session/App.h"
-#include "shell/frmMain.h"
-#include "shell/WindowManager.h"
-#include "formats/ArrImage.h"
 #include "arrangements/Compare.h"
-#include "formats/NameTables.h"
 #include "arrangements/ui/ArrWindowBase.h"
 #include "arrangements/ui/frmCompare.h"
+#include "base/Bytes.h"
 #include "base/Catalogue.h"
+#include "base/CatalogueIds.h"
 #include "base/FileErrors.h"
+#include "base/FileIo.h"
+#include "formats/ArrImage.h"
+#include "formats/NameTables.h"
+#include "formats/PcgImage.h"
 #include "midi/SyxDumps.h"
 #include "midi/SyxExport.h"
 #include "newfile/NewArr.h"
 #include "newfile/ui/frmArrNew.h"
-#include "formats/PcgImage.h"
 #include "programs/ui/frmPcgUN.h"
+#include "session/App.h"
+#include "session/Documents.h"
+#include "session/Registry.h"
+#include "shell/WindowManager.h"
+#include "shell/frmMain.h"
 
 namespace kelvora {
 

@@ -1,8 +1,12 @@
-// The main window: an MDI frame with the menus, the status bar Picture1, the
-// registry of child windows and the restore timers of the previous run's windows.
-// Its QActions are the MenuModel the windows and the menu rules switch (items by
-// MenuItem); updateMenus() applies the state ComputeMenus draws from the program's
-// state. It is also the StatusSink of SetStatus.
+// The main window: an MDI frame with the menus, the status bar Picture1, the restore
+// timers of the previous run's windows and the 100 ms MIDI poll. Its QActions are the
+// MenuModel the windows and the menu rules switch (items by MenuItem); updateMenus()
+// applies the state ComputeMenus draws from the program's state. It is also the
+// StatusSink of SetStatus.
+// The commands its items run live in small classes it owns and connects the items to:
+// DocumentCommands (new, open, save, print, the database update), SyxCommands (Compare,
+// Export and Import SysEx), RecentFilesMenu, ClipboardCommands (Cut, Copy, Paste) and
+// DeviceMenus (the MIDI devices and thru); WindowManager finds and opens the windows.
 #pragma once
 
 #include <QMainWindow>
@@ -108,7 +112,8 @@ public:
     QTimer* TimerAuto(int k) const { return timerAuto_[k]; }   // k 0..14
     QTimer* TimerArrU(int k) const { return timerArrU_[k]; }   // k 1..16
 
-    // Byte 0 of the clipboard item (the kind it was copied from); none when empty.
+    // Byte 0 of the clipboard item (the kind it was copied from); none when empty
+    // (ClipboardCommands).
     std::optional<int> ClipboardKind() const;
 
     // --- Commands of the shell itself (frmMain.cpp; the device items run DeviceMenus) ---
