@@ -59,10 +59,8 @@ public:
             traceHook(message);
     }
 
-    // Read-only answers of the open dialog: per dialog kind (0 arrangements, 1 programs,
-    // 2 other) and of the last file opened through it.
+    // Read-only answers of the open dialog per dialog kind (0 arrangements, 1 programs, 2 other).
     std::array<bool, 3> OpenReadOnly{};
-    bool LastOpenReadOnly = false;
 
     // The MIDI fields of the settings and of the device layer are one value each:
     // copied into midi after reading, back before writing.

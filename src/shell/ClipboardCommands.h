@@ -1,19 +1,30 @@
-// The Edit menu's clipboard commands on a child window: the window's document as it gives it
-// (ChildWindow::clipDocument) goes to the clipboard core, and the result goes back to the
-// window to show (showClipDocument).
+// Cut, Copy and Paste of the Edit menu on the active window: the window's document as it
+// gives it (ChildWindow::clipDocument) goes to the clipboard core, and the result goes back
+// to the window to show (showClipDocument).
 #pragma once
+
+#include <optional>
 
 namespace kelvora {
 
-class ChildWindow;
 class frmMain;
 
-// Copy of the selected rows of window.
-void ClipboardCopy(frmMain& main, ChildWindow& window);
-// Cut of the selected rows of an arrangement window (KindArrUser, KindArrNew) or a user program window
-// (KindPcgUser, KindPcgNew) that is not read-only; other windows are left alone.
-void ClipboardCut(frmMain& main, ChildWindow& window);
-// Paste of the clipboard item at the selected rows of window.
-void ClipboardPaste(frmMain& main, ChildWindow& window);
+class ClipboardCommands {
+public:
+    explicit ClipboardCommands(frmMain& main) : main_(main) {}
+
+    // Cut: the database editor deletes its selected entry; an arrangement or program file
+    // window that is not read-only cuts its selected rows to the clipboard.
+    void mnuTaglia_Click();
+    // Copy of the selected rows.
+    void mnuCopia_Click();
+    // Paste of the clipboard item at the selected rows.
+    void mnuIncolla_Click();
+    // Byte 0 of the clipboard item (the kind it was copied from); none when empty.
+    std::optional<int> itemKind() const;
+
+private:
+    frmMain& main_;
+};
 
 } // namespace kelvora

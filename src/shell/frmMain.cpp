@@ -1,6 +1,10 @@
 #include "shell/frmMain.h"
 
+#include "shell/ClipboardCommands.h"
 #include "shell/DeviceMenus.h"
+#include "shell/DocumentCommands.h"
+#include "shell/RecentFilesMenu.h"
+#include "shell/SyxCommands.h"
 #include "shell/WindowManager.h"
 #include "shell/WindowTypes.h"
 
@@ -33,6 +37,7 @@
 #include "uikit/QtPrompts.h"
 #include "shell/frmAbout.h"
 #include "shell/frmHelp.h"
+#include "shell/frmMsgEx.h"
 #include "base/Catalogue.h"
 #include "midi/DeviceLayer.h"
 #include "midi/Trace.h"
@@ -143,7 +148,9 @@ constexpr int kDevicesAtLatestMs = 500;  // device step of a start whose window 
 
 frmMain::frmMain(KelvoraApp& app)
     : QMainWindow(nullptr), MdiHost(app), windows_(std::make_unique<WindowManager>(*this)),
-      devices_(std::make_unique<DeviceMenus>(*this))
+      devices_(std::make_unique<DeviceMenus>(*this)), documents_(std::make_unique<DocumentCommands>(*this)),
+      syx_(std::make_unique<SyxCommands>(*this)), recent_(std::make_unique<RecentFilesMenu>(*this)),
+      clipboard_(std::make_unique<ClipboardCommands>(*this))
 {
     setObjectName("frmMain");
     setWindowTitle(QString::fromLatin1(kNoticeTitle).trimmed());
@@ -236,31 +243,31 @@ void frmMain::connectMenus()
         connect(action(item), &QAction::triggered, this, handler);
     };
     using enum MenuItem;
-    on(mnuNewArr, [this] { mnuNewArr_Click(); });
-    on(mnuNewPcg, [this] { mnuNewPcg_Click(); });
-    on(mnuOpenArrU, [this] { mnuOpenArrU_Click(); });
-    on(mnuOpenPcgU, [this] { mnuOpenPcgU_Click(); });
+    on(mnuNewArr, [this] { documents_->newArrangementFile(); });
+    on(mnuNewPcg, [this] { documents_->newProgramFile(); });
+    on(mnuOpenArrU, [this] { documents_->openArrangementFile(); });
+    on(mnuOpenPcgU, [this] { documents_->openProgramFile(); });
     on(mnuChiudi, [this] { mnuChiudi_Click(); });
-    on(mnuSalva, [this] { mnuSalva_Click(); });
-    on(mnuSalvaAs, [this] { mnuSalvaAs_Click(); });
-    on(mnuStampaLista, [this] { mnuStampaLista_Click(); });
-    on(mnuStampaTabella, [this] { mnuStampaTabella_Click(); });
+    on(mnuSalva, [this] { documents_->save(); });
+    on(mnuSalvaAs, [this] { documents_->saveAs(); });
+    on(mnuStampaLista, [this] { documents_->printList(); });
+    on(mnuStampaTabella, [this] { documents_->printTable(); });
     on(mnuExit, [this] { close(); });
-    on(mnuTaglia, [this] { mnuTaglia_Click(); });
-    on(mnuCopia, [this] { mnuCopia_Click(); });
-    on(mnuIncolla, [this] { mnuIncolla_Click(); });
-    on(mnuCompare, [this] { mnuCompare_Click(); });
-    on(mnuExportSyx, [this] { mnuExportSyx_Click(); });
-    on(mnuImportSyx, [this] { mnuImportSyx_Click(); });
-    on(mnuAggArr, [this] { mnuAggArr_Click(); });
-    on(mnuMsgEx, [this] { mnuMsgEx_Click(); });
+    on(mnuTaglia, [this] { clipboard_->mnuTaglia_Click(); });
+    on(mnuCopia, [this] { clipboard_->mnuCopia_Click(); });
+    on(mnuIncolla, [this] { clipboard_->mnuIncolla_Click(); });
+    on(mnuCompare, [this] { syx_->compare(); });
+    on(mnuExportSyx, [this] { syx_->exportSyx(); });
+    on(mnuImportSyx, [this] { syx_->importSyx(); });
+    on(mnuAggArr, [this] { documents_->updateDatabase(); });
+    on(mnuMsgEx, [this] { frmMsgEx::open(*this); });
     for (const WindowType& type : WindowTypes())
         connect(action(type.menuItem), &QAction::triggered, this, [this, kind = type.kind] { windows_->show(kind); });
     on(mnuWCascade, [this] { mnuWCascade_Click(); });
     on(mnuGuida, [this] { mnuGuida_Click(); });
     on(mnuInfo, [this] { mnuInfo_Click(); });
     for (int i = 0; i < kMenuRecentItems; ++i)
-        on(RecentFileItem(i), [this, i] { mnuRecentFile_Click(i); });
+        on(RecentFileItem(i), [this, i] { recent_->open(i); });
 
     // Checkable items whose mark is decided by their handler, not by the click.
     auto manual = [this](MenuItem item, auto handler) {
@@ -331,7 +338,6 @@ void frmMain::buildTimers()
         timerAuto_[k] = make(QString("TimerAuto_%1").arg(k), [this, k] { timerAutoTick(k); });
     for (int k = 1; k < int(timerArrU_.size()); ++k)
         timerArrU_[k] = make(QString("TimerArrU_%1").arg(k), [this, k] { timerArrUTick(k); });
-    aggArr_ = new DeferredRun(this, "Timer_0", [this] { AggArrRun(); });
 
     midiPoll_ = new QTimer(this);
     midiPoll_->setObjectName("TimerMidiQueue");
@@ -428,8 +434,6 @@ void frmMain::showStyleName(const std::string& name)
     labels_[4]->setText(trimmed.empty() ? QString() : QString::fromStdString(trimmed + ".sty"));
 }
 
-QTimer* frmMain::Timer0() const { return &aggArr_->timer(); }
-
 QLabel* frmMain::statusLabel(int n) const { return n >= 1 && n <= 6 ? labels_[n] : nullptr; }
 
 // ---------------------------------------------------------------- menus
@@ -475,7 +479,7 @@ MenuInputs frmMain::menuInputs() const
     for (ChildWindow* child : windows_->all())
         if (!child->unloaded())
             in.open.push_back(child->menuFacts());
-    in.clipKind = ClipboardKind();
+    in.clipKind = clipboard_->itemKind();
     in.database = app.db.Usable;
     in.monitorOpen = app.monitor.WindowOpen;
     in.aboutOpen = about_ && about_->isVisible();
@@ -625,6 +629,10 @@ void frmMain::mnuDevMIDIIn_Click(int k) { devices_->chooseInput(k); }
 
 void frmMain::mnuMIDIThru_Click() { devices_->toggleThru(); }
 
+// ---------------------------------------------------------------- clipboard
+
+void frmMain::cutActive() { clipboard_->mnuTaglia_Click(); }
+
 // ---------------------------------------------------------------- restore timers
 
 void frmMain::timerAutoTick(int k)
@@ -767,7 +775,7 @@ void frmMain::unloadMain()
     for (QTimer* t : timerArrU_)
         if (t)
             t->stop();
-    aggArr_->cancel();
+    documents_->cancelDatabaseUpdate();
     if (about_)
         about_->close();
 

@@ -1,7 +1,11 @@
-// The main window: an MDI frame with the menus, the status bar Picture1, the
-// registry of child windows and the restore timers of the previous run's windows.
-// Its QActions are the MenuModel (items by MenuItem) that updateMenus() sets to the
-// state ComputeMenus draws from the program's state. It is also the StatusSink of SetStatus.
+// The main window: an MDI frame with the menus, the status bar Picture1, the restore
+// timers of the previous run's windows and the 100 ms MIDI poll. Its QActions are the
+// MenuModel (items by MenuItem) that updateMenus() sets to the state ComputeMenus draws
+// from the program's state. It is also the StatusSink of SetStatus.
+// The commands its items run live in small classes it owns and connects the items to:
+// DocumentCommands (new, open, save, print, the database update), SyxCommands (Compare,
+// Export and Import SysEx), RecentFilesMenu, ClipboardCommands (Cut, Copy, Paste) and
+// DeviceMenus (the MIDI devices and thru); WindowManager finds and opens the windows.
 #pragma once
 
 #include <QMainWindow>
@@ -31,9 +35,12 @@ class QTimer;
 
 namespace kelvora {
 
-class DeferredRun;
+class ClipboardCommands;
 class DeviceMenus;
+class DocumentCommands;
 class KelvoraApp;
+class RecentFilesMenu;
+class SyxCommands;
 class frmAbout;
 class frmHelp;
 class WindowManager;
@@ -92,41 +99,13 @@ public:
     void raiseCounter(WindowFamily family) override;
     void lowerCounter(WindowFamily family) override;
     ChildWindow* activeChild() const override;
-    void cutActive() override { mnuTaglia_Click(); }
+    void cutActive() override;   // Cut of the Edit menu (ClipboardCommands)
     WindowDirectory& windows() override;
     WindowEvents& events() override { return events_; }
     WindowManager& windowManager() { return *windows_; }
 
     QTimer* TimerAuto(int k) const { return timerAuto_[k]; }   // k 0..14
     QTimer* TimerArrU(int k) const { return timerArrU_[k]; }   // k 1..16
-    QTimer* Timer0() const;
-
-    // --- Document commands: new, open, save, print, recent files, the database update
-    // and the MIDI message monitor in frmMainOpen.cpp; Cut, Copy and Paste in
-    // frmMainClipboard.cpp; Compare and the SysEx files in frmMainSyx.cpp. ---
-    void mnuNewArr_Click();
-    void mnuNewPcg_Click();
-    void mnuOpenArrU_Click();
-    void mnuOpenPcgU_Click();
-    void mnuSalva_Click();
-    void mnuSalvaAs_Click();
-    void mnuStampaLista_Click();
-    void mnuStampaTabella_Click();
-    void mnuRecentFile_Click(int index);
-    void mnuTaglia_Click();
-    void mnuCopia_Click();
-    void mnuIncolla_Click();
-    // Compare: two selected arrangements in the comparison window.
-    void mnuCompare_Click();
-    // Export SysEx: what the active arrangement or program window sends, into a .syx file.
-    void mnuExportSyx_Click();
-    // Import SysEx: a .syx of Kelvora's dumps opens as new untitled file windows.
-    void mnuImportSyx_Click();
-    void mnuAggArr_Click();        // arms Timer_0
-    void AggArrRun();              // Timer_0: the database update
-    void mnuMsgEx_Click();
-    // Byte 0 of the clipboard item (the kind it was copied from); none when empty.
-    std::optional<int> ClipboardKind() const;
 
     // --- Commands of the shell itself (frmMain.cpp; the device items run DeviceMenus) ---
     void mnuChiudi_Click();
@@ -181,12 +160,15 @@ private:
     QTimer* midiPoll_ = nullptr;
     std::array<QTimer*, 15> timerAuto_{};
     std::array<QTimer*, 17> timerArrU_{};
-    DeferredRun* aggArr_ = nullptr; // Timer_0
     std::array<QAction*, kMenuItemCount> actions_{};
     std::array<QMenu*, kMenuItemCount> menus_{};
     std::array<int, kMenuItemCount> captionIds_{}; // Italian catalogue id, 0 for a fixed caption
     std::unique_ptr<WindowManager> windows_;
     std::unique_ptr<DeviceMenus> devices_;
+    std::unique_ptr<DocumentCommands> documents_;
+    std::unique_ptr<SyxCommands> syx_;
+    std::unique_ptr<RecentFilesMenu> recent_;
+    std::unique_ptr<ClipboardCommands> clipboard_;
     WindowEvents events_;
     QPointer<frmAbout> about_;
     bool busy_ = false;

@@ -26,7 +26,7 @@ TEST(ArrangementWindowE2E, ClickedArrangementReachesThePeer)
     const std::string arr = MakeArrFile("SONG", 8);
     dir.write("SONG1.arr", arr);
     prompts.files.push_back(FileDialogResult{dir.file("SONG1.arr"), false});
-    main->mnuOpenArrU_Click();
+    main->action(MenuItem::mnuOpenArrU)->trigger();
     auto* w = qobject_cast<frmArrU*>(main->windows().byArrSlot(1));
     ASSERT_NE(w, nullptr);
     w->clickArrangement(5);

@@ -21,7 +21,7 @@ TEST(CancelE2E, CancelledDumpEndsWithF7AndTheNextSendArrives)
     if (HasFatalFailure())
         return;
     auto& [peer, driver, dir, prompts, app, main] = run;
-    main->mnuMsgEx_Click();
+    main->action(MenuItem::mnuMsgEx)->trigger();
     auto* monitor = main->findChild<frmMsgEx*>("frmMsgEx");
     ASSERT_NE(monitor, nullptr);
 

@@ -23,7 +23,7 @@ TEST(EditorE2E, VolumeChangeReachesThePeer)
 
     dir.write("SONG1.arr", test::arrFile());
     prompts.files = {FileDialogResult{dir.file("SONG1.arr"), false}};
-    main->mnuOpenArrU_Click();
+    main->action(MenuItem::mnuOpenArrU)->trigger();
     auto* arr = main->windows().first<frmArrU>();
     ASSERT_TRUE(arr);
     arr->clickArrangement(2);

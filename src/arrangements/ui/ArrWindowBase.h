@@ -35,7 +35,7 @@ class ArrWindowBase : public ChildWindow {
 public:
     ArrWindowBase(MdiHost& main, const QString& objectName);
 
-    // The menu rules of activation, then the print menu of the window's kind.
+    // The menus drawn again; a named arrangement selected makes CommEdit available.
     void activate() override;
 
     // The clipboard's view of the window: List1, the style names of Combo1, Text1 and the

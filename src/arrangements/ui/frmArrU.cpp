@@ -332,7 +332,7 @@ void frmArrU::listKeyDown(int key)
 {
     if (key != Qt::Key_Delete)
         return;
-    if (app().LastOpenReadOnly)
+    if (byteAt(image, arrimage::kReadOnly) == 1)
         app().notices.ShowNotice(Notice::ReadOnly, kNoticeTitle);
     else
         host().cutActive();

@@ -160,7 +160,7 @@ protected:
     void openThroughDialog(const std::string& name, bool readOnly = false)
     {
         prompts.files.push_back(FileDialogResult{dir.file(name), readOnly});
-        main->mnuOpenArrU_Click();
+        main->action(MenuItem::mnuOpenArrU)->trigger();
         settle();
     }
 

@@ -236,6 +236,27 @@ TEST_F(ClipboardWindows, DeleteInAReadOnlyFileShowsReadOnlyAndChangesNothing)
     prompts.answers = {AnswerNo, AnswerNo};
 }
 
+// Each window answers Delete by its own read-only flag, whatever the last open dialog said.
+TEST_F(ClipboardWindows, DeleteFollowsTheWindowsOwnReadOnlyFlag)
+{
+    frmArrU* writable = openFile("W.arr", MakeArrFile("W", 10));
+    openFile("RO.arr", MakeArrFile("RO", 10), true);
+    frmArrU* readOnly = arrWindow(2);
+    ASSERT_TRUE(writable && readOnly);
+    for (auto [w, cuts] : {std::pair{writable, true}, std::pair{readOnly, false}}) {
+        SCOPED_TRACE(cuts ? "writable" : "read-only");
+        activate(w);
+        QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, w->List1->visualItemRect(w->List1->item(0)).center());
+        settle();
+        prompts.shown.clear();
+        QTest::keyClick(w->List1, Qt::Key_Delete);
+        settle();
+        EXPECT_EQ(prompts.shown.size(), cuts ? 0u : 1u);
+        EXPECT_EQ(rtrim(w->List1->item(0)->text().toStdString()), cuts ? "11" : "11  RO0");
+    }
+    prompts.answers = {AnswerNo};
+}
+
 TEST_F(ClipboardWindows, ProgramsBetweenProgramFilesAndAFactoryReference)
 {
     frmPcgUN* a = openPcg("A.pcg", programFile("KORG", {0, 1}));
@@ -270,7 +291,7 @@ TEST_F(ClipboardWindows, ProgramsBetweenProgramFilesAndAFactoryReference)
 
     // Saved, the file is a ".pcc" holding the pasted programs.
     activate(b);
-    main->mnuSalva_Click();
+    main->action(MenuItem::mnuSalva)->trigger();
     ASSERT_TRUE(dir.exists("B.pcc"));
     const std::string saved = dir.read("B.pcc");
     EXPECT_EQ(saved.substr(0, 4), "KPCC");

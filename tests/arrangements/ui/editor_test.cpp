@@ -406,7 +406,7 @@ protected:
         setByte(arr, arrfile::kRecords + 131 * 5 + trackOffset(3) + kTrackProgram, acc1Program);
         dir.write("SONG1.arr", arr);
         prompts.files = {FileDialogResult{dir.file("SONG1.arr"), readOnly}};
-        main->mnuOpenArrU_Click();
+        main->action(MenuItem::mnuOpenArrU)->trigger();
         return main->windows().first<frmArrU>();
     }
     void select(ArrWindowBase* w, int index)
@@ -460,7 +460,7 @@ TEST_F(EditorWithFiles, CommittedEditMarksTheFileAndASaveWritesIt)
     EXPECT_EQ(byteAt(dir.read("SONG1.arr"), arrfile::kRecords + 131 * 5 + kTempo), 90); // not saved yet
 
     main->mdiArea()->setActiveSubWindow(w->subWindow());
-    main->mnuSalva_Click();
+    main->action(MenuItem::mnuSalva)->trigger();
     const std::string saved = dir.read("SONG1.arr");
     ASSERT_EQ(saved.size(), std::size_t(arrfile::kSize));
     EXPECT_EQ(byteAt(saved, arrfile::kRecords + 131 * 5 + kTempo), 120);

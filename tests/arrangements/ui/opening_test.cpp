@@ -17,7 +17,7 @@ TEST_F(Opening, OpenDialogIsAskedWithFilterFolderTitleAndReadOnlyBox)
     app->settings.ArrFolder.clear();
     app->settings.PcgFolder = dir.dir();
     prompts.files.push_back(std::nullopt);
-    main->mnuOpenArrU_Click();
+    main->action(MenuItem::mnuOpenArrU)->trigger();
     ASSERT_EQ(prompts.dialogs.size(), 1u);
     const FileDialogRequest& req = prompts.dialogs[0];
     EXPECT_EQ(req.filter, "Arrangements (*.arr)|*.arr|Programs (*.pcg;*.pcc)|*.pcg;*.pcc| All files (*.*)|*.*|");
@@ -44,7 +44,7 @@ TEST_F(Opening, RecentFilesListAndReopen)
     EXPECT_TRUE(main->isEnabled("mnuSalva"));
 
     // Reopening an open file is refused.
-    main->mnuRecentFile_Click(0);
+    main->action(MenuItem::mnuRecentFile_0)->trigger();
     EXPECT_EQ(prompts.shown.back().text, "File already open");
     EXPECT_EQ(app->registry.ArrWindowCount, 2);
 
@@ -128,7 +128,7 @@ TEST_F(Opening, MissingOrInvalidFileGivesItsNoticeAndNoWindow)
         {"other type", [&] { openThroughDialog("NOTARR.txt"); }, "Error reading NOTARR.txt"},
         {"missing recent", [&] {
              app->settings.RecentFiles[0] = dir.file("GONE.arr");
-             main->mnuRecentFile_Click(0);
+             main->action(MenuItem::mnuRecentFile_0)->trigger();
              settle();
          }, "File GONE.arr not found"},
     };
@@ -204,7 +204,7 @@ TEST_F(Opening, FactoryBankSaveAsIsAnExport)
     const std::string changed = modify(*w, arrimage::recordOffset(1) + 40, "\x11");
     prompts.saveNames.push_back(dir.file("copy.arr"));
     main->mdiArea()->setActiveSubWindow(w->subWindow());
-    main->mnuSalvaAs_Click();
+    main->action(MenuItem::mnuSalvaAs)->trigger();
     EXPECT_EQ(dir.read("copy.arr"), changed.substr(270, 9056));
     EXPECT_EQ(dir.read("i5ArrA"), bankA);
     EXPECT_EQ(w->windowTitle().toStdString(), "Arrangement A[*]");
@@ -216,7 +216,7 @@ TEST_F(Opening, SaveWritesTheActiveArrangementFile)
     frmArrU* w = openFile("A.arr", MakeArrFile("A"));
     ASSERT_NE(w, nullptr);
     const std::string changed = modify(*w, arrimage::recordOffset(9) + 50, "\x22");
-    main->mnuSalva_Click();
+    main->action(MenuItem::mnuSalva)->trigger();
     EXPECT_EQ(dir.read("A.arr"), changed.substr(270, 9056));
     EXPECT_EQ(byteAt(w->image, arrimage::kModified), 0);
     // Closing needs no question now.

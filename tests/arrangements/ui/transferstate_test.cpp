@@ -207,7 +207,7 @@ TEST_F(LiveNotices, LoadAllCancelledWhileItsFileNotFoundNoticeIsUpSendsNothingMo
     dir.write("SONG1.arr", arr);
     dir.write("SONG1.sty", sty);   // no program file
     prompts.files.push_back(dir.file("SONG1.arr"));
-    main->mnuOpenArrU_Click();
+    main->action(MenuItem::mnuOpenArrU)->trigger();
     QTest::qWait(200);
     auto* w = qobject_cast<frmArrU*>(main->windows().byArrSlot(1));
     ASSERT_NE(w, nullptr);

@@ -77,7 +77,7 @@ TEST_F(EditDBArr, FactoryRowsCannotBeDeleted)
         EXPECT_TRUE(e->CommApri->isEnabled());
         e->CommDelete_Click();
         QTest::keyClick(e->List1, Qt::Key_Delete);
-        main->mnuTaglia_Click();
+        main->cutActive();
         EXPECT_EQ(e->List1->count(), 5);
         EXPECT_EQ(dbBytes(), before);
     }

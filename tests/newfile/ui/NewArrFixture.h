@@ -43,7 +43,7 @@ protected:
 
     frmArrNew* newWindow()
     {
-        main->mnuNewArr_Click();
+        main->action(MenuItem::mnuNewArr)->trigger();
         settle();
         return qobject_cast<frmArrNew*>(main->activeChild());
     }

@@ -86,7 +86,7 @@ TEST_F(NewArr, TenSlotsThenTheMenuIsDisabledUntilOneCloses)
     }
     EXPECT_FALSE(main->isEnabled("mnuNewArr"));
     const int open = main->windows().all().size();
-    main->mnuNewArr_Click();
+    frmArrNew::open(*main);
     EXPECT_EQ(main->windows().all().size(), open);
 
     ASSERT_TRUE(windows[3]->closeWindow());
@@ -104,7 +104,7 @@ TEST_F(NewArr, MissingTemplateKeepsTheWindowClosed)
         std::filesystem::remove(dir.file(name));
         prompts.shown.clear();
         const int open = main->windows().all().size();
-        main->mnuNewArr_Click();
+        main->action(MenuItem::mnuNewArr)->trigger();
         EXPECT_EQ(main->windows().all().size(), open);
         ASSERT_FALSE(prompts.shown.empty());
         EXPECT_EQ(prompts.shown.back().text, "File " + dir.file(name) + " not found");
@@ -253,7 +253,7 @@ TEST_F(NewArr, CutOfEveryUserStyleDeletesTheStyleFileOnSave)
     pasteAt(w, w->List1, {5});
     prompts.saveNames = {dir.file("CUT.arr")};
     activate(w);
-    main->mnuSalvaAs_Click();
+    main->action(MenuItem::mnuSalvaAs)->trigger();
     ASSERT_TRUE(dir.exists("CUT.sty"));
 
     // The Delete key cuts the user-style arrangement: its slot is empty again and the
@@ -269,7 +269,7 @@ TEST_F(NewArr, CutOfEveryUserStyleDeletesTheStyleFileOnSave)
     EXPECT_EQ(app->clipboard.ClipKind, 4);
 
     activate(w);
-    main->mnuSalva_Click();
+    main->action(MenuItem::mnuSalva)->trigger();
     EXPECT_FALSE(dir.exists("CUT.sty"));
     EXPECT_TRUE(dir.exists("CUT.arr"));
 }

@@ -82,7 +82,7 @@ TEST_F(Shell, GuideOpensAndADoubleClickedLineLeadsToItsChapter)
     EXPECT_FALSE(help->followLine(7));
     EXPECT_EQ(text->textCursor().blockNumber(), 6);
 
-    // The same window is reused; closing it lowers the counter and runs the menu rules.
+    // The same window is reused; closing it lowers the counter and draws the menus again.
     trigger("mnuGuida");
     EXPECT_EQ(main->findChildren<frmHelp*>().size(), 1);
     EXPECT_EQ(app->registry.OpenWindowCount, 1);

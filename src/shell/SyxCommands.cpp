@@ -1,27 +1,28 @@
-// The main window's SysEx file commands (Export SysEx, Import SysEx) and Compare.
+#include "shell/SyxCommands.h"
+
 #include <QListWidget>
 
-#include "base/Bytes.h"
-#include "base/CatalogueIds.h"
-#include "session/Documents.h"
-#include "base/FileIo.h"
-#include "session/Registry.h"
-#include "session/App.h"
-#include "shell/frmMain.h"
-#include "shell/WindowManager.h"
-#include "formats/ArrImage.h"
 #include "arrangements/Compare.h"
-#include "formats/NameTables.h"
 #include "arrangements/ui/ArrWindowBase.h"
 #include "arrangements/ui/frmCompare.h"
+#include "base/Bytes.h"
 #include "base/Catalogue.h"
+#include "base/CatalogueIds.h"
 #include "base/FileErrors.h"
+#include "base/FileIo.h"
+#include "formats/ArrImage.h"
+#include "formats/NameTables.h"
+#include "formats/PcgImage.h"
 #include "midi/SyxDumps.h"
 #include "midi/SyxExport.h"
 #include "newfile/NewArr.h"
 #include "newfile/ui/frmArrNew.h"
-#include "formats/PcgImage.h"
 #include "programs/ui/frmPcgUN.h"
+#include "session/App.h"
+#include "session/Documents.h"
+#include "session/Registry.h"
+#include "shell/WindowManager.h"
+#include "shell/frmMain.h"
 
 namespace kelvora {
 
@@ -69,13 +70,14 @@ std::string stripEllipsis(std::string text)
 
 } // namespace
 
-void frmMain::mnuCompare_Click()
+void SyxCommands::compare()
 {
-    QList<ArrWindowBase*> windows = windows_->allOf<ArrWindowBase>();
+    KelvoraApp& app = main_.app;
+    QList<ArrWindowBase*> windows = main_.windowManager().allOf<ArrWindowBase>();
     std::vector<std::vector<int>> selections;
     int active = -1;
     for (ArrWindowBase* w : windows) {
-        if (w == activeChild())
+        if (w == main_.activeChild())
             active = int(selections.size());
         selections.push_back(selectedRows(*w));
     }
@@ -84,16 +86,17 @@ void frmMain::mnuCompare_Click()
         showBare(app, kPickTwoId);
         return;
     }
-    auto side = [this, &windows](int window, int row) {
+    auto side = [&app, &windows](int window, int row) {
         const ArrWindowBase& w = *windows[window];
         return frmCompare::Side{sideTitle(w, row), BuildEditRecord(app.names, w.image, row)};
     };
-    frmCompare::open(*this, side(pick->firstWindow, pick->firstRow), side(pick->secondWindow, pick->secondRow));
+    frmCompare::open(main_, side(pick->firstWindow, pick->firstRow), side(pick->secondWindow, pick->secondRow));
 }
 
-void frmMain::mnuExportSyx_Click()
+void SyxCommands::exportSyx()
 {
-    ChildWindow* child = activeChild();
+    KelvoraApp& app = main_.app;
+    ChildWindow* child = main_.activeChild();
     const int kind = child ? child->kind() : 0;
     auto* arr = qobject_cast<ArrWindowBase*>(child);
     const bool programs = kind == KindPcgUser || kind == KindPcgNew;
@@ -128,8 +131,9 @@ void frmMain::mnuExportSyx_Click()
     WriteReported(*path, out, app.notices, app.notices.text(kTextSaving) + NameOf(*path));
 }
 
-void frmMain::mnuImportSyx_Click()
+void SyxCommands::importSyx()
 {
+    KelvoraApp& app = main_.app;
     FileDialogRequest req;
     req.title = stripEllipsis(app.notices.text(kImportId));
     req.filter = kSyxFilter;
@@ -153,9 +157,9 @@ void frmMain::mnuImportSyx_Click()
         return;
     }
     if (!dumps->arrangements.empty() || !dumps->styles.empty())
-        frmArrNew::openImported(*this, *dumps);
+        frmArrNew::openImported(main_, *dumps);
     if (!dumps->programs.empty() && FreePcgSlot(app.registry) != 0)
-        frmPcgUN::open(*this, KindPcgNew, std::string(), false, &dumps->programs);
+        frmPcgUN::open(main_, KindPcgNew, std::string(), false, &dumps->programs);
 }
 
 } // namespace kelvora
