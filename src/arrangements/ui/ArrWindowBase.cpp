@@ -144,6 +144,14 @@ void ArrWindowBase::buildControls(const QString& closeCaption)
     connect(CommClose, &QPushButton::clicked, this, &ArrWindowBase::CommClose_Click);
 }
 
+void ArrWindowBase::deleteRows()
+{
+    if (byteAt(image, arrimage::kReadOnly) == 1)
+        app().notices.ShowNotice(Notice::ReadOnly, kNoticeTitle);
+    else
+        host().cutActive();
+}
+
 bool ArrWindowBase::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == List1 && event->type() == QEvent::KeyPress) {
@@ -153,7 +161,8 @@ bool ArrWindowBase::eventFilter(QObject* watched, QEvent* event)
             List1_DblClick();
             return true;
         }
-        listKeyDown(key);
+        if (key == Qt::Key_Delete && IsArrFileKind(kind()))
+            deleteRows();
     }
     if (watched == List1->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);

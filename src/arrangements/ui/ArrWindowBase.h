@@ -172,7 +172,8 @@ protected:
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    virtual void listKeyDown(int) {}
+    // Delete in an arrangement file: the notice of a file opened read-only, otherwise Cut.
+    void deleteRows();
 
     QVBoxLayout* buttons_ = nullptr;
     QVBoxLayout* side_ = nullptr;

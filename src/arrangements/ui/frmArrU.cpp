@@ -328,16 +328,6 @@ void frmArrU::clickEmpty()
     ArrWindowBase::clickEmpty();
 }
 
-void frmArrU::listKeyDown(int key)
-{
-    if (key != Qt::Key_Delete)
-        return;
-    if (byteAt(image, arrimage::kReadOnly) == 1)
-        app().notices.ShowNotice(Notice::ReadOnly, kNoticeTitle);
-    else
-        host().cutActive();
-}
-
 // ---------------------------------------------------------------- transfers
 
 void frmArrU::CommLoad_Click()

@@ -83,7 +83,6 @@ private:
     // Opens the companion program window for PcgCompanionOpen.
     ProgramWindowOpener programOpener() const;
     void dumpUsedPrograms(ChildWindow& programWindow);
-    void listKeyDown(int key) override;
     QTimer* makeTimer(const QString& name, void (frmArrU::*handler)());
 
     std::array<DeferredRun*, 5> timer_{}; // Timer_0..4 (Timer_0 is the base's click timer)

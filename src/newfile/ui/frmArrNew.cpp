@@ -211,16 +211,6 @@ void frmArrNew::clickSend(int k, const std::string&)
                         [this] { CommLS_Click(); });
 }
 
-void frmArrNew::listKeyDown(int key)
-{
-    if (key != Qt::Key_Delete)
-        return;
-    if (byteAt(image, arrimage::kReadOnly) == 1)
-        app().notices.ShowNotice(Notice::ReadOnly, kNoticeTitle);
-    else
-        host().cutActive();
-}
-
 // ---------------------------------------------------------------- transfers
 
 void frmArrNew::CommLoad_Click()

@@ -44,7 +44,6 @@ private:
     void Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTemplate);
     static frmArrNew* openWith(MdiHost& main, const SyxDumps* dumps);
     void showImported(bool styles);
-    void listKeyDown(int key) override;
     // The style dump's record: loaded style and the styles-changed flag, once it has left.
     SendCommit stylesCommit();
     std::string fileName() const;
