@@ -147,6 +147,8 @@ constexpr Entry kEntries[] = {
     {174, "Il server MIDI ha segnalato interruzioni durante il trasferimento: lo strumento può aver perso dei dati. Inviarli di nuovo."},
     {175, "Il dispositivo MIDI di uscita _ non è più disponibile: trasferimento interrotto"},
     {176, "Dispositivo MIDI di uscita _ riaperto"},
+    {177, "Il dispositivo MIDI di ingresso _ non è più disponibile"},
+    {178, "Dispositivo MIDI di ingresso _ riaperto"},
     // The About window.
     {180, "Cartella dati:"},
     // One program per data folder.
@@ -292,6 +294,8 @@ constexpr Entry kEntries[] = {
     {374, "The MIDI server reported interruptions during the transfer: the instrument may have missed data. Send it again."},
     {375, "The MIDI output device _ is no longer available: transfer ended"},
     {376, "MIDI output device _ reopened"},
+    {377, "The MIDI input device _ is no longer available"},
+    {378, "MIDI input device _ reopened"},
     {380, "Data folder:"},
     {385, "Kelvora is already running with the folder _"},
     {390, "Search Arrangements"},

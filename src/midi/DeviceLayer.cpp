@@ -324,6 +324,8 @@ void followPorts(MidiState& st, MidiDriver& driver, Notices& notices, const Moni
                 dropThru(st);
             driver.closeInput();
             st.MidiInOpen = false;
+            st.LostInputName = inName;
+            tell(notices, note, fillPlaceholder(notices.text(kTextInputGone), upToNul(inName)));
         }
     }
     if (!st.MidiOutOpen && !st.LostOutputName.empty()) {
@@ -333,6 +335,15 @@ void followPorts(MidiState& st, MidiDriver& driver, Notices& notices, const Moni
             st.LostOutputName.clear();
             if (OpenMidiOut(st, driver, notices) == MidiOk && note)
                 note(fillPlaceholder(notices.text(kTextOutputBack), name));
+        }
+    }
+    if (!st.MidiInOpen && !st.LostInputName.empty()) {
+        if (const int i = findName(st.MidiInCaps, st.inputCount, st.LostInputName); i >= 0) {
+            const std::string name = upToNul(st.LostInputName);
+            st.MidiInDevice = i;
+            st.LostInputName.clear();
+            if (OpenMidiIn(st, driver, notices) == MidiOk && note)
+                note(fillPlaceholder(notices.text(kTextInputBack), name));
         }
     }
 }
@@ -373,6 +384,7 @@ void ChooseMidiOut(MidiState& st, MidiDriver& driver, Notices& notices, int k)
 
 void ChooseMidiIn(MidiState& st, MidiDriver& driver, Notices& notices, int k)
 {
+    st.LostInputName.clear();
     chooseDevice(kInput, st, driver, notices, k);
 }
 

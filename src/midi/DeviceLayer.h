@@ -35,6 +35,8 @@ inline constexpr int kTextTransferFailed = 173;  // "MIDI transfer failed: _"
 inline constexpr int kTextInterrupted = 174;     // "The MIDI server reported interruptions ..."
 inline constexpr int kTextOutputGone = 175;      // "The MIDI output device _ is no longer available ..."
 inline constexpr int kTextOutputBack = 176;      // "MIDI output device _ reopened"
+inline constexpr int kTextInputGone = 177;       // "The MIDI input device _ is no longer available"
+inline constexpr int kTextInputBack = 178;       // "MIDI input device _ reopened"
 
 // A line of text for the monitor.
 using MonitorNote = std::function<void(const std::string&)>;
@@ -83,7 +85,8 @@ void SettleMidiTransfers(MidiState& st, MidiDriver& driver, Notices& notices, co
 // The running program's look at the driver: the end of a transfer (CheckMidiStream), the
 // commits whose bytes have left, an open output whose port or server has gone (transfer
 // ended, notice, thru dropped), and a changed port list (enumerated again, the open devices
-// followed by name, the lost output reopened when a port of its name is back). True when
+// followed by name; an open input whose port went is closed with a notice; a lost output
+// or input reopened when a port of its name is back). True when
 // the devices changed (the output lost, or the port list followed): the menus follow them.
 bool PollMidiDevices(MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note = {});
 

@@ -41,6 +41,8 @@ struct MidiState {
     std::uint64_t PortsGeneration = 0;
     // Name of the output that vanished while open: reopened when a port of that name returns.
     std::string LostOutputName;
+    // The same for the input.
+    std::string LostInputName;
     // The last SysExSend handed its message to the driver (not skipped, not refused).
     bool LastSendQueued = false;
     // Moves whenever a transfer is cancelled, fails or loses its output: the steps of a

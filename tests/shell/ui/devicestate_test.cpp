@@ -21,6 +21,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     }
     void chooseOutput(int k) { ClickMenuPath(*main, {"mnuPreferenze", "mnuMIDIOut", "mnuDevMIDIOut_" + std::to_string(k)}); }
+    void chooseInput(int k) { ClickMenuPath(*main, {"mnuPreferenze", "mnuMIDIIn", "mnuDevMIDIIn_" + std::to_string(k)}); }
     std::string caption(const std::string& item) const { return main->action(item)->text().toStdString(); }
     bool visible(const std::string& item) const { return main->action(item)->isVisible(); }
     std::vector<std::string> shown() const
@@ -111,6 +112,29 @@ TEST_F(DeviceState, VanishedOutputIsUntickedAndReopenedWhenItsPortReturns)
     chooseOutput(2);
     EXPECT_EQ(driver->openOut, -1);
     EXPECT_FALSE(main->isChecked("mnuDevMIDIOut_2"));
+}
+
+TEST_F(DeviceState, VanishedInputIsToldUntickedAndReopenedWhenItsPortReturns)
+{
+    driver = std::make_unique<MemoryMidiDriver>(std::vector<std::string>{"Out A"},
+                                                std::vector<std::string>{"In A", "USB Keys"});
+    start();
+    chooseInput(1);
+    ASSERT_TRUE(main->isChecked("mnuDevMIDIIn_1"));
+    prompts.shown.clear();
+
+    driver->setPorts({"Out A"}, {"In A"});
+    QTRY_COMPARE(shown(), std::vector<std::string>{"The MIDI input device USB Keys is no longer available"});
+    EXPECT_FALSE(app->midi.MidiInOpen);
+    EXPECT_FALSE(main->isChecked("mnuDevMIDIIn_1"));
+    EXPECT_FALSE(visible("mnuDevMIDIIn_1"));
+
+    driver->setPorts({"Out A"}, {"In A", "In B", "USB Keys"});
+    QTRY_VERIFY(app->midi.MidiInOpen);
+    EXPECT_EQ(app->midi.MidiInDevice, 2);
+    EXPECT_TRUE(main->isChecked("mnuDevMIDIIn_2"));
+    EXPECT_EQ(caption("mnuDevMIDIIn_2"), "USB Keys");
+    EXPECT_EQ(prompts.shown.size(), 1u);
 }
 
 TEST_F(DeviceState, OutputPluggedInWhileTheStartNoticeIsUpCanBeChosen)
