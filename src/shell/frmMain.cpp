@@ -438,25 +438,10 @@ QLabel* frmMain::statusLabel(int n) const { return n >= 1 && n <= 6 ? labels_[n]
 
 // ---------------------------------------------------------------- menus
 
-QAction* frmMain::action(MenuItem item) const { return actions_[menuIndex(item)]; }
+QAction* frmMain::action(MenuRef item) const { return actions_[menuIndex(item)]; }
 
 QMenu* frmMain::menu(MenuItem item) const { return menus_[menuIndex(item)]; }
 
-QAction* frmMain::action(const std::string& objectName) const
-{
-    for (std::size_t i = 0; i < kMenuItemCount; ++i)
-        if (kMenuItemNames[i] == objectName)
-            return actions_[i];
-    return nullptr;
-}
-
-QMenu* frmMain::menu(const std::string& objectName) const
-{
-    for (std::size_t i = 0; i < kMenuItemCount; ++i)
-        if (kMenuItemNames[i] == objectName)
-            return menus_[i];
-    return nullptr;
-}
 
 void frmMain::setEnabled(MenuRef item, bool on) { action(item)->setEnabled(on); }
 bool frmMain::isEnabled(MenuRef item) const { return action(item)->isEnabled(); }

@@ -76,11 +76,10 @@ public:
     using QMainWindow::setEnabled;
     using QMainWindow::setVisible;
 
-    QAction* action(MenuItem item) const;
+    // An item by MenuItem or by its object name as a literal ("mnuSalva").
+    QAction* action(MenuRef item) const;
     QMenu* menu(MenuItem item) const override;   // the submenu, null for a plain item
-    // By object name, as a test finds them (null when there is none).
-    QAction* action(const std::string& objectName) const;
-    QMenu* menu(const std::string& objectName) const;
+    QMenu* menu(MenuRef item) const { return menu(item.item()); }
 
     // Every menu item drawn again from the program's state (ComputeMenus).
     void updateMenus() override;

@@ -22,7 +22,7 @@ TEST(DeviceMenuE2E, PeerPortIsListedOpenedAndReceivesSysExByteExact)
     QAction* item = nullptr;
     int index = -1;
     for (int k = 0; k < kMaxOutputs && !item; ++k) {
-        QAction* a = main->action("mnuDevMIDIOut_" + std::to_string(k));
+        QAction* a = main->action(DevMidiOutItem(k));
         ASSERT_NE(a, nullptr) << k;
         if (a->isVisible() && a->text().toStdString() == peer.inPort()) {
             item = a;

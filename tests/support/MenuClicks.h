@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/frmMain.h"
+#include "support/MenuNames.h"
 
 namespace kelvora::test {
 
@@ -18,13 +19,13 @@ namespace kelvora::test {
 inline void ClickMenuPath(frmMain& main, const std::vector<std::string>& path)
 {
     QMenuBar* bar = main.menuBar();
-    QMenu* menu = main.menu(path.front());
+    QMenu* menu = main.menu(MenuItemNamed(path.front()));
     ASSERT_TRUE(menu) << path.front();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
     QTRY_VERIFY(menu->isVisible());
     for (std::size_t i = 1; i < path.size(); ++i) {
-        QMenu* sub = main.menu(path[i]);
-        QAction* action = sub ? sub->menuAction() : main.action(path[i]);
+        QMenu* sub = main.menu(MenuItemNamed(path[i]));
+        QAction* action = sub ? sub->menuAction() : main.action(MenuItemNamed(path[i]));
         ASSERT_TRUE(action && action->isVisible() && action->isEnabled()) << path[i];
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
         if (sub) {
@@ -32,7 +33,7 @@ inline void ClickMenuPath(frmMain& main, const std::vector<std::string>& path)
             menu = sub;
         }
     }
-    QTRY_VERIFY(!main.menu(path.front())->isVisible());
+    QTRY_VERIFY(!main.menu(MenuItemNamed(path.front()))->isVisible());
 }
 
 } // namespace kelvora::test

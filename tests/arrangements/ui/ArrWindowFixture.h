@@ -183,16 +183,16 @@ protected:
     }
 
     // A menu of the menu bar opened with the mouse, then its item clicked.
-    void clickMenu(const char* menuName, const char* item)
+    void clickMenu(MenuRef menuName, MenuRef item)
     {
         QMenuBar* bar = main->menuBar();
         QMenu* menu = main->menu(menuName);
         ASSERT_TRUE(menu);
-        ASSERT_TRUE(menu->isEnabled()) << menuName;
+        ASSERT_TRUE(menu->isEnabled()) << menuName.item();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << menuName;
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << menuName.item();
         QAction* action = main->action(item);
-        ASSERT_TRUE(action && action->isEnabled()) << item;
+        ASSERT_TRUE(action && action->isEnabled()) << item.item();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
         settle();
     }

@@ -90,14 +90,14 @@ protected:
     }
 
     // A command picked with the mouse: the menu's title in the menu bar, then its item.
-    void menuCommand(const char* menuName, const char* item)
+    void menuCommand(MenuRef menuName, MenuRef item)
     {
         QMenuBar* bar = main->menuBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(main->menu(menuName)->menuAction()).center());
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_TRUE(popup) << menuName;
+        ASSERT_TRUE(popup) << menuName.item();
         QAction* action = main->action(item);
-        ASSERT_TRUE(action->isEnabled()) << item;
+        ASSERT_TRUE(action->isEnabled()) << item.item();
         QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(action).center());
         settle();
         // The offscreen platform leaves the closed menu the active window; a desktop does not.
@@ -147,7 +147,7 @@ public:
         settle();
         return {w, w->List1, {DumpMessage(0x64, Record(arr, kTarget)), kArrPlay}};
     }
-    std::tuple<ChildWindow*, QListWidget*, std::vector<std::string>> openBank(const char* item, int kind, int lsb, int program)
+    std::tuple<ChildWindow*, QListWidget*, std::vector<std::string>> openBank(MenuRef item, int kind, int lsb, int program)
     {
         trigger(item);
         ProgramWindow* w = programWindow(kind);
@@ -239,13 +239,13 @@ protected:
     }
 
     // Right click on the list, then a click on the item of the pop-up through the menu widget.
-    void popupCommand(QListWidget* list, int row, const char* item)
+    void popupCommand(QListWidget* list, int row, MenuRef item)
     {
         QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualItemRect(list->item(row)).center());
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_TRUE(popup);
         QAction* action = main->action(item);
-        ASSERT_TRUE(action->isEnabled()) << item;
+        ASSERT_TRUE(action->isEnabled()) << item.item();
         QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(action).center());
         settle();
     }
@@ -318,7 +318,7 @@ TEST_F(EditByInput, EditMenuFollowsANewFactoryBankWindow)
 
 TEST_F(RealInput, OpeningProgramWindowsSendsAndAssignsNothing)
 {
-    for (const char* item : {"mnuWProgA", "mnuWDrum"}) {
+    for (MenuItem item : {MenuItem::mnuWProgA, MenuItem::mnuWDrum}) {
         SCOPED_TRACE(item);
         driver->sent.clear();
         menuCommand("mnuView", item);
@@ -495,7 +495,7 @@ TEST_F(RealInput, MaximizedFramesLeaveTheFormsAtTheirSize)
 // is cancelled from the status bar while the chain runs.
 TEST_F(RealInput, OpeningChainEndsWithTheNewWindowInFront)
 {
-    for (const char* option : {"mnuCaricaArr", "mnuCaricaStiliArr", "mnuCaricaPrograms"})
+    for (MenuItem option : {MenuItem::mnuCaricaArr, MenuItem::mnuCaricaStiliArr, MenuItem::mnuCaricaPrograms})
         if (!main->action(option)->isChecked())
             trigger(option);
     main->show();

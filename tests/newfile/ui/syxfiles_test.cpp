@@ -32,7 +32,7 @@ protected:
     }
 
     // Opens the menu on the menu bar and clicks its item, as a person does.
-    void clickMenu(const char* menuName, const char* item)
+    void clickMenu(MenuRef menuName, MenuRef item)
     {
         QMenuBar* bar = main->menuBar();
         QMenu* menu = main->menu(menuName);
@@ -40,7 +40,7 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
         QTRY_VERIFY(menu->isVisible());
         QAction* action = main->action(item);
-        ASSERT_TRUE(action && action->isEnabled()) << item;
+        ASSERT_TRUE(action && action->isEnabled()) << item.item();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
         settle();
     }

@@ -10,18 +10,18 @@ TEST_F(Programs, SelectingAProgramInEachBankWindow)
 {
     // The stored channel byte of a new settings file is 1: the messages go on channel 2.
     const struct {
-        const char* item;
+        MenuItem item;
         int kind, row, lsb, program;
         const char* label6;
     } cases[] = {
-        {"mnuWProgA", 5, 3, 0x00, 3, "HonkeyTonk"},
-        {"mnuWProgB", 6, 0, 0x00, 64, "SopranoSax"},
-        {"mnuWProgC", 7, 5, 0x01, 5, "DigiPiano2"},
-        {"mnuWProgD", 8, 63, 0x03, 63, "Ana Str 2"},
-        {"mnuWProgE", 9, 1, 0x03, 65, "Glassglide"},
-        {"mnuWDrum", 10, 6, 0x02, 26, nullptr},
-        {"mnuWPerc", 11, 9, 0x02, 121, nullptr},
-        {"mnuWPerc", 11, 15, 0x02, 127, nullptr},
+        {MenuItem::mnuWProgA, 5, 3, 0x00, 3, "HonkeyTonk"},
+        {MenuItem::mnuWProgB, 6, 0, 0x00, 64, "SopranoSax"},
+        {MenuItem::mnuWProgC, 7, 5, 0x01, 5, "DigiPiano2"},
+        {MenuItem::mnuWProgD, 8, 63, 0x03, 63, "Ana Str 2"},
+        {MenuItem::mnuWProgE, 9, 1, 0x03, 65, "Glassglide"},
+        {MenuItem::mnuWDrum, 10, 6, 0x02, 26, nullptr},
+        {MenuItem::mnuWPerc, 11, 9, 0x02, 121, nullptr},
+        {MenuItem::mnuWPerc, 11, 15, 0x02, 127, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);

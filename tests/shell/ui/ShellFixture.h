@@ -92,7 +92,7 @@ protected:
             main.reset();
         }
     }
-    void trigger(const std::string& item) { main->action(item)->trigger(); }
+    void trigger(MenuRef item) { main->action(item)->trigger(); }
 
     TempDir dir;
     CountingPrompts prompts;

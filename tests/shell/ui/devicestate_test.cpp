@@ -22,8 +22,8 @@ protected:
     }
     void chooseOutput(int k) { ClickMenuPath(*main, {"mnuPreferenze", "mnuMIDIOut", "mnuDevMIDIOut_" + std::to_string(k)}); }
     void chooseInput(int k) { ClickMenuPath(*main, {"mnuPreferenze", "mnuMIDIIn", "mnuDevMIDIIn_" + std::to_string(k)}); }
-    std::string caption(const std::string& item) const { return main->action(item)->text().toStdString(); }
-    bool visible(const std::string& item) const { return main->action(item)->isVisible(); }
+    std::string caption(MenuRef item) const { return main->action(item)->text().toStdString(); }
+    bool visible(MenuRef item) const { return main->action(item)->isVisible(); }
     std::vector<std::string> shown() const
     {
         std::vector<std::string> out;

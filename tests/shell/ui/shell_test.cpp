@@ -319,7 +319,7 @@ TEST(Avviso2, CentresOnTheMainWindow)
 TEST_F(Shell, BankWindowsClosedByTheUserStayClosedAtTheNextStart)
 {
     start();
-    for (const char* item : {"mnuWProgA", "mnuWProgB", "mnuWProgC"})
+    for (MenuItem item : {MenuItem::mnuWProgA, MenuItem::mnuWProgB, MenuItem::mnuWProgC})
         trigger(item);
     ASSERT_NE(main->windows().byKind(5), nullptr);
     ASSERT_NE(main->windows().byKind(7), nullptr);
