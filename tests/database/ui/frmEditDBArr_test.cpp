@@ -153,9 +153,7 @@ TEST_F(EditDBArr, LongWorkingDirectoryShowsItsStartAndItsEnd)
         deep += "/folder_with_a_rather_long_name_" + std::to_string(i);
     std::filesystem::create_directories(deep);
     dir.write(deep.substr(dir.dir().size() + 1) + "/Song.arr", MakeArrFile("S"));
-    app->db.ArrFileDir = deep;
-    app->db.ArrFileName = "Song";
-    ASSERT_EQ(DBArrAddFile(app->db, app->notices), DBArrCreated);
+    ASSERT_EQ(DBArrAddFile(app->db, app->notices, deep, "Song"), DBArrCreated);
     main->updateMenus();
 
     frmEditDBArr* e = openEditor();
