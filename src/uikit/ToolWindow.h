@@ -24,8 +24,8 @@ template <typename T> T* OpenToolWindow(MdiHost& main, ToolSlot tool, int width,
 
 // Which geometry of the frame StoreToolPosition takes.
 enum class FrameGeometry {
-    Current, // where the frame is now, minimised or maximised alike
-    Normal,  // where the frame returns when restored, while it is minimised or maximised
+    Current, // the frame's geometry as it is, minimised or maximised alike
+    Normal,  // normalGeometry() while minimised or maximised (Qt keeps it empty for an MDI frame)
 };
 
 // Stores the frame's position for the next opening and returns the geometry it was taken
