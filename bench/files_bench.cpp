@@ -147,13 +147,12 @@ void BM_DBArrAddFile996(benchmark::State& state)
     Quiet q;
     DBArrState st;
     st.DBArrPath = fixture().dbFull;
-    st.ArrFileDir = fixture().dir.string();
-    st.ArrFileName = "Aardvark";
+    const std::string dir = fixture().dir.string();
     for (auto _ : state) {
         state.PauseTiming();
         writeFile(fixture().dbFull, fixture().dbFullImage);
         state.ResumeTiming();
-        if (DBArrAddFile(st, q.notices) != DBArrOk || st.DBArrCurrentID != 999)
+        if (DBArrAddFile(st, q.notices, dir, "Aardvark") != DBArrOk || st.DBArrCurrentID != 999)
             state.SkipWithError("not entered");
     }
 }

@@ -171,7 +171,6 @@ int saveAsArr(Bytes& w, int kind, const std::string& chosen, DocContext& ctx)
         return 1;
     if (exportOnly)
         return 0;
-    ctx.ArrFileName = base;
     setByte(w, arrimage::kModified, 0);
     setPathField(w, fileio::JoinPath(dir, base));
     const int r = syncStyles(w, ctx, true);

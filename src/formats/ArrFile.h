@@ -53,7 +53,6 @@ struct DocContext {
     std::string factoryArrB;
     std::string arrDir;         // folder last used for arrangement files (dialog start)
     std::string pcgDir;         // folder last used for program files; Save As of a program updates it
-    std::string ArrFileName;    // Save As of an arrangement: the chosen name without folder and ".arr"
     std::function<void(const Bytes&)> storeWindow;  // store the image back into the active window
     std::function<void(const Bytes&)> renamed;      // Save As wrote a new file: registry entry and caption
 };

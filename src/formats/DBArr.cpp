@@ -246,23 +246,23 @@ int DBArrCheckFile(DBArrState& state, Notices& notices, bool startingUp)
     return r == DBArrInvalid ? DBArrInvalid : DBArrMissing;
 }
 
-int DBArrAddFile(DBArrState& state, Notices& notices)
+int DBArrAddFile(DBArrState& state, Notices& notices, const std::string& dir, const std::string& name)
 {
-    if (!storableName(state.ArrFileName)) {
+    if (!storableName(name)) {
         state.DBArrCurrentID = 0;
         return DBArrNotEntered;
     }
     std::string image;
     const int r = DBArrReadImage(state.DBArrPath, image);
     if (r == DBArrMissing) {
-        if (state.ArrFileDir.size() > kWorkDirSize) {
+        if (dir.size() > kWorkDirSize) {
             state.DBArrCurrentID = 0;
             return DBArrNotEntered;
         }
         image = DBArrNewImage();
         int id = 0;
-        enterName(image, state.ArrFileName, id);
-        putBytes(image, kWorkDir, padded(state.ArrFileDir, kWorkDirSize));
+        enterName(image, name, id);
+        putBytes(image, kWorkDir, padded(dir, kWorkDirSize));
         if (!storeImage(state, image, notices)) {
             state.DBArrCurrentID = 0;
             return DBArrIoError;
@@ -283,13 +283,13 @@ int DBArrAddFile(DBArrState& state, Notices& notices)
     }
     // An empty database made without a file (kelvora-tool db init) has no working directory
     // yet: the first file entered fixes it, as when the database is created by an add.
-    if (DBArrWorkingDir(image).empty() && state.ArrFileDir.size() <= kWorkDirSize)
-        putBytes(image, kWorkDir, padded(state.ArrFileDir, kWorkDirSize));
-    if (DBArrWorkingDir(image) != state.ArrFileDir)
+    if (DBArrWorkingDir(image).empty() && dir.size() <= kWorkDirSize)
+        putBytes(image, kWorkDir, padded(dir, kWorkDirSize));
+    if (DBArrWorkingDir(image) != dir)
         return DBArrNotEntered;
 
     int id = 0;
-    switch (enterName(image, state.ArrFileName, id)) {
+    switch (enterName(image, name, id)) {
     case Enter::Full:
         state.DBArrCurrentID = 0;
         return DBArrNotEntered;

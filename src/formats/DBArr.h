@@ -36,8 +36,6 @@ inline constexpr int kBankBFileID = 2;
 struct DBArrState {
     std::string DBArrPath;   // the database file beside the program
     std::string DBArrImage;  // the image last read or written (the editor's list mirrors it)
-    std::string ArrFileDir;  // directory of the arrangement file being opened or added
-    std::string ArrFileName; // its base name, without ".arr"
     int DBArrCurrentID = 0;  // ID of the last add or search; 0 when none
     bool DBEditorOpen = false;
     // The last check found the file good, or an add made it: the database commands are offered.
@@ -80,12 +78,12 @@ std::string DBArrWorkingDir(std::string_view image);
 // DBArrMissing with the "Reading Error" notice.
 int DBArrCheckFile(DBArrState& state, Notices& notices, bool startingUp);
 
-// Enters ArrFileDir/ArrFileName and sets DBArrCurrentID. Creates the database when it is
-// missing or empty (DBArrCreated; Usable is set).
+// Enters the arrangement file `name` (base name, without ".arr") of directory `dir` and sets
+// DBArrCurrentID. Creates the database when it is missing or empty (DBArrCreated; Usable is set).
 // Base names longer than 24 characters are never entered (DBArrNotEntered, ID 0): the name
 // field holds 24 characters, and a cut name would not match its file again, or would match
 // another file with the same first 24 characters.
-int DBArrAddFile(DBArrState& state, Notices& notices);
+int DBArrAddFile(DBArrState& state, Notices& notices, const std::string& dir, const std::string& name);
 
 // ID of the arrangement file at path (full path without ".arr"), or 0.
 int DBArrFindFileID(DBArrState& state, const std::string& path);

@@ -156,9 +156,7 @@ void DocumentCommands::saveAs()
     Bytes w = child->image;
     if (DocSaveAs(w, ctx) != 0)
         return;
-    KelvoraApp& app = main_.app;
-    app.settings.PcgFolder = ctx.pcgDir;
-    app.db.ArrFileName = ctx.ArrFileName;
+    main_.app.settings.PcgFolder = ctx.pcgDir;
 }
 
 void DocumentCommands::printList() { print(main_, Printout::List); }

@@ -118,11 +118,8 @@ bool WindowManager::openArrFileInSlot(int slot, const std::string& path, bool re
     how.autoChain = true;
     how.fromMenu = fromMenu;
     frmArrU::openInSlot(main_, how, *file);
-    if (app.settings.DBArrAutoUpdate) {
-        app.db.ArrFileDir = DirOf(base);
-        app.db.ArrFileName = NameOf(base);
-        DBArrAddFile(app.db, app.notices);
-    }
+    if (app.settings.DBArrAutoUpdate)
+        DBArrAddFile(app.db, app.notices, DirOf(base), NameOf(base));
     if (addRecent)
         AddRecentFile(app.settings.RecentFiles, base + arrfile::kExtension);
     main_.updateMenus(); // a database made by the add, the recent file

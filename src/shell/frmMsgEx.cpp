@@ -1,13 +1,14 @@
 #include "shell/frmMsgEx.h"
 
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <algorithm>
+#include <optional>
 
 #include "formats/Settings.h"
 #include "session/App.h"
 #include "uikit/MdiHost.h"
+#include "uikit/ToolWindow.h"
 #include "midi/Trace.h"
 
 namespace kelvora {
@@ -30,21 +31,15 @@ int frmMsgEx::StoredToPixels(int stored, int minimum, int maximum)
 
 frmMsgEx* frmMsgEx::open(MdiHost& main)
 {
-    KelvoraApp& app = main.app;
-    // One instance: mnuMsgEx stays disabled while it is open.
-    app.monitor.WindowOpen = true;
-    auto* w = new frmMsgEx(main);
-    const SettingsData& s = app.settings;
-    const ToolWindowRecord& pos = s.ToolWindows[ToolMsgEx];
-    w->showInFrameAt(pos.Left, pos.Top, StoredToPixels(s.MsgExWidth, kMinWidth, kMaxWidth),
-                     StoredToPixels(s.MsgExHeight, kMinHeight, kMaxHeight));
-    app.monitor.MonitorActive = true;
-    app.traceHook = [&app](std::string_view message) { TraceMessage(app.monitor, app.monitor.WindowOpen, message); };
-    return w;
+    const SettingsData& s = main.app.settings;
+    return OpenToolWindow<frmMsgEx>(main, ToolMsgEx, StoredToPixels(s.MsgExWidth, kMinWidth, kMaxWidth),
+                                    StoredToPixels(s.MsgExHeight, kMinHeight, kMaxHeight));
 }
 
 frmMsgEx::frmMsgEx(MdiHost& main) : ChildWindow(main, Family::Tool, "frmMsgEx")
 {
+    // One instance: mnuMsgEx stays disabled while it is open.
+    app().monitor.WindowOpen = true;
     setWindowTitle(QString::fromStdString(app().notices.text(kCaptionId)));
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName("Text1");
@@ -56,6 +51,13 @@ frmMsgEx::frmMsgEx(MdiHost& main) : ChildWindow(main, Family::Tool, "frmMsgEx")
         Text1->setPlainText(QString::fromLatin1(text.data(), qsizetype(text.size())));
         Text1->moveCursor(QTextCursor::End);
     };
+}
+
+void frmMsgEx::load()
+{
+    KelvoraApp& a = app();
+    a.monitor.MonitorActive = true;
+    a.traceHook = [&a](std::string_view message) { TraceMessage(a.monitor, a.monitor.WindowOpen, message); };
 }
 
 void frmMsgEx::resizeEvent(QResizeEvent* event)
@@ -70,12 +72,9 @@ void frmMsgEx::unload()
     a.traceHook = nullptr;
     a.monitor.changed = nullptr;
     a.monitor.WindowOpen = false;
-    if (QMdiSubWindow* sub = subWindow()) {
-        const QRect g = sub->isMinimized() || sub->isMaximized() ? sub->normalGeometry() : sub->geometry();
-        a.settings.MsgExHeight = g.height();
-        a.settings.MsgExWidth = g.width();
-        a.settings.ToolWindows[ToolMsgEx].Top = g.y();
-        a.settings.ToolWindows[ToolMsgEx].Left = g.x();
+    if (const std::optional<QRect> g = StoreToolPosition(*this, ToolMsgEx, FrameGeometry::Normal)) {
+        a.settings.MsgExHeight = g->height();
+        a.settings.MsgExWidth = g->width();
     }
 }
 

@@ -14,7 +14,8 @@ public:
     static frmMsgEx* open(MdiHost& main);
 
     explicit frmMsgEx(MdiHost& main);
-
+    // Starts tracing into the window (after it is shown).
+    void load();
 
     QPlainTextEdit* Text1 = nullptr;
 

@@ -40,10 +40,8 @@ int add(Tool& tool, DBArrState& state, const Args& a)
     // The file is entered as the program enters it: after it has been read as an arrangement file.
     if (!ReadArrangementFile(tool, fileio::ResolveExisting(fileio::JoinPath(dir, name + arrfile::kExtension))))
         return kExitFail;
-    state.ArrFileDir = dir;
-    state.ArrFileName = name;
     state.DBArrCurrentID = 0;
-    switch (DBArrAddFile(state, tool.notices)) {
+    switch (DBArrAddFile(state, tool.notices, dir, name)) {
     case DBArrOk:
     case DBArrCreated:
     case DBArrNotEntered: std::cout << state.DBArrCurrentID << '\n'; return kExitOk;

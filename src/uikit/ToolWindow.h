@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QMdiSubWindow>
+#include <QRect>
+#include <optional>
 
 #include "formats/Settings.h"
 #include "session/App.h"
@@ -20,14 +22,26 @@ template <typename T> T* OpenToolWindow(MdiHost& main, ToolSlot tool, int width,
     return w;
 }
 
-// Stores the frame's position for the next opening (nothing for a window never shown).
-inline void StoreToolPosition(const ChildWindow& w, ToolSlot tool)
+// Which geometry of the frame StoreToolPosition takes.
+enum class FrameGeometry {
+    Current, // the frame's geometry as it is, minimised or maximised alike
+    Normal,  // normalGeometry() while minimised or maximised (Qt keeps it empty for an MDI frame)
+};
+
+// Stores the frame's position for the next opening and returns the geometry it was taken
+// from (nothing for a window never shown).
+inline std::optional<QRect> StoreToolPosition(const ChildWindow& w, ToolSlot tool,
+                                              FrameGeometry which = FrameGeometry::Current)
 {
-    if (QMdiSubWindow* sub = w.subWindow()) {
-        ToolWindowRecord& pos = w.host().app.settings.ToolWindows[tool];
-        pos.Top = sub->y();
-        pos.Left = sub->x();
-    }
+    QMdiSubWindow* sub = w.subWindow();
+    if (!sub)
+        return std::nullopt;
+    const bool restored = which == FrameGeometry::Normal && (sub->isMinimized() || sub->isMaximized());
+    const QRect g = restored ? sub->normalGeometry() : sub->geometry();
+    ToolWindowRecord& pos = w.host().app.settings.ToolWindows[tool];
+    pos.Top = g.y();
+    pos.Left = g.x();
+    return g;
 }
 
 } // namespace kelvora

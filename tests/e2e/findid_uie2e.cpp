@@ -31,9 +31,7 @@ TEST(FindIDE2E, EnteredIDSendsTheArrangementOfTheDatabaseFile)
     ASSERT_NO_FATAL_FAILURE(run.launch());
 
     // The user file in a new database: the first ID after the two factory banks.
-    app.db.ArrFileDir = songs;
-    app.db.ArrFileName = "TUNE";
-    ASSERT_EQ(DBArrAddFile(app.db, app.notices), DBArrCreated);
+    ASSERT_EQ(DBArrAddFile(app.db, app.notices, songs, "TUNE"), DBArrCreated);
     main->updateMenus();
     ASSERT_EQ(app.db.DBArrCurrentID, 3);
 

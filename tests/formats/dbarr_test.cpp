@@ -49,14 +49,12 @@ protected:
         work = root / "songs";
         fs::create_directories(work);
         state.DBArrPath = (root / "i5DBArr").string();
-        state.ArrFileDir = work.string();
     }
     void TearDown() override { fs::remove_all(root); }
 
     int add(const std::string& name)
     {
-        state.ArrFileName = name;
-        DBArrAddFile(state, notices);
+        DBArrAddFile(state, notices, work.string(), name);
         return state.DBArrCurrentID;
     }
 
@@ -111,8 +109,7 @@ std::ostream& operator<<(std::ostream& os, const Entry& e) { return os << e.id <
 TEST_F(DBArrTest, FirstAddCreatesTheDatabase)
 {
     // The database items the shell then enables: frmEditDBArr_test.
-    state.ArrFileName = "Song1";
-    EXPECT_EQ(DBArrAddFile(state, notices), DBArrCreated);
+    EXPECT_EQ(DBArrAddFile(state, notices, work.string(), "Song1"), DBArrCreated);
     EXPECT_EQ(state.DBArrCurrentID, 3);
 
     const std::string image = db();
@@ -179,9 +176,7 @@ TEST_F(DBArrTest, OtherDirectoryIsNeverEntered)
 {
     add("Song1");
     const std::string before = db();
-    state.ArrFileDir = (root / "elsewhere").string();
-    state.ArrFileName = "Song2";
-    EXPECT_EQ(DBArrAddFile(state, notices), DBArrNotEntered);
+    EXPECT_EQ(DBArrAddFile(state, notices, (root / "elsewhere").string(), "Song2"), DBArrNotEntered);
     EXPECT_EQ(state.DBArrCurrentID, 3); // unchanged
     EXPECT_EQ(db(), before);
     EXPECT_EQ(DBArrFindFileID(state, (root / "elsewhere" / "Song1").string()), 0);
@@ -195,8 +190,7 @@ TEST_F(DBArrTest, NamesLongerThanTheNameFieldAreNotEntered)
     const std::string name25(25, 'L');
     EXPECT_EQ(add(name24), 3);
     const std::string before = db();
-    state.ArrFileName = name25;
-    EXPECT_EQ(DBArrAddFile(state, notices), DBArrNotEntered);
+    EXPECT_EQ(DBArrAddFile(state, notices, work.string(), name25), DBArrNotEntered);
     EXPECT_EQ(state.DBArrCurrentID, 0);
     EXPECT_EQ(db(), before);
     EXPECT_EQ(DBArrFindFileID(state, (work / name24).string()), 3);
@@ -286,9 +280,8 @@ TEST_F(DBArrTest, BadDatabaseFilesAreReportedAndNeverWrittenOver)
         }
 
         if (c.check == DBArrInvalid) {
-            state.ArrFileName = "Song1";
             state.DBArrCurrentID = 7;
-            EXPECT_EQ(DBArrAddFile(state, notices), DBArrInvalid);
+            EXPECT_EQ(DBArrAddFile(state, notices, work.string(), "Song1"), DBArrInvalid);
             EXPECT_EQ(state.DBArrCurrentID, 0);
             ASSERT_EQ(prompts.shown.size(), 3u);
             EXPECT_EQ(prompts.shown[2].text, "Error reading ");

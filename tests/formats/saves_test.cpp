@@ -17,7 +17,7 @@ namespace {
 struct SaveRig : FileRig {
     std::vector<Bytes> stored;
     std::vector<Bytes> renamedTo;
-    DocContext ctx{notices, "", "", "", "", "", [this](const Bytes& w) { stored.push_back(w); },
+    DocContext ctx{notices, "", "", "", "", [this](const Bytes& w) { stored.push_back(w); },
                    [this](const Bytes& w) { renamedTo.push_back(w); }};
     SaveRig()
     {
@@ -224,7 +224,6 @@ TEST(DocSaveAs, NewArrangementFileTakesTheChosenName)
     EXPECT_EQ(readAll(rig.base("Gig.arr")), arrFile());
     EXPECT_EQ(readAll(rig.base("Gig.sty")), styFile({16}));
     EXPECT_EQ(pathField(w), rig.base("Gig"));
-    EXPECT_EQ(rig.ctx.ArrFileName, "Gig");
     EXPECT_EQ(byteAt(w, arrimage::kUntitled), 0);
     EXPECT_EQ(byteAt(w, arrimage::kModified), 0);
     EXPECT_EQ(byteAt(w, arrimage::kStylesChanged), 0);

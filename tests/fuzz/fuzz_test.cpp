@@ -276,9 +276,7 @@ TEST(Fuzz, DatabaseOperations)
         EXPECT_EQ(DBArrFindFileID(st, songs + "/Alpha"), expectedFileID(bytes, songs, "ALPHA")) << i;
         ASSERT_EQ(readFile(path), bytes) << "a lookup changed the file";
 
-        st.ArrFileDir = songs;
-        st.ArrFileName = "Delta";
-        const int add = DBArrAddFile(st, notices);
+        const int add = DBArrAddFile(st, notices, songs, "Delta");
         ASSERT_TRUE(add >= DBArrOk && add <= DBArrCreated) << i << ' ' << add;
         // What a write leaves is a database the program accepts again.
         const std::string after = readFile(path);

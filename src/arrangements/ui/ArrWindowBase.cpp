@@ -51,7 +51,7 @@ DocContext DocContextFor(ChildWindow& window)
 {
     KelvoraApp& app = window.app();
     DocContext ctx{app.notices, ResolvePath(app.paths.ArrA), ResolvePath(app.paths.ArrB), app.settings.ArrFolder, app.settings.PcgFolder,
-                   app.db.ArrFileName, {}, {}};
+                   {}, {}};
     ctx.storeWindow = [&window, &app](const Bytes& w) {
         window.image = w;
         if (auto* arr = qobject_cast<ArrWindowBase*>(&window)) {

@@ -157,9 +157,7 @@ void frmArrU::buildButtons()
     });
     timer_[4] = new DeferredRun(this, "Timer_4", [this] {
         DBArrState& db = app().db;
-        db.ArrFileDir = DirOf(documentPath());
-        db.ArrFileName = NameOf(documentPath());
-        DBArrAddFile(db, app().notices);
+        DBArrAddFile(db, app().notices, DirOf(documentPath()), NameOf(documentPath()));
         host().updateMenus(); // a database the add made
         fileID_ = DBArrFindFileID(db, documentPath());
         app().notices.SetStatus(Status::Clear);

@@ -28,6 +28,7 @@
 #include "uikit/MdiHost.h"
 #include "uikit/Latin1.h"
 #include "uikit/UpScrollBar.h"
+#include "uikit/ToolWindow.h"
 #include "formats/ArrImage.h"
 #include "midi/SysEx.h"
 #include "uikit/MidiLink.h"
@@ -807,11 +808,7 @@ void frmEditArr::unload()
     updateAssignHook();
     s.EditorCloseCancelled = false;
     s.flags.EditorOpen = false;
-    if (QMdiSubWindow* sub = subWindow()) {
-        ToolWindowRecord& pos = app().settings.ToolWindows[ToolEditArr];
-        pos.Top = sub->y();
-        pos.Left = sub->x();
-    }
+    StoreToolPosition(*this, ToolEditArr);
 }
 
 } // namespace kelvora

@@ -18,6 +18,7 @@
 #include "uikit/DeferredRun.h"
 #include "uikit/Latin1.h"
 #include "uikit/MdiHost.h"
+#include "uikit/ToolWindow.h"
 #include "formats/DBArr.h"
 
 namespace kelvora {
@@ -328,8 +329,6 @@ void frmEditDBArr::OpenRun()
     }
     std::string name = text.substr(tab + 1);
     name = name.size() >= kExtensionSize ? name.substr(0, name.size() - kExtensionSize) : std::string();
-    a.db.ArrFileDir = workDir_;
-    a.db.ArrFileName = name;
     a.db.FindInProgress = false;
     if (ChildWindow* open = main.windows().byPath(workDir_ + kPathSeparator + name)) {
         main.mdiArea()->setActiveSubWindow(open->subWindow());
@@ -350,11 +349,7 @@ void frmEditDBArr::unload()
     loaded_ = false;
     a.db.DBEditorOpen = false;
     a.db.DBEditorRefresh = nullptr;
-    if (QMdiSubWindow* sub = subWindow()) {
-        const QRect g = sub->isMinimized() || sub->isMaximized() ? sub->normalGeometry() : sub->geometry();
-        a.settings.ToolWindows[ToolEditDBArr].Top = g.y();
-        a.settings.ToolWindows[ToolEditDBArr].Left = g.x();
-    }
+    StoreToolPosition(*this, ToolEditDBArr, FrameGeometry::Normal);
 }
 
 } // namespace kelvora

@@ -277,7 +277,7 @@ void frmPcgUN::storeChannel(int channel) { slotRecord().FlagD = uint8_t(channel)
 DocContext frmPcgUN::docContext()
 {
     KelvoraApp& a = app();
-    DocContext ctx{a.notices, a.paths.ArrA, a.paths.ArrB, a.settings.ArrFolder, a.settings.PcgFolder, {}, {}, {}};
+    DocContext ctx{a.notices, a.paths.ArrA, a.paths.ArrB, a.settings.ArrFolder, a.settings.PcgFolder, {}, {}};
     ctx.storeWindow = [this](const Bytes& w) {
         image = w;
         showModified();

@@ -342,6 +342,17 @@ TEST_F(Editor, SoloLightsTheButtonsAndSurvivesReopening)
     EXPECT_NE(colour(again, 0), frmEditArr::muteColour());
 }
 
+// Where it reopens when the stored place is out of reach: RealInput.EditorReopensInsideTheVisibleArea.
+TEST_F(Editor, ClosingStoresTheFramePosition)
+{
+    frmEditArr* e = open();
+    e->subWindow()->move(30, 20);
+    ASSERT_TRUE(e->closeWindow());
+    QApplication::processEvents();
+    EXPECT_EQ(app->settings.ToolWindows[ToolEditArr].Left, 30);
+    EXPECT_EQ(app->settings.ToolWindows[ToolEditArr].Top, 20);
+}
+
 TEST_F(Editor, ProgramBoxHighlight)
 {
     frmEditArr* e = open();

@@ -38,9 +38,7 @@ protected:
     // Enters songs/NAME as the opening code does; returns its ID.
     int enter(const std::string& name)
     {
-        app->db.ArrFileDir = songs;
-        app->db.ArrFileName = name;
-        DBArrAddFile(app->db, app->notices);
+        DBArrAddFile(app->db, app->notices, songs, name);
         main->updateMenus();   // as the windows that add a file do
         return app->db.DBArrCurrentID;
     }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 
 #include "database/ui/DBWindowFixture.h"
 
@@ -62,6 +63,21 @@ TEST_F(EditDBArr, LoadsDeferredThenListsFactoryRowsAndEntries)
     EXPECT_FALSE(app->db.DBEditorOpen);
     EXPECT_TRUE(main->isEnabled("mnuWEditDBArr"));
     EXPECT_EQ(app->registry.OpenWindowCount, 0);
+}
+
+TEST_F(EditDBArr, ReopensWhereItWasClosed)
+{
+    enterThree();
+    frmEditDBArr* e = openEditor();
+    ASSERT_NE(e, nullptr);
+    e->subWindow()->move(30, 20);
+    QTest::mouseClick(e->CommClose, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(app->settings.ToolWindows[ToolEditDBArr].Left, 30);
+    EXPECT_EQ(app->settings.ToolWindows[ToolEditDBArr].Top, 20);
+    e = openEditor();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->subWindow()->pos(), QPoint(30, 20));
 }
 
 TEST_F(EditDBArr, FactoryRowsCannotBeDeleted)
@@ -153,9 +169,7 @@ TEST_F(EditDBArr, LongWorkingDirectoryShowsItsStartAndItsEnd)
         deep += "/folder_with_a_rather_long_name_" + std::to_string(i);
     std::filesystem::create_directories(deep);
     dir.write(deep.substr(dir.dir().size() + 1) + "/Song.arr", MakeArrFile("S"));
-    app->db.ArrFileDir = deep;
-    app->db.ArrFileName = "Song";
-    ASSERT_EQ(DBArrAddFile(app->db, app->notices), DBArrCreated);
+    ASSERT_EQ(DBArrAddFile(app->db, app->notices, deep, "Song"), DBArrCreated);
     main->updateMenus();
 
     frmEditDBArr* e = openEditor();

@@ -225,10 +225,9 @@ void onDisk(std::string image)
         switch (b % 5) {
         case 0: { // add a name, from the songs folder or from the working directory
             const std::string name = kNames[(b / 5) % std::size(kNames)];
-            st.ArrFileDir = (b / 5) % 2 ? songs : dir;
-            st.ArrFileName = name;
+            const std::string addDir = (b / 5) % 2 ? songs : dir;
             const int freeId = lowestFreeId(db);
-            r = DBArrAddFile(st, QuietNotices());
+            r = DBArrAddFile(st, QuietNotices(), addDir, name);
             FUZZ_CHECK(r == DBArrOk || r == DBArrNotEntered);
             FUZZ_CHECK(r == DBArrNotEntered || name.size() <= 24);
             const std::string after = slurp(f.db);
@@ -236,7 +235,7 @@ void onDisk(std::string image)
                 FUZZ_CHECK(after == db);
             } else {
                 // Entered in the working directory (or the first file fixes an empty one).
-                FUZZ_CHECK(workDir(after) == st.ArrFileDir && (dir.empty() || dir == st.ArrFileDir));
+                FUZZ_CHECK(workDir(after) == addDir && (dir.empty() || dir == addDir));
                 if (formed) {
                     const std::vector<Entry> want = withName(e, name, freeId);
                     FUZZ_CHECK(entries(after) == want && wellFormed(after));
