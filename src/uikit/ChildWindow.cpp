@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -23,6 +24,24 @@ namespace {
 constexpr std::size_t kReadOnlyByte = 1; // of the arrangement and program window images
 constexpr std::size_t kRowNumberWidth = 2; // a row's two-digit number; an empty row holds no more
 } // namespace
+
+// Follows the frame's geometry while it is shown normal.
+class ChildWindow::FrameWatch : public QObject {
+public:
+    FrameWatch(QMdiSubWindow* sub, ChildWindow* window) : QObject(sub), window_(window) { sub->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* sub = static_cast<QMdiSubWindow*>(watched);
+        const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+        if (moved && window_ && !sub->isMinimized() && !sub->isMaximized())
+            window_->normalFrame_ = sub->geometry();
+        return false;
+    }
+
+private:
+    QPointer<ChildWindow> window_;
+};
 
 ChildWindow::ChildWindow(MdiHost& main, Family family, const QString& objectName)
     : QWidget(nullptr), main_(main), family_(family)
@@ -48,6 +67,7 @@ QMdiSubWindow* ChildWindow::showInFrame()
         sub_ = main_.mdiArea()->addSubWindow(this);
         sub_->setAttribute(Qt::WA_DeleteOnClose, true);
         sub_->setObjectName(objectName() + "_frame");
+        new FrameWatch(sub_, this);
         // A form of fixed layout stays at its size in the top left corner of a larger frame,
         // as when the frames are maximized together.
         if (anchoredLayout() && sub_->layout())
@@ -113,6 +133,13 @@ void ChildWindow::unloadNow()
         sub_->close();
     else
         close();
+}
+
+QRect ChildWindow::normalFrameGeometry() const
+{
+    if (sub_ && !sub_->isMinimized() && !sub_->isMaximized())
+        return sub_->geometry();
+    return normalFrame_;
 }
 
 int ChildWindow::windowState() const

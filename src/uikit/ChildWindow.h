@@ -59,6 +59,9 @@ public:
 
     // State of the window in the frame: 0 normal, 1 minimised, 2 maximised.
     int windowState() const;
+    // The frame's geometry as last shown normal (not minimised or maximised): where it
+    // reopens. Qt keeps no normal geometry for an MDI frame. Empty before it is shown.
+    QRect normalFrameGeometry() const;
     // unload() has run: the window is closing and no longer counts for the menus.
     bool unloaded() const { return unloaded_; }
     // Caption from the image (MakeWindowCaption); kinds without one keep their title.
@@ -127,12 +130,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class FrameWatch;
+
     MdiHost& main_;
     Family family_;
     QMdiSubWindow* sub_ = nullptr;
     bool counted_ = false;
     bool skipQuery_ = false;
     bool unloaded_ = false;
+    QRect normalFrame_;
 };
 
 } // namespace kelvora

@@ -25,7 +25,7 @@ template <typename T> T* OpenToolWindow(MdiHost& main, ToolSlot tool, int width,
 // Which geometry of the frame StoreToolPosition takes.
 enum class FrameGeometry {
     Current, // the frame's geometry as it is, minimised or maximised alike
-    Normal,  // normalGeometry() while minimised or maximised (Qt keeps it empty for an MDI frame)
+    Normal,  // the geometry it had when last shown normal (ChildWindow::normalFrameGeometry)
 };
 
 // Stores the frame's position for the next opening and returns the geometry it was taken
@@ -36,8 +36,7 @@ inline std::optional<QRect> StoreToolPosition(const ChildWindow& w, ToolSlot too
     QMdiSubWindow* sub = w.subWindow();
     if (!sub)
         return std::nullopt;
-    const bool restored = which == FrameGeometry::Normal && (sub->isMinimized() || sub->isMaximized());
-    const QRect g = restored ? sub->normalGeometry() : sub->geometry();
+    const QRect g = which == FrameGeometry::Normal ? w.normalFrameGeometry() : sub->geometry();
     ToolWindowRecord& pos = w.host().app.settings.ToolWindows[tool];
     pos.Top = g.y();
     pos.Left = g.x();

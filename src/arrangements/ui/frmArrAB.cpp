@@ -127,8 +127,8 @@ void frmArrAB::unload()
 {
     KelvoraApp& a = app();
     BankWindowRecord& pos = a.settings.BankWindows[bank_ - 1];
-    if (QMdiSubWindow* sub = subWindow()) {
-        const QRect g = sub->isMinimized() || sub->isMaximized() ? sub->normalGeometry() : sub->geometry();
+    if (subWindow()) {
+        const QRect g = normalFrameGeometry();
         pos.Top = g.y();
         pos.Left = g.x();
     }

@@ -194,8 +194,8 @@ void frmFindID::unload()
     Timer->cancel();
     loaded_ = false;
     FindWindowRecord& record = a.settings.FindWindow;
-    if (QMdiSubWindow* sub = subWindow()) {
-        const QRect g = sub->isMinimized() || sub->isMaximized() ? sub->normalGeometry() : sub->geometry();
+    if (subWindow()) {
+        const QRect g = normalFrameGeometry();
         record.Top = g.y();
         record.Left = g.x();
     }

@@ -100,5 +100,37 @@ TEST_F(MsgEx, SizeAndPositionArePersistedInPixels)
     EXPECT_EQ(monitor()->subWindow()->geometry(), QRect(25, 35, 520, 300));
 }
 
+// Closed maximised or minimised, it reopens where and as large as it was shown normal.
+TEST_F(MsgEx, ClosedMaximisedOrMinimisedReopensAtItsNormalGeometry)
+{
+    main->resize(1000, 800);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    for (bool maximise : {true, false}) {
+        SCOPED_TRACE(maximise ? "maximised" : "minimised");
+        trigger("mnuMsgEx");
+        ASSERT_NE(monitor(), nullptr);
+        QMdiSubWindow* sub = monitor()->subWindow();
+        sub->setGeometry(25, 35, 520, 300);
+        settle();
+        if (maximise)
+            sub->showMaximized();
+        else
+            sub->showMinimized();
+        settle();
+        ASSERT_TRUE(maximise ? sub->isMaximized() : sub->isMinimized());
+        monitor()->closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        EXPECT_EQ(app->settings.MsgExWidth, 520);
+        EXPECT_EQ(app->settings.MsgExHeight, 300);
+        EXPECT_EQ(app->settings.ToolWindows[ToolMsgEx].Left, 25);
+        EXPECT_EQ(app->settings.ToolWindows[ToolMsgEx].Top, 35);
+    }
+    trigger("mnuMsgEx");
+    ASSERT_NE(monitor(), nullptr);
+    EXPECT_EQ(monitor()->subWindow()->geometry(), QRect(25, 35, 520, 300));
+}
+
 } // namespace
 } // namespace kelvora::test
