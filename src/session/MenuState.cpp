@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/Bytes.h"
-#include "formats/Settings.h"
 #include "base/WindowKind.h"
+#include "formats/Settings.h"
 #include "midi/MidiState.h"
 #include "session/Documents.h"
 #include "session/Registry.h"
@@ -77,7 +77,6 @@ void recentItems(MenuState& state, const SettingsData& s)
     }
 }
 
-
 // Whether a clipboard item copied from a window of clipKind may be pasted into one of kind.
 bool canPaste(int clipKind, int kind)
 {
@@ -121,7 +120,8 @@ EditOffer editOffer(const MenuInputs& in, const WindowFacts& w)
     return {!w.readOnly && !editing, true, false};
 }
 
-void windowItems(MenuState& state, const MenuInputs& in, const Registry& reg)
+// File and Window items: the active window's kind, the registry's counters and free slots.
+void documentItems(MenuState& state, const MenuInputs& in, const Registry& reg)
 {
     const bool any = reg.total() > 0;
     const int kind = in.active ? in.active->kind : 0;
@@ -139,16 +139,23 @@ void windowItems(MenuState& state, const MenuInputs& in, const Registry& reg)
     at(state, MenuItem::mnuOpenPcgU).enabled = FreePcgSlot(reg) != 0;
     at(state, MenuItem::mnuNewPcg).enabled = FreePcgSlot(reg) != 0;
     at(state, MenuItem::mnuNewArr).enabled = newArrSlot;
+}
 
+// Edit items: the active window's selection, the clipboard, the database.
+void editItems(MenuState& state, const MenuInputs& in)
+{
     const EditOffer edit = in.active ? editOffer(in, *in.active) : EditOffer{};
     at(state, MenuItem::mnuTaglia).enabled = edit.cut;
     at(state, MenuItem::mnuCopia).enabled = edit.copy;
     at(state, MenuItem::mnuIncolla).enabled = edit.paste;
     at(state, MenuItem::mnuModifica).enabled = in.database || edit.cut || edit.copy || edit.paste;
-
     at(state, MenuItem::mnuAggArr).enabled = in.database;
     at(state, MenuItem::mnuWFindID).enabled = in.database && !holdsItem(in, KindFindID);
-    at(state, MenuItem::mnuWEditDBArr).enabled = in.database && !holdsItem(in, KindEditDBArr);
+}
+
+// View items of the windows that exist once, and About.
+void viewItems(MenuState& state, const MenuInputs& in)
+{
     const std::pair<MenuItem, int> held[] = {
         {MenuItem::mnuWArrA, KindArrA},  {MenuItem::mnuWArrB, KindArrB},
         {MenuItem::mnuWProgA, KindPcgA}, {MenuItem::mnuWProgB, KindPcgB}, {MenuItem::mnuWProgC, KindPcgC},
@@ -158,6 +165,7 @@ void windowItems(MenuState& state, const MenuInputs& in, const Registry& reg)
     };
     for (const auto& [item, k] : held)
         at(state, item).enabled = !holdsItem(in, k);
+    at(state, MenuItem::mnuWEditDBArr).enabled = in.database && !holdsItem(in, KindEditDBArr);
     at(state, MenuItem::mnuMsgEx).enabled = !in.monitorOpen;
     at(state, MenuItem::mnuInfo).enabled = !in.aboutOpen;
 }
@@ -185,8 +193,11 @@ MenuState ComputeMenus(const MenuInputs& in)
         optionItems(state, *in.settings);
         recentItems(state, *in.settings);
     }
-    if (in.registry)
-        windowItems(state, in, *in.registry);
+    if (in.registry) {
+        documentItems(state, in, *in.registry);
+        editItems(state, in);
+        viewItems(state, in);
+    }
     return state;
 }
 
