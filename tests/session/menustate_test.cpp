@@ -57,7 +57,7 @@ TEST(MenuState, DeviceItemsFollowTheMidiState)
         st.MidiThru = c.thru;
         st.MidiOutDevice = c.outDevice;
         st.MidiInDevice = c.inDevice;
-        const MenuState s = ComputeMenus({&st, c.enumerated, " (bridge)", nullptr});
+        const MenuState s = ComputeMenus({.midi = &st, .devicesEnumerated = c.enumerated, .bridgeMark = " (bridge)"});
         EXPECT_EQ(at(s, MenuItem::mnuMIDIOut).enabled, c.outMenu);
         EXPECT_EQ(at(s, MenuItem::mnuDevMIDIOut_0).checked, c.out0);
         EXPECT_EQ(at(s, MenuItem::mnuDevMIDIOut_1).checked, c.out1);
@@ -70,7 +70,7 @@ TEST(MenuState, DeviceItemsFollowTheMidiState)
 TEST(MenuState, DeviceCaptionsAndVisibility)
 {
     const MidiState st = twoOutputsOneInput();
-    const MenuState s = ComputeMenus({&st, true, " (bridge)", nullptr});
+    const MenuState s = ComputeMenus({.midi = &st, .devicesEnumerated = true, .bridgeMark = " (bridge)"});
     EXPECT_EQ(at(s, MenuItem::mnuDevMIDIOut_0).caption, "Out A");
     EXPECT_EQ(at(s, MenuItem::mnuDevMIDIOut_1).caption, "Bridge (bridge)");
     EXPECT_EQ(at(s, MenuItem::mnuDevMIDIOut_2).visible, false);
@@ -79,7 +79,7 @@ TEST(MenuState, DeviceCaptionsAndVisibility)
 
     // No ports: item 0 of each list stays, empty and "(empty)"; the output menu goes.
     const MidiState none;
-    const MenuState e = ComputeMenus({&none, true, " (bridge)", nullptr});
+    const MenuState e = ComputeMenus({.midi = &none, .devicesEnumerated = true, .bridgeMark = " (bridge)"});
     EXPECT_EQ(at(e, MenuItem::mnuMIDIOut).enabled, false);
     EXPECT_EQ(at(e, MenuItem::mnuDevMIDIOut_0).visible, true);
     EXPECT_EQ(at(e, MenuItem::mnuDevMIDIOut_0).caption, "");
@@ -115,7 +115,7 @@ TEST(MenuState, OnlyTheGivenStateIsDecided)
     // Without a registry the window items are left alone.
     SettingsData d;
     const MidiState st;
-    const MenuState t = ComputeMenus({&st, true, "", &d});
+    const MenuState t = ComputeMenus({.midi = &st, .devicesEnumerated = true, .settings = &d});
     for (MenuItem item : {MenuItem::mnuSalva, MenuItem::mnuCopia, MenuItem::mnuModifica, MenuItem::mnuWindow})
         EXPECT_EQ(at(t, item), MenuDecision{}) << item;
 }
