@@ -26,6 +26,17 @@ MidiState twoOutputsOneInput()
 
 const MenuDecision& at(const MenuState& s, MenuItem item) { return s[menuIndex(item)]; }
 
+// Inputs with the device state (outputs marked as bridged with " (bridge)") and the settings.
+MenuInputs inputs(const MidiState* midi, bool enumerated, const SettingsData* settings = nullptr)
+{
+    MenuInputs in;
+    in.midi = midi;
+    in.devicesEnumerated = enumerated;
+    in.bridgeMark = " (bridge)";
+    in.settings = settings;
+    return in;
+}
+
 } // namespace
 
 TEST(MenuState, DeviceItemsFollowTheMidiState)
@@ -57,7 +68,7 @@ TEST(MenuState, DeviceItemsFollowTheMidiState)
         st.MidiThru = c.thru;
         st.MidiOutDevice = c.outDevice;
         st.MidiInDevice = c.inDevice;
-        const MenuState s = ComputeMenus({.midi = &st, .devicesEnumerated = c.enumerated, .bridgeMark = " (bridge)"});
+        const MenuState s = ComputeMenus(inputs(&st, c.enumerated));
         EXPECT_EQ(at(s, MenuItem::mnuMIDIOut).enabled, c.outMenu);
         EXPECT_EQ(at(s, MenuItem::mnuDevMIDIOut_0).checked, c.out0);
         EXPECT_EQ(at(s, MenuItem::mnuDevMIDIOut_1).checked, c.out1);
@@ -70,7 +81,7 @@ TEST(MenuState, DeviceItemsFollowTheMidiState)
 TEST(MenuState, DeviceCaptionsAndVisibility)
 {
     const MidiState st = twoOutputsOneInput();
-    const MenuState s = ComputeMenus({.midi = &st, .devicesEnumerated = true, .bridgeMark = " (bridge)"});
+    const MenuState s = ComputeMenus(inputs(&st, true));
     EXPECT_EQ(at(s, MenuItem::mnuDevMIDIOut_0).caption, "Out A");
     EXPECT_EQ(at(s, MenuItem::mnuDevMIDIOut_1).caption, "Bridge (bridge)");
     EXPECT_EQ(at(s, MenuItem::mnuDevMIDIOut_2).visible, false);
@@ -79,7 +90,7 @@ TEST(MenuState, DeviceCaptionsAndVisibility)
 
     // No ports: item 0 of each list stays, empty and "(empty)"; the output menu goes.
     const MidiState none;
-    const MenuState e = ComputeMenus({.midi = &none, .devicesEnumerated = true, .bridgeMark = " (bridge)"});
+    const MenuState e = ComputeMenus(inputs(&none, true));
     EXPECT_EQ(at(e, MenuItem::mnuMIDIOut).enabled, false);
     EXPECT_EQ(at(e, MenuItem::mnuDevMIDIOut_0).visible, true);
     EXPECT_EQ(at(e, MenuItem::mnuDevMIDIOut_0).caption, "");
@@ -94,7 +105,7 @@ TEST(MenuState, OptionAndLanguageMarksFollowTheSettings)
     d.ReadOnly = true;
     d.StatusBarShown = false;
     d.LanguageCode = 2;
-    const MenuState s = ComputeMenus(MenuInputs{.settings = &d});
+    const MenuState s = ComputeMenus(inputs(nullptr, false, &d));
     const std::pair<MenuItem, bool> expected[] = {
         {MenuItem::mnuCaricaArr, true},      {MenuItem::mnuRdOnly, true},          {MenuItem::mnuVisBarraStato, false},
         {MenuItem::mnuCaricaStiliArr, false}, {MenuItem::mnuCaricaPrograms, false}, {MenuItem::mnuAddi5DBArr, false},
@@ -103,7 +114,7 @@ TEST(MenuState, OptionAndLanguageMarksFollowTheSettings)
     for (const auto& [item, on] : expected)
         EXPECT_EQ(at(s, item).checked, on) << item;
     d.LanguageCode = 1;
-    EXPECT_EQ(at(ComputeMenus(MenuInputs{.settings = &d}), MenuItem::mnuItaliano).checked, true);
+    EXPECT_EQ(at(ComputeMenus(inputs(nullptr, false, &d)), MenuItem::mnuItaliano).checked, true);
 }
 
 TEST(MenuState, OnlyTheGivenStateIsDecided)
@@ -115,7 +126,7 @@ TEST(MenuState, OnlyTheGivenStateIsDecided)
     // Without a registry the window items are left alone.
     SettingsData d;
     const MidiState st;
-    const MenuState t = ComputeMenus({.midi = &st, .devicesEnumerated = true, .settings = &d});
+    const MenuState t = ComputeMenus(inputs(&st, true, &d));
     for (MenuItem item : {MenuItem::mnuSalva, MenuItem::mnuCopia, MenuItem::mnuModifica, MenuItem::mnuWindow})
         EXPECT_EQ(at(t, item), MenuDecision{}) << item;
 }
@@ -191,7 +202,9 @@ TEST(MenuState, DocumentItemsFollowTheActiveWindow)
 
     // No window counted: Window and Close off too.
     const Registry none;
-    const MenuState s = ComputeMenus(MenuInputs{.registry = &none});
+    MenuInputs noWindow;
+    noWindow.registry = &none;
+    const MenuState s = ComputeMenus(noWindow);
     for (MenuItem item : {MenuItem::mnuWindow, MenuItem::mnuChiudi, MenuItem::mnuSalva, MenuItem::mnuStampa,
                           MenuItem::mnuTaglia, MenuItem::mnuCopia, MenuItem::mnuIncolla, MenuItem::mnuModifica})
         EXPECT_EQ(at(s, item).enabled, false) << item;
@@ -285,7 +298,8 @@ TEST(MenuState, ViewItemsAreOffWhileTheirWindowHoldsThem)
 TEST(MenuState, OpenItemsWhileASlotIsFree)
 {
     Registry reg;
-    MenuInputs in{.registry = &reg};
+    MenuInputs in;
+    in.registry = &reg;
     for (MenuItem item : {MenuItem::mnuOpenArrU, MenuItem::mnuOpenPcgU, MenuItem::mnuNewPcg, MenuItem::mnuNewArr})
         EXPECT_TRUE(enabled(ComputeMenus(in), item)) << item;
     reg.ArrSlotUsed.fill(true);
