@@ -63,18 +63,24 @@ struct Direction {
     int (*closePort)(MidiDriver&, int timeoutMs);
     int locOpen;
     int locClose;
+    std::array<std::string, kMaxDevices> MidiState::*caps; // the port names
+    int MidiState::*count;
+    std::string MidiState::*lost; // the name of the device lost while open
+    int textBack;                 // "MIDI ... device _ reopened"
 };
 
 constexpr Direction kOutput{
     true, &MidiState::MidiOutDevice, &MidiState::MidiOutOpen, &MidiState::MidiInOpen,
     [](MidiDriver& d, int index) { return d.openOutput(index); },
     [](MidiDriver& d, int timeoutMs) { return d.closeOutput(timeoutMs); },
-    kLocOpenOut, kLocCloseOut};
+    kLocOpenOut, kLocCloseOut, &MidiState::MidiOutCaps, &MidiState::outputCount, &MidiState::LostOutputName,
+    kTextOutputBack};
 constexpr Direction kInput{
     false, &MidiState::MidiInDevice, &MidiState::MidiInOpen, &MidiState::MidiOutOpen,
     [](MidiDriver& d, int index) { return d.openInput(index); },
     [](MidiDriver& d, int) { return d.closeInput(); },
-    kLocOpenIn, kLocCloseIn};
+    kLocOpenIn, kLocCloseIn, &MidiState::MidiInCaps, &MidiState::inputCount, &MidiState::LostInputName,
+    kTextInputBack};
 
 int openDevice(const Direction& d, MidiState& st, MidiDriver& driver, Notices& notices)
 {
@@ -303,6 +309,22 @@ void dropLostOutput(MidiState& st, MidiDriver& driver, Notices& notices, const M
     tell(notices, note, text);
 }
 
+// A device lost while open reopens when a port of its name is back.
+void reopenLost(const Direction& d, MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note)
+{
+    std::string& lost = st.*d.lost;
+    if (st.*d.open || lost.empty())
+        return;
+    const int i = findName(st.*d.caps, st.*d.count, lost);
+    if (i < 0)
+        return;
+    const std::string name = upToNul(lost);
+    st.*d.device = i;
+    lost.clear();
+    if (openDevice(d, st, driver, notices) == MidiOk && note)
+        note(fillPlaceholder(notices.text(d.textBack), name));
+}
+
 // The port list moved: enumerate again, keep the chosen devices by name, reopen the lost output.
 void followPorts(MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note)
 {
@@ -328,24 +350,8 @@ void followPorts(MidiState& st, MidiDriver& driver, Notices& notices, const Moni
             tell(notices, note, fillPlaceholder(notices.text(kTextInputGone), upToNul(inName)));
         }
     }
-    if (!st.MidiOutOpen && !st.LostOutputName.empty()) {
-        if (const int i = findName(st.MidiOutCaps, st.outputCount, st.LostOutputName); i >= 0) {
-            const std::string name = upToNul(st.LostOutputName);
-            st.MidiOutDevice = i;
-            st.LostOutputName.clear();
-            if (OpenMidiOut(st, driver, notices) == MidiOk && note)
-                note(fillPlaceholder(notices.text(kTextOutputBack), name));
-        }
-    }
-    if (!st.MidiInOpen && !st.LostInputName.empty()) {
-        if (const int i = findName(st.MidiInCaps, st.inputCount, st.LostInputName); i >= 0) {
-            const std::string name = upToNul(st.LostInputName);
-            st.MidiInDevice = i;
-            st.LostInputName.clear();
-            if (OpenMidiIn(st, driver, notices) == MidiOk && note)
-                note(fillPlaceholder(notices.text(kTextInputBack), name));
-        }
-    }
+    reopenLost(kOutput, st, driver, notices, note);
+    reopenLost(kInput, st, driver, notices, note);
 }
 
 } // namespace
