@@ -442,7 +442,6 @@ QAction* frmMain::action(MenuRef item) const { return actions_[menuIndex(item)];
 
 QMenu* frmMain::menu(MenuItem item) const { return menus_[menuIndex(item)]; }
 
-
 void frmMain::setEnabled(MenuRef item, bool on) { action(item)->setEnabled(on); }
 bool frmMain::isEnabled(MenuRef item) const { return action(item)->isEnabled(); }
 void frmMain::setChecked(MenuRef item, bool on) { action(item)->setChecked(on); }
@@ -604,7 +603,6 @@ void frmMain::lowerCounter(WindowFamily family)
     if (count > 0)
         --count;
 }
-
 
 // ---------------------------------------------------------------- devices
 

@@ -46,7 +46,6 @@ constexpr int kInternalTextId = 98; // "Internal"
 constexpr const char* kUserText = "User";
 } // namespace
 
-
 DocContext DocContextFor(ChildWindow& window)
 {
     KelvoraApp& app = window.app();

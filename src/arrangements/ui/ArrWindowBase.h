@@ -179,5 +179,4 @@ private:
     QVBoxLayout* side_ = nullptr;
 };
 
-
 } // namespace kelvora

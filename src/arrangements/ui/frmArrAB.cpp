@@ -58,7 +58,6 @@ frmArrAB::frmArrAB(MdiHost& main, int bank, const Bytes& file, int findIndex)
     Form_Load(file, findIndex);
 }
 
-
 void frmArrAB::Form_Load(const Bytes& file, int findIndex)
 {
     KelvoraApp& a = app();

@@ -48,7 +48,6 @@ constexpr int kRedoCaption = 169;       // "Ripeti" / "Redo"
 const QKeySequence kUndoKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
 const QKeySequence kRedoKeys(Qt::CTRL | Qt::Key_Y);
 
-
 // The group box of each track: object name and caption. The first kFirstTabTracks sit on
 // the first tab beside the general frame, the others side by side on the second.
 struct TrackFrame {

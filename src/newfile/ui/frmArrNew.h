@@ -32,8 +32,6 @@ public:
     void CommLoad_Click();
     void CommLS_Click();
 
-
-
 protected:
     std::string listLine(int k) const override;
     void clickSend(int k, const std::string& line) override;
