@@ -6,12 +6,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QPushButton>
 
 #include <algorithm>
 
 #include "base/Bytes.h"
 #include "base/WindowKind.h"
+#include "formats/ArrImage.h"
 #include "session/Registry.h"
 #include "session/App.h"
 #include "uikit/Latin1.h"
@@ -21,7 +21,6 @@
 namespace kelvora {
 
 namespace {
-constexpr std::size_t kReadOnlyByte = 1; // of the arrangement and program window images
 constexpr std::size_t kRowNumberWidth = 2; // a row's two-digit number; an empty row holds no more
 } // namespace
 
@@ -179,7 +178,7 @@ WindowFacts ChildWindow::menuFacts() const
 {
     WindowFacts f;
     f.kind = WindowKindOf(image);
-    f.readOnly = byteAt(image, kReadOnlyByte) == 1;
+    f.readOnly = byteAt(image, arrimage::kReadOnly) == 1; // the same byte in program images
     if (QListWidget* list = list1()) {
         if (QListWidgetItem* item = list->currentItem(); item && item->isSelected()) {
             f.selected = true;

@@ -13,6 +13,12 @@ class MsgEx : public ArrWindows {
 protected:
     frmMsgEx* monitor() const { return main->findChild<frmMsgEx*>("frmMsgEx"); }
     std::string text() const { return monitor()->Text1->toPlainText().toStdString(); }
+    // The frame geometry the settings keep for the next opening.
+    QRect storedGeometry() const
+    {
+        const ToolWindowRecord& pos = app->settings.ToolWindows[ToolMsgEx];
+        return QRect(pos.Left, pos.Top, app->settings.MsgExWidth, app->settings.MsgExHeight);
+    }
 };
 
 TEST_F(MsgEx, ShowsTheHexOfWhatWasSentWhileOpen)
@@ -90,10 +96,7 @@ TEST_F(MsgEx, SizeAndPositionArePersistedInPixels)
     sub->setGeometry(25, 35, 520, 300);
     monitor()->closeWindow();
     settle();
-    EXPECT_EQ(app->settings.MsgExWidth, 520);
-    EXPECT_EQ(app->settings.MsgExHeight, 300);
-    EXPECT_EQ(app->settings.ToolWindows[ToolMsgEx].Left, 25);
-    EXPECT_EQ(app->settings.ToolWindows[ToolMsgEx].Top, 35);
+    EXPECT_EQ(storedGeometry(), QRect(25, 35, 520, 300));
 
     trigger("mnuMsgEx");
     ASSERT_NE(monitor(), nullptr);
@@ -122,10 +125,7 @@ TEST_F(MsgEx, ClosedMaximisedOrMinimisedReopensAtItsNormalGeometry)
         monitor()->closeWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         settle();
-        EXPECT_EQ(app->settings.MsgExWidth, 520);
-        EXPECT_EQ(app->settings.MsgExHeight, 300);
-        EXPECT_EQ(app->settings.ToolWindows[ToolMsgEx].Left, 25);
-        EXPECT_EQ(app->settings.ToolWindows[ToolMsgEx].Top, 35);
+        EXPECT_EQ(storedGeometry(), QRect(25, 35, 520, 300));
     }
     trigger("mnuMsgEx");
     ASSERT_NE(monitor(), nullptr);
