@@ -216,7 +216,6 @@ void frmPcgUN::selectionPass(int row, bool secondPass)
     if (assignToEditor(row))
         return;
     MdiHost& m = host();
-    m.updateMenus();
     const std::string text = rowText(row);
     if (text.size() <= kNumberLength)
         return;
