@@ -22,6 +22,12 @@ constexpr std::size_t kSignatureSize = 7;
 
 std::size_t recordOffset(int record) { return std::size_t(record - 1) * kRecordSize; }
 
+// Offset in record 37 of a stored cell of the global parameter table.
+std::size_t globalCellOffset(int row, int column)
+{
+    return std::size_t((row - kGlobalFirstStoredRow) * kGlobalStoredColumns + column);
+}
+
 int readBiased(const std::string& rec, std::size_t pos) { return int(u16be(rec, pos)) - kBias; }
 int readUnbiased(const std::string& rec, std::size_t pos) { return int(u16be(rec, pos)); }
 
@@ -196,10 +202,10 @@ void parseImage(const std::string& image, SettingsData& d)
     std::string global = record(image, kRecGlobalParams);
     for (auto& row : d.GlobalParamTable)
         row.fill(0);
-    for (int r = 1; r <= 8; ++r)
+    for (int r = kGlobalFirstStoredRow; r <= kGlobalLastStoredRow; ++r)
         for (int c = 0; c < kGlobalStoredColumns; ++c)
-            d.GlobalParamTable[r][c] = byteAt(global, std::size_t((r - 1) * kGlobalStoredColumns + c));
-    d.GlobalParamTable[9][0] = byteAt(global, kGlobalRow9);
+            d.GlobalParamTable[r][c] = byteAt(global, globalCellOffset(r, c));
+    d.GlobalParamTable[kSelectionRow][0] = byteAt(global, kGlobalRow9);
     for (int i = 0; i < kRecentCount; ++i)
         d.RecentFiles[i] = rtrim(record(image, kRecRecent + i));
     d.LoadedStyleName = rtrim(bytesAt(record(image, kRecStyleName), 0, kStyleNameSize));
@@ -257,11 +263,10 @@ std::string BuildSettingsImage(const SettingsData& d, const std::string& base1, 
         putBytes(image, recordOffset(kRecArrSlots + i), slotRecord(d.ArrSlots[i]));
     }
     std::size_t global = recordOffset(kRecGlobalParams);
-    for (int r = 1; r <= 8; ++r)
+    for (int r = kGlobalFirstStoredRow; r <= kGlobalLastStoredRow; ++r)
         for (int c = 0; c < kGlobalStoredColumns; ++c)
-            setByte(image, global + std::size_t((r - 1) * kGlobalStoredColumns + c),
-                    uint8_t(d.GlobalParamTable[r][c] & 255));
-    setByte(image, global + kGlobalRow9, uint8_t(d.GlobalParamTable[9][0] & 255));
+            setByte(image, global + globalCellOffset(r, c), uint8_t(d.GlobalParamTable[r][c] & 255));
+    setByte(image, global + kGlobalRow9, uint8_t(d.GlobalParamTable[kSelectionRow][0] & 255));
     for (int i = 0; i < kRecentCount; ++i)
         putBytes(image, recordOffset(kRecRecent + i), paddedField(d.RecentFiles[i], kRecentSize));
     putBytes(image, recordOffset(kRecStyleName), paddedField(d.LoadedStyleName, kStyleNameSize));

@@ -64,7 +64,9 @@ inline constexpr std::size_t kSlotFlagD = 247;
 inline constexpr int kFolderSize = 240;            // records 2, 3
 inline constexpr int kRecentSize = 250;            // records 38..45
 inline constexpr int kStyleNameSize = 24;          // record 46
-inline constexpr int kGlobalStoredColumns = 23;    // record 37: rows 1..8 x columns 0..22
+inline constexpr int kGlobalFirstStoredRow = 1;    // record 37: rows 1..8 x columns 0..22,
+inline constexpr int kGlobalLastStoredRow = 8;     // row-major
+inline constexpr int kGlobalStoredColumns = 23;
 inline constexpr std::size_t kGlobalRow9 = 184;    // record 37: row 9 column 0
 
 // 1-based record numbers.
@@ -77,6 +79,7 @@ inline constexpr int kSlotCount = 16;
 inline constexpr int kRecentCount = 8;
 inline constexpr int kGlobalRows = 10;
 inline constexpr int kGlobalColumns = 28;
+inline constexpr int kSelectionRow = 9;    // column 0: the global setup last selected
 inline constexpr int kEffectLevelCount = 94;
 
 // Initialised flag of a bank or program-bank window record: nonzero once the record holds

@@ -1,7 +1,5 @@
 #include "globalparams/GlobalParamTable.h"
 
-#include "base/Bytes.h"
-
 namespace kelvora {
 
 int GlobalParamTable::selectedRow() const
@@ -9,29 +7,6 @@ int GlobalParamTable::selectedRow() const
     const int r = at(kSelectionRow, 0);
     return r < kGlobalSetups ? r : 0;
 }
-
-void ReadGlobalParamRecord(GlobalParamTable& table, std::string_view record)
-{
-    table = GlobalParamTable{};
-    std::size_t pos = 0;
-    for (int row = kStoredFirstRow; row <= kStoredLastRow; ++row)
-        for (int col = 0; col < kStoredColumns; ++col)
-            table.set(row, col, byteAt(record, pos++));
-    table.set(kSelectionRow, 0, byteAt(record, kGlobalRecordSelection));
-}
-
-std::string GlobalParamRecord(const GlobalParamTable& table)
-{
-    std::string record(kGlobalRecordSize, '\0');
-    std::size_t pos = 0;
-    for (int row = kStoredFirstRow; row <= kStoredLastRow; ++row)
-        for (int col = 0; col < kStoredColumns; ++col)
-            setByte(record, pos++, uint8_t(table.at(row, col)));
-    setByte(record, kGlobalRecordSelection, uint8_t(table.at(kSelectionRow, 0)));
-    return record;
-}
-
-void DefaultGlobalParamTable(GlobalParamTable& table) { table = GlobalParamTable{}; }
 
 const std::array<std::string, 25>& keyTransposeEntries()
 {

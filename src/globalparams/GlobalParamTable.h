@@ -6,19 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "formats/Settings.h"
 
 namespace kelvora {
 
-// kGlobalRows (10: 0 "DEFAULT", 1..8 "User 1".."User 8", 9 selection) and kGlobalColumns (28)
-// come with the settings that store the table.
+// kGlobalRows (10: 0 "DEFAULT", 1..8 "User 1".."User 8", 9 selection), kGlobalColumns (28)
+// and kSelectionRow come with the settings that store the table (record 37).
 inline constexpr int kGlobalSetups = 9;    // rows 0..8
-inline constexpr int kSelectionRow = 9;    // column 0: the setup last selected
-inline constexpr int kStoredColumns = 23;  // columns 0..22 are kept in the settings
-inline constexpr int kStoredFirstRow = 1;
-inline constexpr int kStoredLastRow = 8;
 
 // Columns of a setup row.
 namespace gpcol {
@@ -43,21 +38,7 @@ struct GlobalParamTable {
     void set(int row, int column, int value) { cell[std::size_t(row)][std::size_t(column)] = uint16_t(value & 0xFF); }
     // Row 9 column 0, or 0 when it names no setup.
     int selectedRow() const;
-    void clearRow(int row) { cell[std::size_t(row)].fill(0); }
 };
-
-// Record of the settings file holding the table: rows 1..8 x columns 0..22 row-major,
-// then row 9 column 0.
-inline constexpr std::size_t kGlobalRecordSize = 250;
-inline constexpr std::size_t kGlobalRecordSelection = 184;
-
-// Fills the table from the record: row 0 cleared, rows 1..8 columns 0..22 and row 9
-// column 0 from the record, every other cell 0. A short record reads as zeros.
-void ReadGlobalParamRecord(GlobalParamTable& table, std::string_view record);
-// The 250-byte record of the table (low 8 bits of each stored cell, the rest 0).
-std::string GlobalParamRecord(const GlobalParamTable& table);
-// First run: every setup equal to "DEFAULT" (all zero), selection 0.
-void DefaultGlobalParamTable(GlobalParamTable& table);
 
 // Texts.
 inline constexpr std::array<const char*, 10> kScaleTypes = {

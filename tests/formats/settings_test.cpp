@@ -116,6 +116,38 @@ TEST(Settings, FileLayoutOfTheStoredFields)
     EXPECT_EQ(f.substr(rec(46), 24), std::string(24, 'S'));
 }
 
+TEST(Settings, GlobalParamRecordHoldsRowsOneToEightAndTheSelection)
+{
+    SettingsData d = DefaultSettings();
+    d.LanguageCode = 2;
+    d.GlobalParamTable[0][0] = 7;   // "DEFAULT" is not stored
+    d.GlobalParamTable[1][0] = 255;
+    d.GlobalParamTable[1][22] = 3;
+    d.GlobalParamTable[8][22] = 9;
+    d.GlobalParamTable[2][23] = 5;  // columns 23..27 are not stored
+    d.GlobalParamTable[9][0] = 4;
+    const std::string image = BuildSettingsImage(d, {});
+    const std::string global = image.substr(rec(37), 250);
+    EXPECT_EQ(byteAt(global, 0), 255);
+    EXPECT_EQ(byteAt(global, 22), 3);
+    EXPECT_EQ(byteAt(global, 23), 0);  // row 2 column 0
+    EXPECT_EQ(byteAt(global, 183), 9);
+    EXPECT_EQ(byteAt(global, 184), 4);
+    EXPECT_EQ(global.find('\x05'), std::string::npos);
+    EXPECT_EQ(global.find('\x07'), std::string::npos);
+
+    SettingsData back;
+    back.GlobalParamTable[0][5] = 9;
+    ASSERT_TRUE(ParseSettingsImage(image, back));
+    EXPECT_EQ(back.GlobalParamTable[0][0], 0);
+    EXPECT_EQ(back.GlobalParamTable[0][5], 0);   // row 0 is cleared
+    EXPECT_EQ(back.GlobalParamTable[1][0], 255);
+    EXPECT_EQ(back.GlobalParamTable[1][22], 3);
+    EXPECT_EQ(back.GlobalParamTable[8][22], 9);
+    EXPECT_EQ(back.GlobalParamTable[2][23], 0);
+    EXPECT_EQ(back.GlobalParamTable[9][0], 4);
+}
+
 TEST(Settings, PositionsAndSizesAreClamped)
 {
     TempDir tmp;

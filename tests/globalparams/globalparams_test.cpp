@@ -81,38 +81,13 @@ TEST(GlobalParamEncodings, TransposeAndSignedColumns)
     EXPECT_EQ(channelEntries()[15], "16");
 }
 
-TEST(GlobalParamRecord, StoresRowsOneToEightAndTheSelection)
+TEST(GlobalParamTable, ASelectionThatNamesNoSetupOpensDefault)
 {
     GlobalParamTable t;
-    t.set(0, 0, 7);   // DEFAULT is not stored
-    t.set(1, 0, 255);
-    t.set(1, 22, 3);
-    t.set(8, 22, 9);
-    t.set(2, 23, 5);  // columns 23..27 are not stored
     t.set(kSelectionRow, 0, 4);
-    const std::string rec = GlobalParamRecord(t);
-    ASSERT_EQ(rec.size(), 250u);
-    EXPECT_EQ(byteAt(rec, 0), 255);
-    EXPECT_EQ(byteAt(rec, 22), 3);
-    EXPECT_EQ(byteAt(rec, 183), 9);
-    EXPECT_EQ(byteAt(rec, 184), 4);
-    EXPECT_EQ(rec.find('\x05'), std::string::npos);
-
-    GlobalParamTable back;
-    back.set(0, 5, 9);
-    ReadGlobalParamRecord(back, rec);
-    EXPECT_EQ(back.at(0, 0), 0);
-    EXPECT_EQ(back.at(0, 5), 0);   // row 0 reset
-    EXPECT_EQ(back.at(1, 0), 255);
-    EXPECT_EQ(back.at(8, 22), 9);
-    EXPECT_EQ(back.at(2, 23), 0);
-    EXPECT_EQ(back.selectedRow(), 4);
-
-    // A selection that names no setup opens "DEFAULT".
-    std::string bad(250, '\0');
-    bad[184] = char(12);
-    ReadGlobalParamRecord(back, bad);
-    EXPECT_EQ(back.selectedRow(), 0);
+    EXPECT_EQ(t.selectedRow(), 4);
+    t.set(kSelectionRow, 0, 12);
+    EXPECT_EQ(t.selectedRow(), 0);
 }
 
 TEST(GlobalDumpMessage, TwentyEightBytesPackedWithHeader)
