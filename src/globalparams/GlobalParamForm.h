@@ -42,26 +42,29 @@ class GlobalParamForm {
 public:
     GlobalParamForm(GlobalParamTable& table, MidiState& midi, GlobalParamOutput& out);
 
-    void Form_Load();
-    void Form_QueryUnload();
+    void Form_Load();        // the window is built
+    void Form_QueryUnload(); // the window is about to close
 
-    // Copies the controls into row r and records r as the selected setup.
+    // Agg(iorna) Mat(rice) = update the table: copies the controls into row r and records r
+    // as the selected setup.
     void AggMatGlobalParam();
-    // Shows row r in the controls and stores the shown values back into row r.
+    // Update the tab control (SSTab): shows row r in the controls and stores the shown values
+    // back into row r.
     void AggSSTab();
 
-    void Combo1_Click(int index, int listIndex);   // also Combo1_Change
-    void Option1_Click();
-    void Option2_Click();
-    void VScrollMT_Change(int value);
-    void VScrollMT_Scroll(int value);
-    void VScroll1_Change(int k, int value);
-    void VScroll1_Scroll(int k, int value);
-    void CommResetMT();
-    void CommResetUS();
-    // True when the row was taken (the window then enables its View item again).
+    void Combo1_Click(int index, int listIndex);   // list entry chosen; also Combo1_Change
+    void Option1_Click();                   // damper polarity "+"
+    void Option2_Click();                   // damper polarity "-"
+    void VScrollMT_Change(int value);       // master tune moved
+    void VScrollMT_Scroll(int value);       // master tune thumb dragged
+    void VScroll1_Change(int k, int value); // user scale note k moved
+    void VScroll1_Scroll(int k, int value); // user scale note k's thumb dragged
+    void CommResetMT();                     // "Reset" of the master tune tab: its values to 0
+    void CommResetUS();                     // "Reset" of the user scale tab: its notes to 0
+    // Setup row clicked. True when the row was taken (the window then enables its View item
+    // again).
     bool List1_Click(int row);
-    void CommGlobal();
+    void CommGlobal();                      // "GLOBAL": the instrument's global mode
 
     GlobalParamControls controls;
     int r = 0;                        // setup being edited

@@ -69,8 +69,9 @@ void ArrPasteRecord(const Clipboard& clip, int j, int d, ClipWindow& w);
 // Empties arrangement slot i of w.
 void ArrClearRecord(int i, ClipWindow& w);
 
-// Builds an empty style file in the style area of w: the header from src's arrangement
-// file, file type 4, blank names and a style table of four empty entries.
+// Prepares the destination's style file: an empty style file in the style area of w, the
+// header from src's arrangement file, file type 4, blank names and a style table of four
+// empty entries.
 void FileStyDestPrep(Bytes& w, const Bytes& src);
 
 // Style area helpers (window image with an arrangement layout).

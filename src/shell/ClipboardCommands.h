@@ -13,12 +13,12 @@ class ClipboardCommands {
 public:
     explicit ClipboardCommands(frmMain& main) : main_(main) {}
 
-    // Cut: the database editor deletes its selected entry; an arrangement or program file
+    // Taglia = cut: the database editor deletes its selected entry; an arrangement or program file
     // window that is not read-only cuts its selected rows to the clipboard.
     void mnuTaglia_Click();
-    // Copy of the selected rows.
+    // Copia = copy: the selected rows.
     void mnuCopia_Click();
-    // Paste of the clipboard item at the selected rows.
+    // Incolla = paste: the clipboard item at the selected rows.
     void mnuIncolla_Click();
     // Byte 0 of the clipboard item (the kind it was copied from); none when empty.
     std::optional<int> itemKind() const;

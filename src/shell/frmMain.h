@@ -107,14 +107,14 @@ public:
     QTimer* TimerArrU(int k) const { return timerArrU_[k]; }   // k 1..16
 
     // --- Commands of the shell itself (frmMain.cpp; the device items run DeviceMenus) ---
-    void mnuChiudi_Click();
-    void mnuWCascade_Click();
-    void mnuGuida_Click();
-    void mnuInfo_Click();
+    void mnuChiudi_Click();           // Chiudi = close: the active window
+    void mnuWCascade_Click();         // Window > Cascade
+    void mnuGuida_Click();            // Guida = guide: the user guide
+    void mnuInfo_Click();             // Help > About
     void chooseLanguage(int code);
-    void mnuDevMIDIOut_Click(int k);
-    void mnuDevMIDIIn_Click(int k);
-    void mnuMIDIThru_Click();
+    void mnuDevMIDIOut_Click(int k);  // MIDI output device k chosen
+    void mnuDevMIDIIn_Click(int k);   // MIDI input device k chosen
+    void mnuMIDIThru_Click();         // MIDI Thru on or off
 
     // Polls the driver (every 100 ms): the end of a transfer (a failure or interruptions
     // show their notice), what the instrument now holds, an output that went, a changed
@@ -122,7 +122,7 @@ public:
     void pollMidiQueue();
     // A transfer is streaming or has commits waiting for their bytes to leave.
     bool transferUnderWay();
-    // CommCancelTransfer: ends the message streaming with F7, drops the queued ones and
+    // Cancel button of the status bar: ends the message streaming with F7, drops the queued ones and
     // says so in the monitor.
     void CommCancelTransfer_Click();
 

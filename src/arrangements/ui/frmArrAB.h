@@ -26,7 +26,7 @@ protected:
     void unload() override;
 
 private:
-    void Form_Load(const Bytes& file, int findIndex);
+    void Form_Load(const Bytes& file, int findIndex); // the window is built
 
     int bank_;
 };

@@ -26,11 +26,11 @@ public:
     frmArrU(MdiHost& main, const ArrUOpen& how, const Bytes& file);
 
     // Handlers
-    void CommLoad_Click();
-    void CommLoadAll_Click();
-    void CommLS_Click();
-    void CommLoadPcg_Click();
-    void CommAdd_Click();
+    void CommLoad_Click();    // "Load Arr": dump the 64 arrangements
+    void CommLoadAll_Click(); // "Load All": arrangements, styles and programs in turn
+    void CommLS_Click();      // "Load Styles" (LS): dump the style file
+    void CommLoadPcg_Click(); // "Load Pcg/c": dump the programs the arrangements use
+    void CommAdd_Click();     // "Add i5DBArr": enter the file in the database
     // Opens the companion program file window when the show-programs option is on and no
     // program window shows it.
     void PcgCompanionAutoOpen();
@@ -61,13 +61,13 @@ protected:
     void unload() override;
 
 private:
-    void Form_Load(const ArrUOpen& how, const Bytes& file);
+    void Form_Load(const ArrUOpen& how, const Bytes& file); // the window is built
     void buildButtons();
-    void TimerCaricaArr_Timer();
-    void TimerCaricaSty_Timer();
-    void TimerCaricaPcg_Timer();
-    void TimerLoadAll_Timer();
-    void Timer5_Timer();
+    void TimerCaricaArr_Timer(); // Carica = load: the opening chain's arrangement dump
+    void TimerCaricaSty_Timer(); // the chain's style dump
+    void TimerCaricaPcg_Timer(); // the chain's program dump
+    void TimerLoadAll_Timer();   // the next step of Load All
+    void Timer5_Timer();         // the programs, once the companion program window is open
     bool styleNotSent() const;
     std::size_t styleDumpBytes() const;
     std::size_t programDumpBytes() const;

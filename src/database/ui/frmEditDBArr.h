@@ -34,12 +34,13 @@ public:
         CommDelete_Click();
         return true;
     }
-    void CommAddAll_Click();
-    void CommApri_Click();
-    void CommClose_Click();
-    void List1_Click();
-    void List1_DblClick();
-    // Keeps the working directory, shows it in Label4 (shortened to fit) and aligns the headings.
+    void CommAddAll_Click(); // "Add All": every arrangement file of the working directory
+    void CommApri_Click();   // Apri = open: the selected row's file
+    void CommClose_Click();  // close button
+    void List1_Click();      // row clicked
+    void List1_DblClick();   // row double-clicked: open its file
+    // Dimens = sizes: keeps the working directory, shows it in Label4 (shortened to fit) and
+    // aligns the headings.
     void EditDBArrDimensHeader();
     // Rebuilds List1 and Label3 from DBArrImage.
     void FillList();

@@ -27,7 +27,7 @@ public:
 
     explicit frmFindID(MdiHost& main);
 
-    // Status text, then Timer runs the search.
+    // OK button: status text, then Timer runs the search.
     void CommOK_Click();
     // The search on the text of Text1.
     void Search();

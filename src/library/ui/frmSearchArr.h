@@ -65,7 +65,7 @@ public:
 
     // Reads again the files that changed since they were indexed (on a worker thread).
     void Refresh();
-    // The query of TextQuery over the index.
+    // The query box's text changed: the query over the index.
     void TextQuery_Change();
     // Opens the arrangement of result row (Enter, double click).
     void OpenResult(int row);

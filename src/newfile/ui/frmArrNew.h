@@ -29,8 +29,8 @@ public:
     frmArrNew(MdiHost& main, int slot, const Bytes& arrTemplate, const Bytes& styTemplate);
 
     // Handlers
-    void CommLoad_Click();
-    void CommLS_Click();
+    void CommLoad_Click(); // "Load Arr": dump the arrangements
+    void CommLS_Click();   // "Load Styles" (LS): dump the styles
 
 protected:
     std::string listLine(int k) const override;
@@ -39,7 +39,7 @@ protected:
     void unload() override;
 
 private:
-    void Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTemplate);
+    void Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTemplate); // the window is built
     static frmArrNew* openWith(MdiHost& main, const SyxDumps* dumps);
     void showImported(bool styles);
     // The style dump's record: loaded style and the styles-changed flag, once it has left.

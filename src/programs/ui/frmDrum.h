@@ -14,7 +14,7 @@ class frmDrum : public BankWindow {
     Q_OBJECT
 public:
     frmDrum(MdiHost& main, int kind);
-    void List1_Click(int row) override;
+    void List1_Click(int row) override; // drum kit row clicked: select it on the instrument
 
 protected:
     std::string buildImage(int channel) const override;

@@ -14,12 +14,12 @@ class frmPcgAE : public BankWindow {
     Q_OBJECT
 public:
     frmPcgAE(MdiHost& main, int kind);
-    void List1_Click(int row) override;
+    void List1_Click(int row) override; // program row clicked: select it on the instrument
 
 protected:
     std::string buildImage(int channel) const override;
     void fillList() override;
-    void List1_RightRelease() override;
+    void List1_RightRelease() override; // right button released on the list: the Edit pop-up
 };
 
 } // namespace kelvora

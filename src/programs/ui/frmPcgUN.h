@@ -40,9 +40,9 @@ public:
     QPushButton* CommLoad = nullptr;
     QPushButton* CommSongPlay = nullptr;
 
-    void List1_Click(int row) override;
-    void CommLoad_Click();
-    void CommSongPlay_Click();
+    void List1_Click(int row) override; // program row clicked: select it on the instrument
+    void CommLoad_Click();              // "Load": dump the selected programs
+    void CommSongPlay_Click();          // "SONG PLAY": the instrument's song play mode
     bool queryUnload() override;
     void unload() override;
 
@@ -59,8 +59,8 @@ public:
 
 protected:
     void storeChannel(int channel) override;
-    void List1_Delete() override;
-    void List1_RightRelease() override;
+    void List1_Delete() override;       // Delete key on the list: cut
+    void List1_RightRelease() override; // right button released on the list: the Edit pop-up
 
 private:
     // The window of the file at path (KindPcgUser) or of a new file (KindPcgNew) on pcgFile, in the
