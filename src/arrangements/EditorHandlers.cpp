@@ -1,7 +1,6 @@
 #include "arrangements/EditorHandlers.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "base/Bytes.h"
 #include "midi/SysEx.h"
@@ -71,11 +70,13 @@ ControlBinding titled(C control, int index, std::string_view caption, int row, i
     return b;
 }
 
-ControlBinding writes(ControlBinding b, std::size_t offset, int parameter, Encoding encoding)
+ControlBinding writes(ControlBinding b, std::size_t offset, int parameter, Encoding encoding,
+                      std::span<const std::string_view> list = {})
 {
     b.offset = offset;
     b.parameter = parameter;
     b.encoding = encoding;
+    b.list = list;
     return b;
 }
 
@@ -94,23 +95,26 @@ void addGeneral(std::vector<ControlBinding>& t)
     t.push_back(titled(C::Text1, kNameBox, "Arrangement", 0, 0));
     t.push_back(titled(C::Text1, kStyleBox, "Style", 0, kSecondPairCol));
     t.push_back(writes(titled(C::Combo1, kKeyboardAssignCombo, "Keyboard Assign", 1, 0), kKeyboardAssign, kNoParam,
-                       E::ListIndex));
+                       E::ListIndex, kKeyboardAssignList));
     t.push_back(writes(titled(C::Combo1, kVariationCombo, "Init. Var.", 1, kSecondPairCol), kVariation, kNoParam,
-                       E::ListIndex));
+                       E::ListIndex, kVariationList));
     t.push_back(writes(titled(C::Combo1, kTransposeCombo, "Transpose", 2, 0), kTranspose, kParamTranspose,
-                       E::Transpose));
+                       E::Transpose, kTransposeList));
     t.push_back(writes(titled(C::Combo1, kDrumKitCombo, "MDrumKit", 2, kSecondPairCol), kDrumKit, kNoParam,
-                       E::ListIndex));
-    t.push_back(writes(titled(C::Combo1, kFill1Combo, "Fill 1", 3, 0), kFill1, kParamFill1, E::ListIndex));
-    t.push_back(writes(titled(C::Combo1, kFill2Combo, "Fill 2", 3, kSecondPairCol), kFill2, kParamFill2, E::ListIndex));
-    t.push_back(writes(titled(C::Combo1, kDrumMapCombo, "DDrumMap", 4, 0), kDrumMap, kNoParam, E::DrumMap));
+                       E::ListIndex, kDrumList));
+    t.push_back(writes(titled(C::Combo1, kFill1Combo, "Fill 1", 3, 0), kFill1, kParamFill1, E::ListIndex,
+                       kFillList));
+    t.push_back(writes(titled(C::Combo1, kFill2Combo, "Fill 2", 3, kSecondPairCol), kFill2, kParamFill2, E::ListIndex,
+                       kFillList));
+    t.push_back(writes(titled(C::Combo1, kDrumMapCombo, "DDrumMap", 4, 0), kDrumMap, kNoParam, E::DrumMap,
+                       kDrumList));
     const std::string_view fxCaption[2] = {"Effect 1 Type", "Effect 2 Type"};
     const std::size_t fxType[2] = {kFx1Type, kFx2Type}, fxLevel[2] = {kFx1Level, kFx2Level};
     const int typeParam[2] = {kParamFx1Type, kParamFx2Type}, levelParam[2] = {kParamFx1Level, kParamFx2Level};
     for (int e = 0; e < 2; ++e) {
         const int row = kFirstFxRow + e;
         ControlBinding type = writes(titled(C::Combo1, kFxTypeCombo[e], fxCaption[e], row, 0), fxType[e],
-                                     typeParam[e], E::EffectType);
+                                     typeParam[e], E::EffectType, kEffectList);
         type.label = kFxLevelLabel[e];
         t.push_back(type);
         ControlBinding level = bindingOf(C::HScroll1, kFxLevelScroll[e]);
@@ -177,20 +181,20 @@ void addTrack(std::vector<ControlBinding>& t, int tr)
     add(field(C::Text1, ProgramBox(tr), "Program"));
     add(field(C::Text1, BankBox(tr), "Bank"));
     add(writes(field(C::Combo1, SendCCombo(tr), "C Send L"), base + kTrackSends, trackParam(kParamSendC, tr),
-               E::SendC));
+               E::SendC, kSendList));
     add(writes(field(C::Combo1, SendDCombo(tr), "D Send L"), base + kTrackSends, trackParam(kParamSendD, tr),
-               E::SendD));
+               E::SendD, kSendList));
     if (hasOctave(tr))
         add(writes(field(C::Combo1, OctaveCombo(tr), "Octave"), base + kTrackOctave, trackParam(kParamOctave, tr),
-                   E::Octave));
+                   E::Octave, kOctaveList));
     if (hasOutput(tr))
         add(writes(field(C::Combo1, OutputCombo(tr), "Out Status"), base + kTrackState, trackParam(kParamState, tr),
-                   E::Output));
+                   E::Output, kOutputList));
     add(writes(field(C::Combo1, PlayCombo(tr), "Out Status"), base + kTrackState,
-               playStateSends(tr) ? trackParam(kParamState, tr) : kNoParam, E::PlayState));
+               playStateSends(tr) ? trackParam(kParamState, tr) : kNoParam, E::PlayState, kPlayList));
     if (hasWrap(tr))
         add(writes(field(C::Combo1, WrapCombo(tr), "W-Around"), base + kTrackWrap, trackParam(kParamWrap, tr),
-                   E::Wrap));
+                   E::Wrap, kWrapList));
     for (int button : {MuteButton(tr), SoloButton(tr)}) {
         ControlBinding b = bindingOf(C::Command1, button);
         b.caption = IsSoloButton(button) ? "S" : "M";
@@ -210,19 +214,6 @@ std::vector<ControlBinding> buildTable()
     return t;
 }
 
-template <std::size_t N> std::vector<std::string_view> entries(const std::array<std::string_view, N>& list)
-{
-    return {list.begin(), list.end()};
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 void send(EditorOutcome& out, const ControlBinding& b, const EncodedValue& v)
 {
     if (b.parameter != kNoParam)
@@ -236,7 +227,8 @@ int listShown(const EditorView& v, const ControlBinding& b)
     case kVariation: return v.variationIndex;
     case kFill1: return v.fill1Index;
     case kFill2: return v.fill2Index;
-    default: return v.drumKitIndex;
+    case kDrumKit: return v.drumKitIndex;
+    default: return kNotShown;
     }
 }
 
@@ -325,26 +317,7 @@ std::vector<std::string_view> ComboEntries(int index)
     const ControlBinding* b = FindBinding(EditorControl::Combo1, index);
     if (!b)
         return {};
-    switch (b->encoding) {
-    case Encoding::ListIndex:
-        if (index == editorctl::kKeyboardAssignCombo)
-            return entries(kKeyboardAssignList);
-        if (index == editorctl::kVariationCombo)
-            return entries(kVariationList);
-        if (index == editorctl::kDrumKitCombo)
-            return entries(kDrumList);
-        return entries(kFillList);
-    case Encoding::DrumMap: return entries(kDrumList);
-    case Encoding::Transpose: return entries(kTransposeList);
-    case Encoding::EffectType: return entries(kEffectList);
-    case Encoding::SendC:
-    case Encoding::SendD: return entries(kSendList);
-    case Encoding::Octave: return entries(kOctaveList);
-    case Encoding::Output: return entries(kOutputList);
-    case Encoding::PlayState: return entries(kPlayList);
-    case Encoding::Wrap: return entries(kWrapList);
-    default: return {};
-    }
+    return {b->list.begin(), b->list.end()};
 }
 
 int FindComboEntry(int index, std::string_view text)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -142,6 +143,7 @@ struct ControlBinding {
     Placement placement = Placement::Grid;
     int minimum = 0;               // scroll range
     int maximum = 0;
+    std::span<const std::string_view> list; // the entries of a Combo1 row, in list order
 };
 
 // Every editor control, in the order the window builds them.
@@ -157,7 +159,8 @@ int ShownValue(const EditorView& view, const ControlBinding& binding);
 // The text of a scroll bar's value label for a view ("" for the other rows).
 std::string ShownLabel(const EditorView& view, const ControlBinding& binding);
 
-// Entries of a Combo1 list, in list order (empty for an index without a list).
+// Entries of a Combo1 list, in list order (empty for an index without a list): the list
+// its table row names.
 std::vector<std::string_view> ComboEntries(int index);
 // First entry equal to text ignoring letter case, or -1 (Combo1_Change).
 int FindComboEntry(int index, std::string_view text);

@@ -41,11 +41,6 @@ inline uint32_t u24be(std::string_view s, std::size_t pos)
     return (uint32_t(byteAt(s, pos)) << 16) | (uint32_t(byteAt(s, pos + 1)) << 8) | byteAt(s, pos + 2);
 }
 
-inline uint32_t u32le(std::string_view s, std::size_t pos)
-{
-    return uint32_t(u16le(s, pos)) | (uint32_t(u16le(s, pos + 2)) << 16);
-}
-
 inline bool setU16be(std::string& s, std::size_t pos, uint16_t v)
 {
     return pos + 1 < s.size() && setByte(s, pos, uint8_t(v >> 8)) && setByte(s, pos + 1, uint8_t(v));
@@ -93,6 +88,26 @@ inline std::string rtrim(std::string_view s)
     while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\0'))
         --end;
     return std::string(s.substr(0, end));
+}
+
+// The bytes before the first NUL (all of them when there is none).
+inline std::string upToNul(std::string_view s) { return std::string(s.substr(0, s.find('\0'))); }
+
+// ASCII letters compared without case; other bytes as they are.
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+inline bool endsWithIgnoringCase(std::string_view s, std::string_view suffix)
+{
+    return s.size() >= suffix.size() && equalsIgnoringCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
 inline std::string trim(std::string_view s)

@@ -243,19 +243,6 @@ std::string ResolveExisting(const std::string& path)
 
 namespace kelvora {
 
-
-
-namespace {
-
-bool sameIgnoringCase(const std::string& a, const std::string& b)
-{
-    auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : char(c); };
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-} // namespace
-
 ProgramPaths MakeProgramPaths(const std::string& dir)
 {
     ProgramPaths p;
@@ -288,7 +275,7 @@ std::string ResolveCaseInsensitive(const std::string& dir, const std::string& na
     for (fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec), end; !ec && it != end;
          it.increment(ec)) {
         std::string entry = it->path().filename().string();
-        if (sameIgnoringCase(entry, name))
+        if (equalsIgnoringCase(entry, name))
             matches.push_back(entry);
     }
     if (matches.empty())

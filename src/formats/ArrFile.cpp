@@ -19,21 +19,6 @@ constexpr int kSaveAsTitleId = 75;       // "Save file as"
 constexpr uint8_t kStylesPresent = 2;
 constexpr uint8_t kStylesRemoved = 1;
 
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-bool endsWithIgnoringCase(const std::string& s, std::string_view suffix)
-{
-    if (s.size() < suffix.size())
-        return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i)
-        if (lower(s[s.size() - suffix.size() + i]) != lower(suffix[i]))
-            return false;
-    return true;
-}
-
 std::string_view arrImage(const Bytes& w)
 {
     return std::string_view(w).substr(arrimage::kArrFile, arrfile::kSize);

@@ -376,12 +376,6 @@ int DBArrUpdate(DBArrState& state, Notices& notices)
     return DBArrOk;
 }
 
-bool DBArrToggleAutoUpdate(DBArrState& state)
-{
-    state.DBArrAutoUpdate = !state.DBArrAutoUpdate;
-    return state.DBArrAutoUpdate;
-}
-
 std::vector<std::string> DBArrListRows(std::string_view image)
 {
     std::vector<std::string> rows{"1\ti5ArrA", "2\ti5ArrB"};

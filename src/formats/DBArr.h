@@ -93,10 +93,6 @@ int DBArrFindFileID(DBArrState& state, const std::string& path);
 // DBArrIoError (notice "Reading Error"); nothing is written unless the result is DBArrOk.
 int DBArrUpdate(DBArrState& state, Notices& notices);
 
-// The menu option "Update Automatically i5DBArr": flips DBArrAutoUpdate and returns the new
-// state (the shell marks mnuAddi5DBArr; the windows enable or disable their add button).
-bool DBArrToggleAutoUpdate(DBArrState& state);
-
 // Rows of the database editor's list: "1\ti5ArrA", "2\ti5ArrB", then "ID\tNAME.arr" per entry.
 std::vector<std::string> DBArrListRows(std::string_view image);
 // The editor's counter: the number of rows followed by "/999".

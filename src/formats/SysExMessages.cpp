@@ -99,11 +99,6 @@ Bytes Pack7in8(std::string_view source)
     return out;
 }
 
-uint8_t DrumProgram(int index)
-{
-    return index >= 0 && index < kDrumTableSize ? kDrumTable[std::size_t(index)] : 0;
-}
-
 namespace sysex {
 
 std::optional<Bytes> ParamChangeMessage(int channel, int parameter, int value, int userBankMarker)

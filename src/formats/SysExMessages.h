@@ -63,9 +63,6 @@ inline constexpr int kDrumTableSize = 16;
 Bytes Pack7in8(std::string_view source);
 std::size_t PackedLength(std::size_t sourceLength);
 
-// The drum-kit program numbers selected by the drum and percussion windows.
-uint8_t DrumProgram(int index);
-
 // Whole messages on MIDI channel `channel` (0..15); nullopt when the input cannot be sent.
 namespace sysex {
 // Parameter change; values the two data bytes cannot carry are refused, never wrapped.

@@ -27,8 +27,6 @@ bool isBlackKey(int key)
 
 int octaveBase(int position) { return position * 12 + 12; }
 
-int keyNote(int position, int key) { return octaveBase(position) + key; }
-
 bool noteInRange(int note) { return note >= kLowestNote && note <= kHighestNote; }
 
 std::string octaveCaption(int position, int index) { return "C" + std::to_string(position + index); }
@@ -58,29 +56,6 @@ Rect keyRect(int key)
     return {border - kBlackKeyWidth / 2, 0, kBlackKeyWidth, kBlackKeyHeight};
 }
 
-KeyHit keyAt(int x, int y)
-{
-    if (x < 0 || y < 0 || x >= kKeyboardWidth || y >= kKeyboardHeight)
-        return {};
-    const int octaveKey = (x / kWhiteKeyWidth / 7) * 12;
-    // Black keys first: they lie over the whites.
-    for (int k = octaveKey - 1; k <= octaveKey + 12 && k < kKeys; ++k) {
-        if (k < 0 || !isBlackKey(k))
-            continue;
-        const Rect r = keyRect(k);
-        if (r.contains(x, y))
-            return {k, x - r.x, y - r.y};
-    }
-    for (int k = octaveKey; k <= octaveKey + 11 && k < kKeys; ++k) {
-        if (isBlackKey(k))
-            continue;
-        const Rect r = keyRect(k);
-        if (r.contains(x, y))
-            return {k, x - r.x, y - r.y};
-    }
-    return {};
-}
-
 bool inReleaseStrip(int key, int y) { return y >= (isBlackKey(key) ? kBlackReleaseY : kWhiteReleaseY); }
 
 KeyMark keyMark(int key)
@@ -88,12 +63,6 @@ KeyMark keyMark(int key)
     if (isBlackKey(key))
         return {60, 711, 62, 0, 255, 0};
     return {100, 1175, 66, 0, 0, 0};
-}
-
-int splitMarkerCentre(int splitNote)
-{
-    const Rect r = keyRect(splitNote - 36);
-    return r.x + r.w / 2;
 }
 
 } // namespace kelvora::keyboard

@@ -31,8 +31,6 @@ inline constexpr int kKeyboardHeight = kWhiteKeyHeight;
 bool isBlackKey(int key);
 // MIDI note of key 0 for an octave position: position * 12 + 12.
 int octaveBase(int position);
-// Note played by a key at an octave position.
-int keyNote(int position, int key);
 bool noteInRange(int note);
 
 // Label1(index): "C" followed by position + index ("C2" over key 0 at position 2).
@@ -46,18 +44,10 @@ std::string splitNoteText(int note);
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
-    bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 
 // Key rectangle on the keyboard surface (black keys lie over the white ones).
 Rect keyRect(int key);
-
-struct KeyHit {
-    int key = -1;     // -1 off the keys
-    int x = 0, y = 0; // position in the key's own surface
-};
-// Key under a point of the keyboard surface; black keys win where they overlap.
-KeyHit keyAt(int x, int y);
 
 bool inReleaseStrip(int key, int y);
 
@@ -67,9 +57,5 @@ struct KeyMark {
     uint8_t r = 0, g = 0, b = 0;
 };
 KeyMark keyMark(int key);
-
-// Horizontal centre, on the keyboard surface, of the key the split marker sits above.
-// The split range 36..96 spans the keys of octave position 2.
-int splitMarkerCentre(int splitNote);
 
 } // namespace kelvora::keyboard

@@ -18,8 +18,6 @@ KeyboardCore::KeyboardCore(KeyboardOutput& out, KeyboardSettings& settings)
 
 bool KeyboardCore::isHeld(int note) const { return noteInRange(note) && held[slot(note)] != 0; }
 
-bool KeyboardCore::inChord(int note) const { return noteInRange(note) && chord[slot(note)] != 0; }
-
 int KeyboardCore::heldCount() const
 {
     int n = 0;

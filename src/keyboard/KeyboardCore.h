@@ -38,32 +38,31 @@ public:
     KeyboardCore(KeyboardOutput& out, KeyboardSettings& settings);
 
     // Window events.
-    void Form_Load();
-    void Form_QueryUnload();
-    void Key_MouseDown(int key);
-    void Key_MouseUp(int key);
+    void Form_Load();            // the window is built
+    void Form_QueryUnload();     // the window is about to close
+    void Key_MouseDown(int key); // mouse button pressed on a key
+    void Key_MouseUp(int key);   // mouse button released on a key
     // Pointer over a key at height y of the key's own surface (twips).
     void Key_MouseMove(int key, int y);
     // Pointer over the window or Frame1, off the keys.
     void Form_MouseMove();
     // A click on a check box; on is the box's new value.
-    void CheckClickKey_Click(bool on);
-    void CheckHoldNote_Click(bool on);
-    void CommHoldChord_Click();
-    void CommAllNoteOff_Click();
-    void CommArrPlay_Click();
-    void CommSongPlay_Click();
-    void List1_Click(int channelIndex);
-    void HScroll1_Change(int position);
-    void VScroll_Change(int index, int value);   // change and scroll alike
-    void VScroll1_Change(int split);
+    void CheckClickKey_Click(bool on);  // "Click Key": keys play on clicks (off: on hover)
+    void CheckHoldNote_Click(bool on);  // "Hold Note": a clicked key latches
+    void CommHoldChord_Click();         // the held notes become the chord
+    void CommAllNoteOff_Click();        // "All Note Off"
+    void CommArrPlay_Click();           // "ARR PLAY": the instrument's arrangement play mode
+    void CommSongPlay_Click();          // "SONG PLAY": the instrument's song play mode
+    void List1_Click(int channelIndex); // MIDI channel chosen
+    void HScroll1_Change(int position); // octave position moved
+    void VScroll_Change(int index, int value);   // a slider moved; change and scroll alike
+    void VScroll1_Change(int split);    // split point moved
     // The arrangement editor changed the split point (it sends the parameter itself):
     // VScroll1 and Text3 follow without sending.
     void SplitFromEditor(int split);
 
     // Held notes (latched, or sounding in chord play), by note 12..108.
     bool isHeld(int note) const;
-    bool inChord(int note) const;
     int heldCount() const;
 
     // Control state the window shows.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Bytes.h"
 #include "base/Catalogue.h"
 
 namespace kelvora {
@@ -16,11 +17,6 @@ bool outputPresent(const MidiState& st, int index)
 bool inputPresent(const MidiState& st, int index)
 {
     return index >= 0 && index < kMaxDevices && st.DevicePresent[index][1];
-}
-
-std::string upToNul(const std::string& name)
-{
-    return name.substr(0, name.find('\0'));
 }
 
 int findName(const std::array<std::string, kMaxDevices>& caps, int count, const std::string& name)

@@ -29,6 +29,11 @@ bool isSysExPiece(std::string_view event)
     return !event.empty() && (first == kSysExStart || first == kSysExEnd || first < 0x80);
 }
 
+std::unique_lock<std::mutex> OutgoingQueue::lockQueue(bool tryLock) const
+{
+    return tryLock ? std::unique_lock(mutex_, std::try_to_lock) : std::unique_lock(mutex_);
+}
+
 void OutgoingQueue::push(std::string_view message, std::size_t maxChunk)
 {
     auto events = wireEvents(message, maxChunk);
@@ -87,13 +92,9 @@ void OutgoingQueue::dropAll(int error)
 bool OutgoingQueue::fail(int error, bool endSysEx, bool tryLock)
 {
     {
-        std::unique_lock lock(mutex_, std::defer_lock);
-        if (tryLock) {
-            if (!lock.try_lock())
-                return false;
-        } else {
-            lock.lock();
-        }
+        const std::unique_lock lock = lockQueue(tryLock);
+        if (!lock.owns_lock())
+            return false;
         failLocked(error, endSysEx);
     }
     changed_.notify_all();

@@ -94,6 +94,8 @@ private:
         std::string head;      // first bytes of the message the event belongs to
         bool closing = false;  // the lone F7 that ends a message cut short
     };
+    // The queue's lock; with tryLock taken only when free at once (else not owned).
+    std::unique_lock<std::mutex> lockQueue(bool tryLock) const;
     void popFront();   // mutex held
     void clearEvents(); // mutex held
     // Drops the queue; with endSysEx a SysEx partly sent gets its F7 next (mutex held).
@@ -114,13 +116,9 @@ private:
 template <class Emit>
 int OutgoingQueue::pump(WirePacer& pacer, int64_t now, int64_t until, Emit&& emit, bool tryLock)
 {
-    std::unique_lock lock(mutex_, std::defer_lock);
-    if (tryLock) {
-        if (!lock.try_lock())
-            return EmitOk;
-    } else {
-        lock.lock();
-    }
+    std::unique_lock lock = lockQueue(tryLock);
+    if (!lock.owns_lock())
+        return EmitOk;
     bool popped = false;
     int result = EmitOk;
     while (!events_.empty()) {

@@ -137,13 +137,6 @@ int SysExSend(SysExLink& link)
     return CheckMidiStream(midi, *link.driver, link.notices, link.note);
 }
 
-int SysExCheckStream(SysExLink& link)
-{
-    if (!link.driver || !link.midi.SysExEnabled || !link.midi.MidiOutOpen)
-        return 0;
-    return CheckMidiStream(link.midi, *link.driver, link.notices, link.note);
-}
-
 int SysExRefuseLonger(SysExLink& link, std::size_t longest)
 {
     const MidiState& midi = link.midi;

@@ -68,8 +68,6 @@ int SysExSend(SysExLink& link);
 int SysExRefuseLonger(SysExLink& link, std::size_t longest);
 // Records commit in the ledger when the last SysExSend queued its message.
 void SysExExpect(SysExLink& link, const SendCommit& commit);
-// Reports an error the driver met while streaming earlier messages, as a failed send.
-int SysExCheckStream(SysExLink& link);
 
 int SysExParamChange(SysExLink& link, int parameter, int value, int userBankMarker);
 int ProgramSelect(SysExLink& link, std::string_view window, int index);

@@ -59,9 +59,6 @@ public:
             traceHook(message);
     }
 
-    // Read-only answers of the open dialog per dialog kind (0 arrangements, 1 programs, 2 other).
-    std::array<bool, 3> OpenReadOnly{};
-
     // The MIDI fields of the settings and of the device layer are one value each:
     // copied into midi after reading, back before writing.
     void loadMidiState();

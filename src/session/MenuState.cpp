@@ -13,8 +13,6 @@ namespace kelvora {
 
 namespace {
 
-std::string upToNul(const std::string& name) { return name.substr(0, name.find('\0')); }
-
 MenuDecision& at(MenuState& state, MenuItem item) { return state[menuIndex(item)]; }
 
 void deviceItems(MenuState& state, const MidiState& st, const std::string& bridgeMark)

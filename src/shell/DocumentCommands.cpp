@@ -39,7 +39,6 @@ int OpenFileDialog(frmMain& main, int kind, ChosenFile& file)
     KelvoraApp& app = main.app;
     const bool arrangements = kind >= KindArrA && kind <= KindArrUser;
     const int filterIndex = arrangements ? 1 : kind == kDialogPcg ? 2 : 3;
-    const int readOnlyIndex = filterIndex - 1;
 
     FileDialogRequest req;
     req.filter = kOpenFilter;
@@ -59,7 +58,6 @@ int OpenFileDialog(frmMain& main, int kind, ChosenFile& file)
         app.settings.ArrFolder = DirOf(path);
     else if (type == kDialogPcg)
         app.settings.PcgFolder = DirOf(path);
-    app.OpenReadOnly[std::size_t(readOnlyIndex)] = chosen->readOnly;
 
     // A window of one kind shows only files of its kind.
     if (type != (arrangements ? kDialogArr : kDialogPcg)) {

@@ -283,8 +283,8 @@ void frmMain::connectMenus()
     for (MenuItem item : kOptions)
         manual(item, [this, item] { optionTriggered(item); });
     for (int i = 0; i < kMenuDeviceItems; ++i) {
-        manual(DevMidiOutItem(i), [this, i] { devices_->chooseOutput(i); });
-        manual(DevMidiInItem(i), [this, i] { devices_->chooseInput(i); });
+        manual(DevMidiOutItem(i), [this, i] { mnuDevMIDIOut_Click(i); });
+        manual(DevMidiInItem(i), [this, i] { mnuDevMIDIIn_Click(i); });
         action(DevMidiOutItem(i))->setVisible(i == 0);
         action(DevMidiInItem(i))->setVisible(i == 0);
     }
@@ -359,16 +359,16 @@ void frmMain::load()
 {
     SettingsData& s = app.settings;
 
-    // 1. Captions.
+    // Captions.
     applyCaptions();
-    // 2. Database.
+    // Database.
     DBArrCheckFile(app.db, app.notices, app.StartingUp);
-    // 3.-6. The menus drawn from the state: no window yet, the database items, language and
+    // The menus drawn from the state: no window yet, the database items, language and
     // option marks, recent files, device menus; the status bar.
     updateMenus();
     picture_->setVisible(s.StatusBarShown);
     showStyleName(s.LoadedStyleName);
-    // 7. Windows of the previous run.
+    // Windows of the previous run.
     const std::vector<int> scheduled = ScheduleRestore(app.registry, s);
     for (int k : scheduled)
         timerAuto_[k]->start();
@@ -376,7 +376,7 @@ void frmMain::load()
     if (scheduled.empty() && !ArrSlotsToReopen(s).empty())
         timerArrU_[1]->start();
     windows_->restorePcgFiles();
-    // 8. Window state: see showAsStored().
+    // The window state comes with showAsStored(); the MIDI poll starts.
     midiPoll_->start();
 }
 

@@ -30,11 +30,11 @@ enum class Kind { Arr, Sty, Pcg, Db, Unknown };
 // The reader a file goes to: by its extension, else by its first bytes and length.
 Kind kindOf(const std::string& path, std::string_view head, std::uintmax_t size)
 {
-    if (EndsWithNoCase(path, ".arr"))
+    if (endsWithIgnoringCase(path, ".arr"))
         return Kind::Arr;
-    if (EndsWithNoCase(path, ".sty"))
+    if (endsWithIgnoringCase(path, ".sty"))
         return Kind::Sty;
-    if (EndsWithNoCase(path, ".pcg") || EndsWithNoCase(path, ".pcc"))
+    if (endsWithIgnoringCase(path, ".pcg") || endsWithIgnoringCase(path, ".pcc"))
         return Kind::Pcg;
     if (head.substr(0, dbarr::kMagic.size()) == dbarr::kMagic)
         return Kind::Db;
@@ -138,9 +138,9 @@ namespace {
 Bytes arrangementWindow(Tool& tool, const std::string& path)
 {
     const std::string name = FileNameOf(path);
-    if (EndsWithNoCase(name, "i5ArrA") && name.size() == 6)
+    if (endsWithIgnoringCase(name, "i5ArrA") && name.size() == 6)
         return BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, KindArrA, "Arrangement A");
-    if (EndsWithNoCase(name, "i5ArrB") && name.size() == 6)
+    if (endsWithIgnoringCase(name, "i5ArrB") && name.size() == 6)
         return BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, KindArrB, "Arrangement B");
     return LoadUserArrangementWindow(tool, path);
 }

@@ -51,7 +51,7 @@ Bytes bankWindow(const Tool& tool, int kind)
 std::string withoutExtension(const std::string& path)
 {
     for (const char* ext : {arrfile::kExtension, pcgfile::kExtensionPcg, pcgfile::kExtensionPcc})
-        if (EndsWithNoCase(path, ext))
+        if (endsWithIgnoringCase(path, ext))
             return path.substr(0, path.size() - 4);
     return path;
 }
@@ -63,7 +63,7 @@ std::optional<Bytes> sourceWindow(Tool& tool, const std::string& source)
     if (const auto kind = bankKind(source))
         return bankWindow(tool, *kind);
     // Program files by extension, or by their length (the factory file i5Pcg has none).
-    if (EndsWithNoCase(source, pcgfile::kExtensionPcg) || EndsWithNoCase(source, pcgfile::kExtensionPcc)
+    if (endsWithIgnoringCase(source, pcgfile::kExtensionPcg) || endsWithIgnoringCase(source, pcgfile::kExtensionPcc)
         || fileio::RegularFileLength(fileio::ResolveExisting(source)) == (long long)pcgfile::kSize) {
         if (!ReadProgramFile(tool, source))
             return std::nullopt;
@@ -72,9 +72,9 @@ std::optional<Bytes> sourceWindow(Tool& tool, const std::string& source)
     if (!ReadArrangementFile(tool, source))
         return std::nullopt;
     const std::string name = FileNameOf(source);
-    if (name.size() == 6 && EndsWithNoCase(name, "i5ArrA"))
+    if (name.size() == 6 && endsWithIgnoringCase(name, "i5ArrA"))
         return BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, KindArrA, "Arrangement A");
-    if (name.size() == 6 && EndsWithNoCase(name, "i5ArrB"))
+    if (name.size() == 6 && endsWithIgnoringCase(name, "i5ArrB"))
         return BuildArrWindowImage(tool.buffers.ArrFileImage, {}, {}, 0, KindArrB, "Arrangement B");
     // The companion style and program files only lend their names to the printout: a
     // missing or unusable one is not reported.

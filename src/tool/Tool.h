@@ -83,7 +83,6 @@ int PrintDatabase(Tool& tool, const std::string& path);
 std::optional<long> ParseNumber(const std::string& text, long min, long max);
 // Two-digit place "11".."88" as an index 0..63.
 std::optional<int> ParsePlace(const std::string& text);
-bool EndsWithNoCase(const std::string& s, const std::string& suffix);
 // Name of a path after its last separator.
 std::string FileNameOf(const std::string& path);
 // Absolute, normalised form of a path, without a trailing separator.

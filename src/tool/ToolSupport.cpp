@@ -1,7 +1,6 @@
 #include "base/WindowKind.h"
 #include "tool/Tool.h"
 
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
@@ -117,17 +116,6 @@ std::optional<int> ParsePlace(const std::string& text)
     return (text[0] - '1') * 8 + (text[1] - '1');
 }
 
-bool EndsWithNoCase(const std::string& s, const std::string& suffix)
-{
-    if (s.size() < suffix.size())
-        return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i]))
-            != std::tolower(static_cast<unsigned char>(suffix[i])))
-            return false;
-    return true;
-}
-
 std::string FileNameOf(const std::string& path)
 {
     return fileio::NameOf(path);
@@ -181,7 +169,7 @@ bool ReadProgramFile(Tool& tool, const std::string& path)
 Bytes LoadUserArrangementWindow(Tool& tool, const std::string& arrPath)
 {
     const std::string base =
-        EndsWithNoCase(arrPath, arrfile::kExtension) ? arrPath.substr(0, arrPath.size() - 4) : arrPath;
+        endsWithIgnoringCase(arrPath, arrfile::kExtension) ? arrPath.substr(0, arrPath.size() - 4) : arrPath;
     const std::string caption = FileNameOf(arrPath);
 
     const std::string sty = fileio::ResolveExisting(base + styfile::kExtension);

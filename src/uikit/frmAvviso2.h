@@ -14,7 +14,6 @@ public:
     explicit frmAvviso2(QWidget* main);
 
     void setText(const QString& text);
-    QLabel* label1() const { return label_; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "base/Bytes.h"
@@ -309,6 +310,58 @@ TEST(EditorHandlers, TypedTextSelectsTheListEntryIgnoringCase)
     EXPECT_EQ(FindComboEntry(24, " org"), 12);
     EXPECT_EQ(FindComboEntry(3, "+11"), -1); // entries keep their leading space
     EXPECT_EQ(FindComboEntry(12, "OFF"), -1);
+}
+
+TEST(EditorHandlers, EveryListControlShowsTheListOfItsRow)
+{
+    // A list by its length and its first and last entries.
+    struct List {
+        std::size_t size;
+        std::string_view first, last;
+    };
+    const List assign{4, "SINGLE", "M. DRUMS"}, variation{4, " 1", " 4"}, effects{48, "Delay/Rotary", "No Effect"},
+        transpose{23, " +11", " -11"}, fills{13, " OFF", " DOWN"}, drums{8, " Dr1", " Dr8"}, sends{11, "PRG", " 0"},
+        octaves{5, " +2", " -2"}, outputs{4, "OFF", "BOTH"}, play{3, "PLAY", "SOLO"}, wraps{13, " 12", " ORG"};
+    std::map<int, List> expected = {{0, assign}, {1, variation}, {2, effects}, {3, transpose}, {4, fills},
+                                    {5, fills},  {6, drums},     {9, effects}, {55, drums}};
+    // Six lists a track from 6t + 7: C send, D send, octave (Bass..KBD2), output (Drum..ACC3),
+    // play state, wrap-around (Bass..ACC3).
+    for (int t = 0; t < kTrackCount; ++t) {
+        expected[6 * t + 7] = sends;
+        expected[6 * t + 8] = sends;
+        if (t >= 2)
+            expected[6 * t + 9] = octaves;
+        if (t <= 5)
+            expected[6 * t + 10] = outputs;
+        expected[6 * t + 11] = play;
+        if (t >= 2 && t <= 5)
+            expected[6 * t + 12] = wraps;
+    }
+    for (const ControlBinding& b : EditorControlTable()) {
+        if (b.control != EditorControl::Combo1)
+            continue;
+        SCOPED_TRACE(b.index);
+        const auto want = expected.find(b.index);
+        ASSERT_NE(want, expected.end());
+        const std::vector<std::string_view> entries = ComboEntries(b.index);
+        ASSERT_EQ(entries.size(), want->second.size);
+        EXPECT_EQ(entries.front(), want->second.first);
+        EXPECT_EQ(entries.back(), want->second.last);
+        expected.erase(want);
+    }
+    EXPECT_TRUE(expected.empty()); // every list above has its row
+
+    // The general lists show their own field of the view.
+    EditorView v;
+    v.keyboardAssignIndex = 1;
+    v.variationIndex = 2;
+    v.fill1Index = 3;
+    v.fill2Index = 4;
+    v.drumKitIndex = 5;
+    v.transposeIndex = 6;
+    v.drumMapIndex = 7;
+    for (const auto& [combo, shown] : std::map<int, int>{{0, 1}, {1, 2}, {4, 3}, {5, 4}, {6, 5}, {3, 6}, {55, 7}})
+        EXPECT_EQ(ShownValue(v, *FindBinding(EditorControl::Combo1, combo)), shown) << combo;
 }
 
 TEST(EditorHandlers, ChangesGoOutAsParameterChangeMessages)

@@ -390,11 +390,3 @@ TEST_F(DBArrTest, DeleteInAFullDatabaseBlanksTheLastSlot)
     EXPECT_EQ(DBArrDeleteRow(state, 998, notices), 997); // slot 999: the new last row is selected
     EXPECT_EQ(byteAt(db(), dbarr::slotOffset(999)), 0);
 }
-
-TEST_F(DBArrTest, AutoUpdateToggleFlipsState)
-{
-    EXPECT_TRUE(DBArrToggleAutoUpdate(state));
-    EXPECT_TRUE(state.DBArrAutoUpdate);
-    EXPECT_FALSE(DBArrToggleAutoUpdate(state));
-    EXPECT_FALSE(state.DBArrAutoUpdate);
-}

@@ -58,10 +58,9 @@ TEST(KeyGeometry, BlackKeysAndNotesPerOctavePosition)
     EXPECT_FALSE(isBlackKey(4));
     EXPECT_FALSE(isBlackKey(60));
 
-    struct Case { int position; int key0; int top; const char* first; const char* last; };
-    for (const Case& c : {Case{0, 12, 72, "C0", "C5"}, Case{2, 36, 96, "C2", "C7"}, Case{3, 48, 108, "C3", "C8"}}) {
-        EXPECT_EQ(keyNote(c.position, 0), c.key0);
-        EXPECT_EQ(keyNote(c.position, 60), c.top);
+    struct Case { int position; int key0; const char* first; const char* last; };
+    for (const Case& c : {Case{0, 12, "C0", "C5"}, Case{2, 36, "C2", "C7"}, Case{3, 48, "C3", "C8"}}) {
+        EXPECT_EQ(octaveBase(c.position), c.key0);
         EXPECT_EQ(octaveCaption(c.position, 0), c.first);
         EXPECT_EQ(octaveCaption(c.position, 5), c.last);
     }
@@ -78,25 +77,8 @@ TEST(KeyGeometry, NoteTexts)
     EXPECT_EQ(splitNoteText(96), " C7");
 }
 
-TEST(KeyGeometry, HitTestPrefersBlackKeysAndReportsLocalHeight)
+TEST(KeyGeometry, SoundingKeyMarks)
 {
-    // Left part of the first white key, above the black key zone.
-    EXPECT_EQ(keyAt(10, 100).key, 0);
-    // Border of C and D at the top is C#; lower down it is D.
-    EXPECT_EQ(keyAt(200, 100).key, 1);
-    EXPECT_EQ(keyAt(200, 1200).key, 2);
-    // The last key is the top C.
-    const KeyHit top = keyAt(kKeyboardWidth - 1, kWhiteReleaseY);
-    EXPECT_EQ(top.key, 60);
-    EXPECT_EQ(top.y, kWhiteReleaseY);
-    EXPECT_TRUE(inReleaseStrip(top.key, top.y));
-    EXPECT_EQ(keyAt(kKeyboardWidth, 10).key, -1);
-    // Every key is reached at its own centre.
-    for (int k = 0; k < kKeys; ++k) {
-        const Rect r = keyRect(k);
-        const int y = isBlackKey(k) ? r.h / 2 : kWhiteKeyHeight - 200;
-        EXPECT_EQ(keyAt(r.x + r.w / 2, y).key, k) << k;
-    }
     EXPECT_EQ(keyMark(1).g, 255);
     EXPECT_EQ(keyMark(0).radius, 66);
 }

@@ -107,8 +107,5 @@ TEST(SyxFile, SplitsMessagesAndReportsLeftovers)
     EXPECT_EQ(c.messages[3], bytes({0xF0, 0x01}));
     EXPECT_EQ(c.report.strayBytes, 1u);
     EXPECT_EQ(c.report.unterminated, 1u);
-    EXPECT_TRUE(IsCompleteSysEx(c.messages[0]));
-    EXPECT_FALSE(IsCompleteSysEx(c.messages[3]));
-    EXPECT_FALSE(IsCompleteSysEx(bytes({0xF0, 0x80, 0xF7})));
     EXPECT_TRUE(SplitSyx("").messages.empty());
 }

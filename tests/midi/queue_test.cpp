@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 #include "midi/OutgoingQueue.h"
@@ -162,6 +163,42 @@ TEST(OutgoingQueue, WaitIdleReturnsWhenAnotherThreadDrainsTheQueue)
     });
     EXPECT_TRUE(q.waitIdle(-1));
     consumer.join();
+}
+
+TEST(OutgoingQueue, TryLockGivesUpWhileAnotherSideHoldsTheQueue)
+{
+    OutgoingQueue q;
+    q.push(sysex(20));
+    std::promise<void> inside, release;
+    std::future<void> entered = inside.get_future(), released = release.get_future();
+    std::thread holder([&] {
+        WirePacer pacer(1000000);
+        q.pump(pacer, 0, 1, [&](int64_t, std::string_view) {
+            inside.set_value();
+            released.wait();
+            return OutgoingQueue::EmitLater;
+        });
+    });
+    entered.wait();
+    // A real-time caller neither waits nor touches the queue while the other side holds it.
+    WirePacer pacer(1000000);
+    int emitted = 0;
+    const auto count = [&](int64_t, std::string_view) {
+        ++emitted;
+        return OutgoingQueue::EmitOk;
+    };
+    EXPECT_EQ(q.pump(pacer, 0, 1000000, count, true), OutgoingQueue::EmitOk);
+    EXPECT_FALSE(q.fail(5, true, true));
+    release.set_value();
+    holder.join();
+    EXPECT_EQ(emitted, 0);
+    EXPECT_EQ(q.takeError(), 0);
+    EXPECT_FALSE(q.empty());
+
+    // Free again, the same calls go through.
+    EXPECT_TRUE(q.fail(5, false, true));
+    EXPECT_EQ(q.takeError(), 5);
+    EXPECT_TRUE(q.empty());
 }
 
 // Emits n events of the queue (at their paced starts) and returns their bytes joined.

@@ -140,16 +140,6 @@ TEST(SysExSend, AfterOneFailureLaterSendsAreSilent)
     EXPECT_EQ(rig.traces, (std::vector<std::string>{"", ""}));
 }
 
-TEST(SysExSend, StreamErrorReportedLater)
-{
-    Rig rig;
-    EXPECT_EQ(SysExCheckStream(rig.link), 0);
-    rig.driver.streamError = 3;
-    EXPECT_EQ(SysExCheckStream(rig.link), 3);
-    EXPECT_FALSE(rig.midi.SysExEnabled);
-    EXPECT_EQ(rig.prompts.shown.at(0).text, "MIDI transfer failed: Error accessing MIDI output device (Cod Err: 303)");
-}
-
 TEST(ModeChange, MessagesAndInstrumentMode)
 {
     Rig rig;

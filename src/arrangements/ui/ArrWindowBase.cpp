@@ -190,8 +190,6 @@ void ArrWindowBase::fillList()
     loading_ = was;
 }
 
-void ArrWindowBase::refreshList() { fillList(); }
-
 std::string ArrWindowBase::programSource(int k) const
 {
     std::string text;

@@ -56,8 +56,6 @@ public:
     int slot() const;
     // Replaces the window image and rebuilds the list and the caption (clipboard, editor).
     void setWindowImage(const std::string& w);
-    // Rebuilds List1 from the image, keeping the selection.
-    void refreshList();
     // Marks the window as opened by the find command: index is selected once loaded.
     void setFindRequest(int index) { findIndex_ = index; }
     // Selects arrangement index as the find does, without sending it.
@@ -86,15 +84,15 @@ public:
     virtual void openEditor(int index);
 
     // --- Handlers ---
-    // First pass: status text, then Timer_0 runs List1_ClickRun.
+    // Row clicked. First pass: status text, then Timer_0 runs List1_ClickRun.
     void List1_Click();
-    void List1_ClickRun();
+    void List1_ClickRun();                 // second pass: send the arrangement
     // Double click or Enter on an occupied row: CommEdit.
     void List1_DblClick();
-    void List1_MouseUp(const QPoint& pos);
-    void CommArrPlay_Click();
-    void CommEdit_Click();
-    void CommClose_Click();
+    void List1_MouseUp(const QPoint& pos); // button released on the list: the Edit pop-up
+    void CommArrPlay_Click();              // "ARR PLAY": the instrument's arrangement play mode
+    void CommEdit_Click();                 // "Edit": the arrangement editor on the row
+    void CommClose_Click();                // close button
 
     QListWidget* List1 = nullptr;
     QComboBox* Combo1 = nullptr;

@@ -61,7 +61,7 @@ frmArrAB::frmArrAB(MdiHost& main, int bank, const Bytes& file, int findIndex)
 void frmArrAB::Form_Load(const Bytes& file, int findIndex)
 {
     KelvoraApp& a = app();
-    // 1.
+    // Controls.
     loading_ = true;
     buildControls(Latin1(a.notices.text(kTextClose)));
     auto* label = new QLabel("Style", this);
@@ -71,7 +71,7 @@ void frmArrAB::Form_Load(const Bytes& file, int findIndex)
     sideColumn()->addWidget(Combo1);
     buttonColumn()->addStretch(1);
 
-    // 4. The image (built first: the list is made from it).
+    // The image (built first: the list is made from it).
     Bytes w = baseImage(bank_, bankTitle(bank_), file);
     BankWindowRecord& pos = a.settings.BankWindows[bank_ - 1];
     if (pos.Initialised == 0) {
@@ -82,17 +82,17 @@ void frmArrAB::Form_Load(const Bytes& file, int findIndex)
     setByte(w, arrimage::kState, pos.Initialised);
     image = w;
 
-    // 2. List, and one style entry per arrangement with a factory style.
+    // List, and one style entry per arrangement with a factory style.
     fillList();
     addFactoryStyles(false);
 
-    // 3.
+    // Caption.
     updateCaption();
 
-    // 5.
+    // Bank number.
     Text1->setText(bank_ == 1 ? " 1" : " 2");
 
-    // 6.
+    // Find request.
     findIndex_ = findIndex;
     selectFindRequest();
     loading_ = false;
@@ -106,19 +106,19 @@ std::string frmArrAB::listLine(int k) const
 void frmArrAB::clickSend(int k, const std::string& line)
 {
     KelvoraApp& a = app();
-    // 1.
+    // Edit button.
     CommEdit->setEnabled(!editorOpen());
-    // 2. " 1" + "23" for arrangement 23 of bank A.
+    // " 1" + "23" for arrangement 23 of bank A.
     Text1->setText(QString(" %1").arg(bank_) + Latin1(line.substr(0, kNumberWidth)));
-    // 4.
+    // Style.
     showRecordStyle(k);
-    // 6.
+    // The record, then ARR PLAY.
     sendRecord(k);
     SysExLink l = link();
     ModeArrPlay(l);
-    // 7.
+    // The editor follows.
     editorFollow(k);
-    // 8.
+    // Status line cleared.
     a.notices.SetStatus(Status::Clear);
 }
 

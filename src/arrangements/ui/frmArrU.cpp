@@ -42,16 +42,6 @@ constexpr int kLoadAllLastStep = 13;
 constexpr int kPcgListSize = 64;
 
 bool isUserStyle(uint8_t style, uint8_t bank) { return style >= kFirstUserStyle && style <= kLastUserStyle && bank == 0; }
-
-bool sameIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 } // namespace
 
 frmArrU* frmArrU::open(MdiHost& main, const ArrUOpen& how, const Bytes& file)
@@ -178,12 +168,12 @@ void frmArrU::Form_Load(const ArrUOpen& how, const Bytes& file)
 {
     KelvoraApp& a = app();
     Notices& notices = a.notices;
-    // 1. Controls.
+    // Controls.
     loading_ = true;
     buildControls("&Close");
     buildButtons();
 
-    // 2. The image: header, the file, the companion files' areas.
+    // The image: header, the file, the companion files' areas.
     Bytes w = BuildArrWindowImage(file, {}, {}, 0, KindArrUser, how.path);
     setByte(w, arrimage::kReadOnly, how.readOnly ? 1 : 0);
     setByte(w, arrimage::kSlot, uint8_t(how.slot));
@@ -191,15 +181,15 @@ void frmArrU::Form_Load(const ArrUOpen& how, const Bytes& file)
         setByte(w, arrimage::kState, a.settings.ArrSlots[how.slot - 1].Open);
     image = w;
 
-    // 3. Database ID.
+    // Database ID.
     fileID_ = DBArrFindFileID(a.db, how.path);
     Text1->setText(fileID_ > 0 ? QString::number(fileID_) : QString());
 
-    // 4. List and the factory styles used.
+    // List and the factory styles used.
     fillList();
     addFactoryStyles(true);
 
-    // 5. Style file.
+    // Style file.
     const std::string caption = MakeWindowCaption(image, notices);
     const std::string styPath = ResolvePath(how.path + styfile::kExtension);
     FileBuffers companion;
@@ -211,7 +201,7 @@ void frmArrU::Form_Load(const ArrUOpen& how, const Bytes& file)
         setByte(image, arrimage::kStyleState, 0);
     }
 
-    // 6. Program file: the ".pcg" companion, or the ".pcc" one.
+    // Program file: the ".pcg" companion, or the ".pcc" one.
     setByte(image, arrimage::kPcgLoaded, 0);
     if (PcgFileRead(PcgCompanionPath(how.path), companion, notices) == 0) {
         PutArrWindowPrograms(image, companion.PcgFileImage);
@@ -220,10 +210,10 @@ void frmArrU::Form_Load(const ArrUOpen& how, const Bytes& file)
         CommLoadPcg->setEnabled(false);
     }
 
-    // 7. Caption.
+    // Caption.
     updateCaption();
 
-    // 8. User style names.
+    // User style names.
     if (hasStyles()) {
         for (std::size_t e = 0; e < styfile::kStyles; ++e) {
             const std::string name = rtrim(bytesAt(image, arrimage::kStyleNames + arrimage::kNameSize * e, arrimage::kNameSize));
@@ -237,8 +227,8 @@ void frmArrU::Form_Load(const ArrUOpen& how, const Bytes& file)
     }
     CommAdd->setEnabled(!a.settings.DBArrAutoUpdate);
 
-    // 9. Counting and menus follow when the window is shown (showInFrame, activation).
-    // 10. Find request or the automatic loading chain.
+    // Find request or the automatic loading chain (counting and menus follow when the
+    // window is shown: showInFrame, activation).
     autoChain_ = how.autoChain;
     fromMenu_ = how.fromMenu;
     if (how.findIndex >= 0) {
@@ -250,7 +240,6 @@ void frmArrU::Form_Load(const ArrUOpen& how, const Bytes& file)
         beginTransfer();
         TimerCaricaArr->start();
     }
-    // 11.
     loading_ = false;
 }
 
@@ -298,22 +287,22 @@ void frmArrU::endSequence()
 
 void frmArrU::clickSend(int k, const std::string& line)
 {
-    // 1. Menus and the edit button.
+    // Menus and the edit button.
     host().updateMenus();
     CommEdit->setEnabled(!editorOpen());
-    // 3. ID of the arrangement.
+    // ID of the arrangement.
     Text1->setText(fileID_ > 0 ? QString("%1 %2").arg(fileID_).arg(Latin1(line.substr(0, kNumberWidth))) : QString());
-    // 5. Program source: the verdict of the last track slot stays.
+    // Program source: the verdict of the last track slot stays.
     Text2->setText(Latin1(programSource(k)));
-    // 6. Style.
+    // Style.
     showRecordStyle(k);
-    // 7. The record, unless the styles it needs cannot follow it whole.
+    // The record, unless the styles it needs cannot follow it whole.
     const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && app().settings.LoadStylesArr
                         && hasStyles() && styleNotSent();
-    // 8. The styles it needs. 9. ARR PLAY.
+    // The styles it needs, then ARR PLAY.
     if (!sendRecordAndStyles(k, styles, styles ? std::optional(styleDumpBytes()) : std::nullopt, [this] { CommLS_Click(); }))
         return;
-    // 10.
+    // The companion program file opens, or the editor follows.
     if (app().settings.ShowPrograms && openedByFind_)
         PcgCompanionAutoOpen();
     else
@@ -424,7 +413,7 @@ ChildWindow* frmArrU::companionWindow() const
     const std::string base = documentPath();
     for (ChildWindow* child : host().windows().all())
         if (child->kind() == KindPcgUser
-            && sameIgnoringCase(rtrim(bytesAt(child->image, arrimage::kPath, arrimage::kPathSize)), base))
+            && equalsIgnoringCase(rtrim(bytesAt(child->image, arrimage::kPath, arrimage::kPathSize)), base))
             return child;
     return nullptr;
 }

@@ -57,8 +57,6 @@ public:
 
     ArrEditorState& state() const;
 
-    // The editor's steps; cleared when the editor is filled and after a commit.
-    QUndoStack* undoStack() const { return undo_; }
     // Undo (redo false) or redo of a step: controls, record and the messages they send.
     void replayStep(const EditStep& step, bool redo);
 
@@ -96,16 +94,16 @@ private:
     QPushButton* makeCommand(const ControlBinding& b);
     QLabel* makeLabel(int i);
 
-    void Form_Load();
-    void Combo1_Click(int i, int listIndex);
+    void Form_Load();                               // the window is built
+    void Combo1_Click(int i, int listIndex);        // list entry chosen
     void chooseListEntry(int i, int listIndex);
-    void Combo1_Change(int i, const QString& text);
-    void VScroll1_Change(int i, int value);
-    void HScroll1_Change(int i, int value);
-    void Check1_Click(int i);
-    void Command1_Click(int i);
-    void Text1_Click(int i);
-    void Text1_KeyUp();
+    void Combo1_Change(int i, const QString& text); // text typed into a list
+    void VScroll1_Change(int i, int value);         // vertical scroll bar moved
+    void HScroll1_Change(int i, int value);         // horizontal scroll bar moved
+    void Check1_Click(int i);                       // check box clicked
+    void Command1_Click(int i);                     // mute ("M") or solo ("S") button
+    void Text1_Click(int i);                        // text box clicked: program box highlight
+    void Text1_KeyUp();                             // key released in the name box
 
     void showView(const EditorView& v, bool whole);
     void showControl(const EditorView& v, const ControlBinding& b);
@@ -132,7 +130,7 @@ private:
     std::map<int, QLineEdit*> text_;
     std::array<QCheckBox*, editorctl::kChecks> check_{};
     std::array<QPushButton*, kMuteSoloButtons> command_{};
-    QUndoStack* undo_ = nullptr;
+    QUndoStack* undo_ = nullptr; // the editor's steps; cleared when filled and after a commit
     QPushButton* commUndo_ = nullptr;
     QPushButton* commRedo_ = nullptr;
     int stepDepth_ = 0;

@@ -36,9 +36,6 @@ public:
     bool isMarked(int key) const;
     KeyWidget* key(int k) const { return keys_[std::size_t(k)]; }
 
-    // Pixels per twip of the current layout, and the key area's left edge in the view.
-    double scale() const { return scale_; }
-    int originX() const { return originX_; }
     // Geometry of a key in view coordinates.
     QRect keyGeometry(int k) const;
 

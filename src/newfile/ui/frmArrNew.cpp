@@ -51,7 +51,7 @@ frmArrNew* frmArrNew::openWith(MdiHost& main, const SyxDumps* dumps)
 {
     KelvoraApp& app = main.app;
     FileBuffers buffers;
-    // 1, 2. The arrangement template: factory bank A without its names.
+    // The arrangement template: factory bank A without its names.
     const std::string arrPath = ResolvePath(app.paths.ArrA);
     const int arr = ArrFileRead(arrPath, buffers, app.notices);
     if (arr != kReadOk) {
@@ -60,14 +60,14 @@ frmArrNew* frmArrNew::openWith(MdiHost& main, const SyxDumps* dumps)
             app.notices.ShowNotice(Notice::NamedFileNotFound, kNoticeTitle, arrPath);
         return nullptr;
     }
-    // 3, 4. The style template: the factory style file without its names.
+    // The style template: the factory style file without its names.
     const std::string styPath = ResolvePath(app.paths.Sty);
     if (StyFileRead(styPath, buffers, app.notices) != kReadOk) {
         app.notices.ShowNotice(Notice::NamedFileNotFound, kNoticeTitle, styPath);
         return nullptr;
     }
     const std::string styTemplate = buffers.StyleImage.substr(0, std::size_t(buffers.StyFileLength));
-    // 5. The first free slot.
+    // The first free slot.
     const int slot = FirstFreeNewArrSlot(app.registry.NewArrSlotUsed);
     if (slot == 0)
         return nullptr;
