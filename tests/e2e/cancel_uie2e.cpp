@@ -61,7 +61,9 @@ TEST(CancelE2E, CancelledDumpEndsWithF7AndTheNextSendArrives)
     EXPECT_EQ(cut.substr(0, cut.size() - 1), dump.substr(0, cut.size() - 1)) << "the part sent is the dump's start";
     EXPECT_EQ(uint8_t(cut.back()), 0xF7);
     EXPECT_EQ(got[1], arrPlay);
-    // Nothing more follows.
-    QTest::qWait(500);
-    EXPECT_EQ(peer.received().size(), 2u);
+    // Nothing more comes before the next message sent.
+    ASSERT_EQ(ModeArrPlay(link), 0);
+    const auto then = peer.waitReceived(3, 10000);
+    ASSERT_EQ(then.size(), 3u);
+    EXPECT_EQ(then[2], arrPlay);
 }

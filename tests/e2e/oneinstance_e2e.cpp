@@ -2,7 +2,8 @@
 // start on a folder in use opens no main window, tells so in the running program's language
 // (a notice answered with a key, as a person answers it), brings the running window to the
 // front and writes nothing; another folder starts freely; kelvora-tool refuses to write
-// there unless forced. A run that was killed leaves a lock that does not block the next start.
+// there unless forced. A lock left by a run that was killed is taken over by the next start
+// of the program, and by the tool.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -142,11 +143,10 @@ TEST_F(OneInstance, SecondStartOnTheSameFolderTellsRaisesTheRunningWindowAndWrit
     const std::string notice = firstWindow(second);
     ASSERT_FALSE(notice.empty()) << "the second start showed nothing: " << readFile(root_ + "/second.log");
     EXPECT_EQ(XServer::title(notice), kNoticeTitle);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(XServer::windows(second.pid), std::vector<std::string>{notice});
-    EXPECT_NE(readFile(root_ + "/second.log").find("kelvora: Kelvora è già in esecuzione con la cartella " + dir + "\n"),
-              std::string::npos)
+    const std::string told = "kelvora: Kelvora è già in esecuzione con la cartella " + dir + "\n";
+    EXPECT_TRUE(waitUntil([&] { return readFile(root_ + "/second.log").find(told) != std::string::npos; }, 10))
         << readFile(root_ + "/second.log");
+    EXPECT_EQ(XServer::windows(second.pid), std::vector<std::string>{notice});
 
     // Answered with the Return key, it ends and the running window comes to the front.
     shell("xdotool windowfocus --sync " + notice + " key Return");
@@ -177,23 +177,29 @@ TEST_F(OneInstance, SecondStartOnTheSameFolderTellsRaisesTheRunningWindowAndWrit
     EXPECT_FALSE(beside.ended());
 }
 
-TEST_F(OneInstance, ALockLeftByAKilledRunDoesNotBlockTheNextStart)
+TEST_F(OneInstance, ALockLeftByAKilledRunIsTakenOverByTheProgramAndByTheTool)
 {
     const std::string dir = folder("english", 2);
+    const std::string lock = dir + "/Kelvora.lock";
     Child first;
     start(first, dir, root_ + "/first.log");
     ASSERT_EQ(XServer::title(firstWindow(first)), kMainTitle) << readFile(root_ + "/first.log");
 
+    // The program started straight after a kill takes the stale lock over itself.
     first.signal(SIGKILL);
-    ASSERT_TRUE(fs::exists(dir + "/Kelvora.lock"));
-    // The tool takes the lock over (and gives it back), then the program does.
-    const ToolResult added = runTool({"db", dir + "/i5DBArr", "add", dir, "SONG"});
-    EXPECT_EQ(added.status, 0) << added.err;
+    ASSERT_TRUE(fs::exists(lock));
     Child again;
     start(again, dir, root_ + "/again.log");
     EXPECT_EQ(XServer::title(firstWindow(again)), kMainTitle) << readFile(root_ + "/again.log");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_FALSE(again.ended());
+
+    // So does the tool, which gives the lock back when it is done.
+    again.signal(SIGKILL);
+    ASSERT_TRUE(fs::exists(lock));
+    const ToolResult added = runTool({"db", dir + "/i5DBArr", "add", dir, "SONG"});
+    EXPECT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(added.out, "3\n");
+    EXPECT_FALSE(fs::exists(lock));
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 # XDG_RUNTIME_DIR keeps its clients on this run's PipeWire and off any other.
 # Usage: pipewire_fixture.sh start|stop STATE_DIR CONFIG
 #        pipewire_fixture.sh run STATE_DIR -- COMMAND...   (COMMAND runs through pw-jack)
-# Without PipeWire installed, start and stop do nothing and run exits 77 (the test skips).
+# Without PipeWire installed, start and stop do nothing and run exits 77 (the test skips);
+# with KELVORA_REQUIRE_ALL=1 (set by .ci/run, where PipeWire is installed) both fail instead.
 set -eu
 action=$1
 dir=$2
@@ -14,6 +15,16 @@ skip=77
 
 installed() {
     command -v pipewire >/dev/null 2>&1 && command -v pw-jack >/dev/null 2>&1
+}
+
+# Without PipeWire: exits $1 after saying so, or fails where every test must run.
+missing() {
+    if [ "${KELVORA_REQUIRE_ALL:-0}" = 1 ]; then
+        echo "PipeWire is not installed, and KELVORA_REQUIRE_ALL=1 lets no test skip" >&2
+        exit 1
+    fi
+    echo "PipeWire is not installed: its tests skip"
+    exit "$1"
 }
 
 server_name=pipewire
@@ -27,7 +38,7 @@ ready() {
 case "$action" in
 start)
     config=$3
-    installed || { echo "PipeWire is not installed: its tests skip"; exit 0; }
+    installed || missing 0
     mkdir -p "$dir"
     stop_stale_runs pwrun_
     rm -rf "$rundir"
@@ -45,7 +56,7 @@ stop)
 run)
     shift 2
     [ "${1:-}" = "--" ] && shift
-    installed || { echo "PipeWire is not installed: skipped"; exit $skip; }
+    installed || missing $skip
     [ -f "$rundir/pipewire.pid" ] || { echo "no PipeWire of this run" >&2; exit 1; }
     export XDG_RUNTIME_DIR="$rundir/xdg" PIPEWIRE_RUNTIME_DIR="$rundir/xdg" KELVORA_E2E_DIR="$rundir"
     # The JACK server of the other tests is not this one.

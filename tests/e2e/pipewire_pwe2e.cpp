@@ -113,19 +113,23 @@ TEST(PipeWireE2E, ArrangementDumpArrivesWhole)
     // PipeWire drops the MIDI of a client that finishes a cycle late ("client too slow")
     // and tells nobody: on a loaded machine a 256-byte piece now and then never reaches the
     // peer. The driver reports the cycles it finished late itself as interruptions (the
-    // peer's own lateness it cannot see). A loss is printed with what the tool said, and the
-    // dump is sent again (up to three times); one whole arrival is what the test asks.
+    // peer's own lateness it cannot see). The dump is sent again (up to three times) and
+    // one whole arrival is what the test asks; but an attempt that lost bytes must have
+    // said so, on stderr or by its exit status.
     bool whole = false;
     for (int attempt = 1; attempt <= 3 && !whole; ++attempt) {
         const ToolResult sent = runTool({"send", "--port", peer.inPort(), f.file("arr.syx")});
-        EXPECT_EQ(sent.status, 0) << sent.err;
-        EXPECT_TRUE(quietOrInterrupted(sent.err)) << sent.err;
+        if (sent.status == 0)
+            EXPECT_TRUE(quietOrInterrupted(sent.err)) << sent.err;
         const auto got = peer.waitReceived(std::size_t(attempt), 10000);
         ASSERT_EQ(got.size(), std::size_t(attempt));
         whole = got.back() == arrDump;
+        const bool reported = sent.status != 0 || !sent.err.empty();
         if (!whole)
             std::cout << "attempt " << attempt << ": " << got.back().size() << " of " << arrDump.size()
-                      << " bytes arrived; the tool said: " << (sent.err.empty() ? "nothing\n" : sent.err) << std::flush;
+                      << " bytes arrived; the tool exited " << sent.status << " and said: "
+                      << (sent.err.empty() ? "nothing\n" : sent.err) << std::flush;
+        EXPECT_TRUE(whole || reported) << "attempt " << attempt << " lost bytes and nobody reported it";
     }
     EXPECT_TRUE(whole) << "no attempt arrived byte-exact";
 }

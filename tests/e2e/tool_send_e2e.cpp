@@ -1,7 +1,12 @@
 // kelvora-tool send: the dumps the program builds reach an independent peer byte for byte.
 #include <gtest/gtest.h>
 
+#include <jack/jack.h>
+#include <jack/midiport.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include "../tool/ToolRun.h"
 #include "formats/NameTables.h"
@@ -9,6 +14,7 @@
 #include "midi/MidiBytes.h"
 #include "midi/SyxFile.h"
 #include "support/MidiPeer.h"
+#include "support/XSession.h"
 
 using namespace kelvora;
 using namespace kelvora::tooltest;
@@ -76,4 +82,52 @@ TEST(ToolSendE2E, MissingPortIsAFailure)
     const ToolResult r = runTool({"send", "--port", "no such port here", f.file("mode.syx")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.errLines(), std::vector<std::string>{"kelvora-tool: Output MIDI Device not found"});
+}
+
+// A port of the test's own JACK client that counts the events it receives; it leaves with
+// its client.
+struct LeavingPort {
+    jack_client_t* client = jack_client_open("kelvora_leaving", JackNoStartServer, nullptr);
+    jack_port_t* port = client ? jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0) : nullptr;
+    std::atomic<int> events{0};
+
+    LeavingPort()
+    {
+        if (!port)
+            return;
+        jack_set_process_callback(client, &LeavingPort::process, this);
+        jack_activate(client);
+    }
+    ~LeavingPort() { leave(); }
+    void leave()
+    {
+        if (client)
+            jack_client_close(client);
+        client = nullptr;
+    }
+    static int process(jack_nframes_t n, void* arg)
+    {
+        auto* self = static_cast<LeavingPort*>(arg);
+        self->events += int(jack_midi_get_event_count(jack_port_get_buffer(self->port, n)));
+        return 0;
+    }
+};
+
+TEST(ToolSendE2E, PortThatLeavesMidTransferFailsWithTheReason)
+{
+    ASSERT_FALSE(toolPath().empty()) << "KELVORA_TOOL is not set";
+    LeavingPort sink;
+    ASSERT_NE(sink.port, nullptr);
+    const std::string sinkName = jack_port_name(sink.port);
+
+    Folder f;
+    spit(f.file("long.syx"), e2e::makeSysEx(60000, 7));   // about 19 s on the wire
+    ToolResult sent;
+    std::thread tool([&] { sent = runTool({"send", "--port", sinkName, f.file("long.syx")}); });
+    const bool flowing = e2e::waitUntil([&] { return sink.events > 2; }, 30);
+    sink.leave();
+    tool.join();
+    ASSERT_TRUE(flowing) << "nothing arrived: " << sent.err;
+    EXPECT_EQ(sent.status, 1) << sent.err;
+    EXPECT_NE(sent.err.find("the output port has gone"), std::string::npos) << sent.err;
 }

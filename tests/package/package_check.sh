@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the Debian package of the build folder $1 in the scratch folder $2 (source tree $3)
-# and checks it: control fields, lintian, the file list, and both programs started from a
-# copy extracted into a throw-away root (never installed into the machine's /usr).
+# and checks it: control fields, its dependencies resolved on a clean system, lintian, the
+# file list, and both programs started from a copy extracted into a throw-away root (never
+# installed into the machine's /usr).
 set -eu
 build="$1"
 work="$2"
@@ -29,6 +30,12 @@ field Depends | grep -q 'libqt6widgets6' || bad "Depends lacks the Qt libraries:
 field Recommends | grep -q 'libasound2' || bad "Recommends lacks libasound2: $(field Recommends)"
 field Recommends | grep -q 'libjack' || bad "Recommends lacks libjack: $(field Recommends)"
 field Description | grep -q 'KORG i5M' || bad "Description: $(field Description)"
+# The dependencies resolve on a clean Debian 12: apt simulates installing the package with
+# nothing installed (an empty dpkg status) from the machine's Debian 12 package lists.
+: >"$work/empty-status"
+apt-get install -s -o Dir::State::status="$work/empty-status" "$deb" >"$work/apt.log" 2>&1 \
+  || { grep -A20 'unmet dependencies' "$work/apt.log" || tail -n 20 "$work/apt.log"; bad "the dependencies do not resolve on a clean system"; }
+grep -q '^Inst kelvora ' "$work/apt.log" || { tail -n 20 "$work/apt.log"; bad "apt would not install kelvora"; }
 # No maintainer scripts: removing the package runs nothing of its own (and so never
 # touches a user's data folder).
 members=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')

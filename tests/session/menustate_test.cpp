@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/WindowKind.h"
 #include "formats/Settings.h"
 #include "midi/MidiState.h"
 #include "session/MenuState.h"
@@ -25,6 +26,9 @@ MidiState twoOutputsOneInput()
 }
 
 const MenuDecision& at(const MenuState& s, MenuItem item) { return s[menuIndex(item)]; }
+
+// The kind of the windows that have none: the monitor, help and comparison windows.
+constexpr int kNoKind = 0;
 
 // Inputs with the device state (outputs marked as bridged with " (bridge)") and the settings.
 MenuInputs inputs(const MidiState* midi, bool enumerated, const SettingsData* settings = nullptr)
@@ -173,20 +177,20 @@ bool enabled(const MenuState& s, MenuItem item) { return at(s, item).enabled.val
 TEST(MenuState, DocumentItemsFollowTheActiveWindow)
 {
     struct Case {
-        int kind; // 0 with active: the monitor, help or comparison window
+        int kind; // kNoKind with active: the monitor, help or comparison window
         bool active;
         bool save, print, list, table;
     };
     const Case cases[] = {
-        {1, true, true, true, true, true},     {3, true, true, true, true, true},
-        {4, true, true, true, false, true},    {5, true, false, true, false, true},
-        {9, true, false, true, false, true},   {10, true, false, false, false, false},
-        {11, true, false, false, false, false}, {12, true, true, true, false, true},
-        {13, true, true, true, false, true},   {14, true, false, false, false, false},
-        {15, true, false, false, false, false}, {16, true, false, false, false, false},
-        {17, true, false, false, false, false}, {18, true, false, false, false, false},
-        {19, true, false, false, false, false}, {0, true, false, false, false, false},
-        {0, false, false, false, false, false},
+        {KindArrA, true, true, true, true, true},     {KindArrUser, true, true, true, true, true},
+        {KindArrNew, true, true, true, false, true},    {KindPcgA, true, false, true, false, true},
+        {KindPcgE, true, false, true, false, true},   {KindDrum, true, false, false, false, false},
+        {KindPerc, true, false, false, false, false}, {KindPcgUser, true, true, true, false, true},
+        {KindPcgNew, true, true, true, false, true},   {KindFindID, true, false, false, false, false},
+        {KindEditDBArr, true, false, false, false, false}, {KindEditArr, true, false, false, false, false},
+        {KindGlobalParam, true, false, false, false, false}, {KindKeyboard, true, false, false, false, false},
+        {KindSearchArr, true, false, false, false, false}, {kNoKind, true, false, false, false, false},
+        {kNoKind, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + (c.active ? "" : " none active"));
@@ -221,39 +225,39 @@ TEST(MenuState, EditItemsFollowTheActiveWindowsSelection)
         bool cut, copy, paste;
     };
     const Case cases[] = {
-        {"user file, named row", 3, 0, true, true, std::nullopt, false, true, true, false},
-        {"read-only file", 3, 1, true, true, 3, false, false, true, false},
-        {"user file while the editor is open", 3, 0, true, true, std::nullopt, true, false, true, false},
-        {"new file while the editor is open", 4, 0, true, true, std::nullopt, true, false, true, false},
-        {"program file while the editor is open", 12, 0, true, true, std::nullopt, true, true, true, false},
-        {"read-only program file", 12, 1, true, true, std::nullopt, false, false, true, false},
-        {"new program file", 13, 0, true, true, std::nullopt, false, true, true, false},
-        {"factory arrangement bank", 1, 0, true, true, 3, false, false, true, false},
-        {"bank row without a name", 2, 0, true, false, 3, false, false, true, false},
-        {"factory program bank", 5, 1, true, true, 5, false, false, true, false},
-        {"drum kits", 10, 0, true, true, std::nullopt, false, false, false, false},
-        {"empty row, arrangement clip", 3, 0, true, false, 3, false, false, false, true},
-        {"empty row of a new file, bank clip", 4, 0, true, false, 1, false, false, false, true},
-        {"empty row, program clip", 3, 0, true, false, 12, false, false, false, false},
-        {"empty program row, bank program clip", 12, 0, true, false, 5, false, false, false, true},
-        {"empty program row, arrangement clip", 12, 0, true, false, 4, false, false, false, false},
-        {"clip of kind 0", 3, 0, true, false, 0, false, false, false, false},
-        {"clip of another kind pastes anywhere", 3, 0, true, false, 10, false, false, false, true},
-        {"empty row, empty clipboard", 3, 0, true, false, std::nullopt, false, false, false, false},
-        {"no selection", 3, 0, false, false, 3, false, false, false, false},
-        {"search results", 19, 0, true, true, 3, false, false, true, false},
-        {"search without a selection", 19, 0, false, false, 3, false, false, false, false},
-        {"database editor, file row", 15, 0, true, true, 3, false, true, false, false},
-        {"database editor, bank row", 15, 0, true, false, 3, false, false, false, false},
-        {"find window", 14, 0, true, true, 3, false, false, false, false},
-        {"monitor", 0, 0, false, false, 3, false, false, false, false},
+        {"user file, named row", KindArrUser, 0, true, true, std::nullopt, false, true, true, false},
+        {"read-only file", KindArrUser, 1, true, true, KindArrUser, false, false, true, false},
+        {"user file while the editor is open", KindArrUser, 0, true, true, std::nullopt, true, false, true, false},
+        {"new file while the editor is open", KindArrNew, 0, true, true, std::nullopt, true, false, true, false},
+        {"program file while the editor is open", KindPcgUser, 0, true, true, std::nullopt, true, true, true, false},
+        {"read-only program file", KindPcgUser, 1, true, true, std::nullopt, false, false, true, false},
+        {"new program file", KindPcgNew, 0, true, true, std::nullopt, false, true, true, false},
+        {"factory arrangement bank", KindArrA, 0, true, true, KindArrUser, false, false, true, false},
+        {"bank row without a name", KindArrB, 0, true, false, KindArrUser, false, false, true, false},
+        {"factory program bank", KindPcgA, 1, true, true, KindPcgA, false, false, true, false},
+        {"drum kits", KindDrum, 0, true, true, std::nullopt, false, false, false, false},
+        {"empty row, arrangement clip", KindArrUser, 0, true, false, KindArrUser, false, false, false, true},
+        {"empty row of a new file, bank clip", KindArrNew, 0, true, false, KindArrA, false, false, false, true},
+        {"empty row, program clip", KindArrUser, 0, true, false, KindPcgUser, false, false, false, false},
+        {"empty program row, bank program clip", KindPcgUser, 0, true, false, KindPcgA, false, false, false, true},
+        {"empty program row, arrangement clip", KindPcgUser, 0, true, false, KindArrNew, false, false, false, false},
+        {"clip of kind 0", KindArrUser, 0, true, false, kNoKind, false, false, false, false},
+        {"clip of another kind pastes anywhere", KindArrUser, 0, true, false, KindDrum, false, false, false, true},
+        {"empty row, empty clipboard", KindArrUser, 0, true, false, std::nullopt, false, false, false, false},
+        {"no selection", KindArrUser, 0, false, false, KindArrUser, false, false, false, false},
+        {"search results", KindSearchArr, 0, true, true, KindArrUser, false, false, true, false},
+        {"search without a selection", KindSearchArr, 0, false, false, KindArrUser, false, false, false, false},
+        {"database editor, file row", KindEditDBArr, 0, true, true, KindArrUser, false, true, false, false},
+        {"database editor, bank row", KindEditDBArr, 0, true, false, KindArrUser, false, false, false, false},
+        {"find window", KindFindID, 0, true, true, KindArrUser, false, false, false, false},
+        {"monitor", kNoKind, 0, false, false, KindArrUser, false, false, false, false},
     };
     for (const Case& c : cases) {
         for (bool database : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (database ? ", database" : ""));
             std::vector<WindowFacts> open;
             if (c.editorOpen)
-                open.push_back({16});
+                open.push_back({KindEditArr});
             const MenuState s = windowMenus(WindowFacts{c.kind, c.readOnly == 1, c.selected, c.named}, open, c.clip, database);
             EXPECT_EQ(at(s, MenuItem::mnuTaglia).enabled, c.cut);
             EXPECT_EQ(at(s, MenuItem::mnuCopia).enabled, c.copy);
@@ -265,8 +269,8 @@ TEST(MenuState, EditItemsFollowTheActiveWindowsSelection)
 
 TEST(MenuState, ViewItemsAreOffWhileTheirWindowHoldsThem)
 {
-    WindowFacts globalParams{17};
-    const std::vector<WindowFacts> open = {{1}, {6}, {11}, {14}, {18}, {19}, globalParams};
+    WindowFacts globalParams{KindGlobalParam};
+    const std::vector<WindowFacts> open = {{KindArrA}, {KindPcgB}, {KindPerc}, {KindFindID}, {KindKeyboard}, {KindSearchArr}, globalParams};
     MenuInputs in;
     const Registry reg;
     in.registry = &reg;

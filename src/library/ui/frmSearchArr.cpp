@@ -39,6 +39,8 @@ constexpr LibrarySort kColumnSort[] = {LibrarySort::Name, LibrarySort::Style, Li
                                        LibrarySort::File, LibrarySort::ID,    LibrarySort::Place};
 } // namespace
 
+LibraryFiles* frmSearchArr::libraryFiles = nullptr;
+
 // ---------------------------------------------------------------- the results model
 
 LibraryResultsModel::LibraryResultsModel(const LibraryIndex& index, QObject* parent)
@@ -218,8 +220,9 @@ void frmSearchArr::Refresh()
     taken_ = 0;
     total_ = 0;
     const NameTables* tables = &a.names;
-    worker_ = std::thread([this, sources, known = index_.known(), tables] {
-        DiskLibraryFiles files;
+    worker_ = std::thread([this, sources, known = index_.known(), tables, given = libraryFiles] {
+        DiskLibraryFiles disk;
+        LibraryFiles& files = given ? *given : disk;
         const std::vector<LibrarySource> todo = StaleSources(sources, known, files);
         {
             const std::lock_guard lock(mutex_);

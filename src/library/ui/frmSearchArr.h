@@ -71,6 +71,9 @@ public:
     void OpenResult(int row);
     // True while files are being read.
     bool indexing() const { return worker_.joinable(); }
+    // The files the worker reads (nullptr: the disk); tests give a stand-in that outlives
+    // the window.
+    static LibraryFiles* libraryFiles;
 
     QLabel* Label1 = nullptr;
     QLineEdit* TextQuery = nullptr;

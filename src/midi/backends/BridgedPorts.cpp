@@ -13,7 +13,9 @@ constexpr std::string_view kPipeWireBridge = "Midi-Bridge:";
 constexpr std::string_view kPipeWireSeqAlias = "alsa:seq:";
 constexpr std::string_view kJack2SeqName = "system:midi_playback_";
 constexpr std::string_view kJack2SeqAlias = "alsa_pcm:";
-constexpr std::string_view kJack2SeqAliasPort = "/midi_playback_";
+// JACK2 names the ALSA port's side in the alias: a JACK input writes to an ALSA port that
+// it calls "capture" (the JACK name says "playback").
+constexpr std::string_view kJack2SeqAliasPort = "/midi_capture_";
 const std::vector<int> kPipeWireFixed = {1, 2, 0};   // the bridge carries split SysEx since
 
 bool startsWith(std::string_view s, std::string_view prefix)
@@ -32,7 +34,7 @@ std::string pipewireAlsaPort(std::string_view name)
     return std::string(name.substr(0, open)) + ":" + std::string(name.substr(close + 2));
 }
 
-// "alsa_pcm:UM-ONE/midi_playback_1" -> "UM-ONE" (JACK2 writes the client name with every
+// "alsa_pcm:UM-ONE/midi_capture_1" -> "UM-ONE" (JACK2 writes the client name with every
 // character other than letters, digits, '/', '_', ':', '(' and ')' turned into '-').
 std::string jack2AlsaClient(std::string_view alias)
 {

@@ -74,7 +74,10 @@ std::string jackFailureReason(int failure)
 }
 
 // libjack loads and the client opens at the first listing of the ports.
-JackMidiDriver::JackMidiDriver(std::string clientName) : clientName_(std::move(clientName)) {}
+JackMidiDriver::JackMidiDriver(std::string clientName, const JackLibrary* library)
+    : clientName_(std::move(clientName)), library_(library)
+{
+}
 
 JackMidiDriver::~JackMidiDriver()
 {
@@ -93,7 +96,7 @@ bool JackMidiDriver::start()
     if (startFailed_ && now - lastFailedStart_ < std::chrono::seconds(1))
         return false;
     if (!jack_) {
-        jack_ = jackLibrary();
+        jack_ = library_ ? library_ : jackLibrary();
         if (!jack_)
             return false;   // libjack not installed: no ports
         jack_->jack_set_error_function(quietJack);

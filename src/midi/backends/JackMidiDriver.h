@@ -69,7 +69,9 @@ std::string jackFailureReason(int failure);
 
 class JackMidiDriver : public QueuedMidiDriver {
 public:
-    explicit JackMidiDriver(std::string clientName = "Kelvora");
+    // library: the functions to call (nullptr: libjack, loaded at the first listing); it
+    // outlives the driver.
+    explicit JackMidiDriver(std::string clientName = "Kelvora", const JackLibrary* library = nullptr);
     ~JackMidiDriver() override;
 
     bool started() const { return client_ != nullptr; }
@@ -107,6 +109,7 @@ private:
     int process(jack_nframes_t nframes);
 
     std::string clientName_;
+    const JackLibrary* library_;           // as given (nullptr: libjack)
     const JackLibrary* jack_ = nullptr;    // set before the first client
     jack_client_t* client_ = nullptr;
     std::string ownPrefix_;                // "Kelvora:" as the server named the client

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QThread>
 
 #include "arrangements/ui/ArrWindowFixture.h"
 #include "shell/Startup.h"
@@ -65,7 +64,7 @@ TEST_F(TransferState, CancelledStyleIsNotLoadedAndTheNextClickSendsItAgain)
     ASSERT_EQ(driver->sent.size(), 1u);
     EXPECT_EQ(driver->sent[0].size(), 1501u);
     EXPECT_EQ(byteAt(driver->sent[0], 1500), 0xF7);
-    QTest::qWait(250);
+    settle();
     EXPECT_EQ(app->settings.LoadedStyleName, "");
     EXPECT_EQ(styleLabel(), "");
 
@@ -93,26 +92,32 @@ TEST_F(TransferState, CancelledStyleIsNotLoadedAndTheNextClickSendsItAgain)
 TEST_F(TransferState, CancelBetweenTheStepsOfLoadAllStopsTheStepsNotYetQueued)
 {
     const std::string arr = MakeArrFile("SONG", 10, {0});
-    dir.write("SONG1.sty", MakeStyFile("MYSTYLE", 400));
+    const std::string sty = MakeStyFile("MYSTYLE", 400);
+    dir.write("SONG1.sty", sty);
     dir.write("SONG1.pcg", MakePcgFile(6));
     frmArrU* w = openFile("SONG1.arr", arr);
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w->CommLoadAll, Qt::LeftButton);
-    // The arrangements are queued; the styles and programs follow on the next steps.
-    for (int i = 0; i < 2000 && driver->queued().empty(); ++i) {
-        QCoreApplication::processEvents();
-        QThread::usleep(200);
-    }
-    ASSERT_EQ(driver->queued().size(), 1u);
-    main->pollMidiQueue();   // the bar shows the transfer (the poll's next tick)
+    // The arrangements and the style are queued; the programs follow on a later step.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver->queued().size() >= 2; }));
+    const std::vector<std::string> queued = queuedDumps(*driver);
+    ASSERT_EQ(queued.at(1), StyleDumpOf(sty));
+    // The arrangements leave whole and the style begins: cancelled there, the style is not
+    // loaded, and the programs never follow.
+    const std::size_t arrangements = driver->queued().front().size();
+    driver->deliver(arrangements + 100);
+    QTRY_VERIFY(cancelButton(*main)->isVisible());
     QTest::mouseClick(cancelButton(*main), Qt::LeftButton);
     settle();
-    QTest::qWait(100);
     EXPECT_TRUE(driver->queued().empty());
-    EXPECT_TRUE(driver->sent.empty());
+    ASSERT_EQ(driver->sent.size(), 2u);
+    EXPECT_EQ(driver->sent[0].size(), arrangements);
+    EXPECT_EQ(driver->sent[1].size(), 101u);
+    EXPECT_EQ(byteAt(driver->sent[1], 100), 0xF7);
     EXPECT_EQ(main->statusLabel(1)->text().toStdString(), "");
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(app->settings.LoadedStyleName, "");
+    EXPECT_EQ(styleLabel(), "");
 }
 
 TEST_F(TransferState, BridgedOutputRefusesLoadAllBeforeAByteLeavesAndTheMonitorSaysSo)
@@ -192,6 +197,14 @@ protected:
                 return box;
         return nullptr;
     }
+    // No step of the program waits on a timer (the MIDI poll always runs).
+    bool idle() const
+    {
+        for (QTimer* t : main->findChildren<QTimer*>())
+            if (t->isActive() && t->objectName() != "TimerMidiQueue")
+                return false;
+        return true;
+    }
 
     TempDir dir;
     BoxPrompts prompts;
@@ -208,7 +221,7 @@ TEST_F(LiveNotices, LoadAllCancelledWhileItsFileNotFoundNoticeIsUpSendsNothingMo
     dir.write("SONG1.sty", sty);   // no program file
     prompts.files.push_back(dir.file("SONG1.arr"));
     main->action(MenuItem::mnuOpenArrU)->trigger();
-    QTest::qWait(200);
+    QTRY_VERIFY(main->windows().byArrSlot(1) != nullptr);
     auto* w = qobject_cast<frmArrU*>(main->windows().byArrSlot(1));
     ASSERT_NE(w, nullptr);
 
@@ -236,7 +249,7 @@ TEST_F(LiveNotices, LoadAllCancelledWhileItsFileNotFoundNoticeIsUpSendsNothingMo
     EXPECT_TRUE(box->isVisible());
 
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    QTest::qWait(200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idle(); }));
     EXPECT_EQ(driver.sent.size(), 1u);
     EXPECT_TRUE(driver.queued().empty());
     EXPECT_EQ(app->settings.LoadedStyleName, "");

@@ -1,6 +1,7 @@
 // Copy or cut of arrangements with user styles between windows of hostile style files, then
 // paste: the style table keeps the 16-byte layout, every pasted arrangement's user style
-// holds the source style's name and data, the other styles keep theirs, and nothing but
+// holds the source style's name and data, a style that a remaining arrangement uses never
+// changes (in any slot, renamed or not), the other styles keep theirs, and nothing but
 // empty rows is written.
 //
 // Input: byte 0 the source rows selected (bits for rows 0..7); byte 1 the first destination
@@ -100,15 +101,33 @@ std::string userWindow(const std::string& arr, std::string_view sty, const char*
                                styles ? b.StyFileLength : 0, KindArrUser, path);
 }
 
-// After a cut or paste: a changed style table follows the layout, and a style whose name
-// slot is still named keeps its data unless the operation put a style there (into).
+// The style slots that an arrangement left in place (its record unchanged) uses. A slot
+// without a name counts as free to the paste: only named ones are kept by name.
+std::array<bool, 4> usedByRemaining(std::string_view before, std::string_view after)
+{
+    std::array<bool, 4> used{};
+    for (int k = 0; k < 64; ++k)
+        if (!rowEmpty(after, k) && before.substr(recordAt(k), kRecord) == after.substr(recordAt(k), kRecord)
+            && userStyle(after, k))
+            used[std::size_t(At(after, recordAt(k) + 10) - 48)] = true;
+    return used;
+}
+
+// After a cut or paste: a changed style table follows the layout; a named style that an
+// arrangement left in place uses keeps its name and data, whatever slot was renamed; and a
+// style whose name slot is still named keeps its data unless the operation put a style
+// there (into).
 void checkStyles(std::string_view before, std::string_view after, const std::array<bool, 4>& into)
 {
     if (before.substr(kTable, 24) != after.substr(kTable, 24))
         checkTable(after);
-    for (int e = 0; e < 4; ++e)
+    const std::array<bool, 4> used = usedByRemaining(before, after);
+    for (int e = 0; e < 4; ++e) {
+        if (used[std::size_t(e)] && !blank(nameOf(before, e)))
+            FUZZ_CHECK(nameOf(after, e) == nameOf(before, e) && dataOf(after, e) == dataOf(before, e));
         if (!into[std::size_t(e)] && !blank(nameOf(before, e)) && nameOf(after, e) == nameOf(before, e))
             FUZZ_CHECK(dataOf(after, e) == dataOf(before, e));
+    }
 }
 
 } // namespace

@@ -1,13 +1,19 @@
 // The search window: Ctrl+F, typing filters, Enter and double click open the arrangement
-// selected and not sent, an open window is brought to the front, copying the results.
+// selected and not sent, an open window is brought to the front, copying the results; while
+// the index is read the status bar shows the progress and the results grow file by file; a
+// save is found without touching the window.
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "database/ui/DBWindowFixture.h"
 #include "library/ui/frmSearchArr.h"
+#include "support/MenuClicks.h"
 
 namespace kelvora::test {
 namespace {
@@ -56,6 +62,116 @@ protected:
 
     std::string song;
 };
+
+// The disk, except that reading the file whose path ends with `held` waits until the test
+// lets it go.
+class HeldFile : public LibraryFiles {
+public:
+    explicit HeldFile(std::string held) : held_(std::move(held)) {}
+    std::string resolve(const std::string& path) override { return disk_.resolve(path); }
+    LibraryStamp stamp(const std::string& path) override { return disk_.stamp(path); }
+    fileio::ReadOutcome read(const std::string& path, std::size_t limit) override
+    {
+        if (path.size() >= held_.size() && path.compare(path.size() - held_.size(), held_.size(), held_) == 0) {
+            std::unique_lock lock(m_);
+            waiting_ = true;
+            cv_.wait(lock, [this] { return released_; });
+        }
+        return disk_.read(path, limit);
+    }
+    bool waiting()
+    {
+        const std::lock_guard lock(m_);
+        return waiting_;
+    }
+    void release()
+    {
+        const std::lock_guard lock(m_);
+        released_ = true;
+        cv_.notify_all();
+    }
+
+private:
+    std::string held_;
+    DiskLibraryFiles disk_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool waiting_ = false;
+    bool released_ = false;
+};
+
+class SearchWhileReading : public Search {
+protected:
+    void SetUp() override
+    {
+        Search::SetUp();
+        frmSearchArr::libraryFiles = &held;
+    }
+    void TearDown() override
+    {
+        held.release();
+        frmSearchArr::libraryFiles = nullptr;
+        Search::TearDown();
+    }
+    HeldFile held{"/Bb.arr"};
+};
+
+TEST_F(SearchWhileReading, StatusBarShowsTheProgressAndResultsGrowAsFilesAreRead)
+{
+    main->activateWindow();
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_F, Qt::ControlModifier);
+    auto* w = qobject_cast<frmSearchArr*>(main->windows().byKind(KindSearchArr));
+    ASSERT_NE(w, nullptr);
+    auto* status = main->findChild<QWidget*>("Picture1")->findChild<QLabel*>("Label1");
+    ASSERT_NE(status, nullptr);
+
+    // Banks A and B and Aa are read, Bb is being read (Gone is still to come).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.waiting(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status->text() == "Indexing arrangements 3/5"; }, 5000))
+        << status->text().toStdString();
+    EXPECT_EQ(w->LabelCount->text().toStdString(), "Results: 192    Files skipped: 0");
+    type(w, "a1 file:aa");
+    EXPECT_EQ(column(w->TableResults, 0).size(), 11u);
+    EXPECT_TRUE(w->indexing());
+
+    // Once every file is read: all of them, and the status bar is free again.
+    held.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->indexing(); }, 10000));
+    EXPECT_EQ(status->text().toStdString(), "");
+    type(w, "");
+    EXPECT_EQ(w->LabelCount->text().toStdString(), "Results: 256    Files skipped: 1");
+}
+
+TEST_F(Search, ASavedArrangementIsFoundWithoutTouchingTheWindow)
+{
+    dir.write("songs/Cc.arr", MakeArrFile("C", 2));
+    ASSERT_EQ(enter("Cc"), 6);
+    frmSearchArr* w = openSearch();
+    ASSERT_NE(w, nullptr);
+    type(w, "b11");
+    ASSERT_EQ(column(w->TableResults, 3), (std::vector<std::string>{"i5ArrB", "Bb.arr"}));
+
+    // B11 of Bb copied from the results, pasted into an empty place of Cc, which is saved.
+    QTest::mouseClick(w->TableResults->viewport(), Qt::LeftButton, {}, rowPoint(w->TableResults, 1));
+    QTest::keyClick(w->TableResults, Qt::Key_C, Qt::ControlModifier);
+    auto* cc = qobject_cast<ArrWindowBase*>(main->windows().openArrFile(songs + "/Cc", -1));
+    ASSERT_NE(cc, nullptr);
+    settle();
+    QTest::mouseClick(cc->List1->viewport(), Qt::LeftButton, {}, cc->List1->visualItemRect(cc->List1->item(5)).center());
+    QTest::keyClick(cc->List1, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(cc->List1->item(5)->text().toStdString(), "16  B11       ");
+    ClickMenuPath(*main, {"mnuFile", "mnuSalva"});
+    settle();
+    ASSERT_EQ(dir.read("songs/Cc.arr").substr(32 + 10 * 5, 10), "B11       ");
+
+    // The search, still behind, finds it in both files.
+    EXPECT_EQ(active(), cc);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return column(w->TableResults, 3).size() == 3; }, 5000));
+    EXPECT_EQ(column(w->TableResults, 3), (std::vector<std::string>{"i5ArrB", "Bb.arr", "Cc.arr"}));
+    EXPECT_EQ(column(w->TableResults, 5).back(), "16");
+}
 
 TEST_F(Search, TypingFiltersTheLibraryAndEnterOpensTheRowSelectedNotSent)
 {

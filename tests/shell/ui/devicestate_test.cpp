@@ -78,64 +78,78 @@ TEST_F(DeviceState, OutputReopensAtStartWithoutInputsAndIsTickedOnlyWhenOpen)
     EXPECT_TRUE(main->isChecked("mnuDevMIDIOut_1"));
 }
 
-TEST_F(DeviceState, VanishedOutputIsUntickedAndReopenedWhenItsPortReturns)
+// A device of either direction whose port goes and comes back: one routine reopens both.
+struct Direction {
+    const char* what;
+    bool output;
+    const char* item;     // its menu items, numbered from 0
+    const char* notice;   // when its port goes
+};
+
+class VanishedDevice : public DeviceState, public ::testing::WithParamInterface<Direction> {
+protected:
+    // The ports: the device's direction has those given, the other one port.
+    void setPorts(const std::vector<std::string>& mine)
+    {
+        if (GetParam().output)
+            driver->setPorts(mine, {"In A"});
+        else
+            driver->setPorts({"Out A"}, mine);
+    }
+    bool open() const { return GetParam().output ? app->midi.MidiOutOpen : app->midi.MidiInOpen; }
+    MenuItem item(int k) const { return MenuItemNamed(GetParam().item + std::to_string(k)); }
+};
+
+TEST_P(VanishedDevice, IsToldUntickedAndReopenedWhenItsPortReturns)
 {
-    driver = std::make_unique<MemoryMidiDriver>(std::vector<std::string>{"Out A", "USB Synth"},
-                                                std::vector<std::string>{"In A"});
+    const Direction& d = GetParam();
+    const std::vector<std::string> two{d.output ? "Out A" : "In A", "USB Synth"};
+    driver = std::make_unique<MemoryMidiDriver>(d.output ? two : std::vector<std::string>{"Out A"},
+                                                d.output ? std::vector<std::string>{"In A"} : two);
     start();
-    chooseOutput(1);
-    ASSERT_TRUE(main->isChecked("mnuDevMIDIOut_1"));
-    driver->queueing = true;
-    ASSERT_EQ(driver->sendLong(std::string("\xF0\x42\x30\x3C\x65", 5) + std::string(200, '\x11') + "\xF7"), 0);
-
-    // Unplugged: the menus follow on the next poll.
-    driver->setPorts({"Out A"}, {"In A"});
-    QTRY_COMPARE(shown(), std::vector<std::string>{"The MIDI output device USB Synth is no longer available: transfer ended"});
-    EXPECT_FALSE(app->midi.MidiOutOpen);
-    EXPECT_EQ(driver->openOut, -1);
-    EXPECT_TRUE(driver->queued().empty());
-    EXPECT_FALSE(main->isChecked("mnuDevMIDIOut_1"));
-    EXPECT_FALSE(visible("mnuDevMIDIOut_1"));
-    EXPECT_FALSE(main->findChild<QWidget*>("CommCancelTransfer")->isVisible());
-
-    // Plugged in again behind a new port: reopened at its new place and ticked.
-    driver->setPorts({"Out A", "Out B", "USB Synth"}, {"In A"});
-    QTRY_VERIFY(app->midi.MidiOutOpen);
-    EXPECT_EQ(driver->openOut, 2);
-    EXPECT_TRUE(main->isChecked("mnuDevMIDIOut_2"));
-    EXPECT_FALSE(main->isChecked("mnuDevMIDIOut_1"));
-    EXPECT_EQ(caption("mnuDevMIDIOut_1"), "Out B");
-    EXPECT_EQ(caption("mnuDevMIDIOut_2"), "USB Synth");
-    EXPECT_EQ(prompts.shown.size(), 1u);
-
-    // Clicking it closes it, as any open output.
-    chooseOutput(2);
-    EXPECT_EQ(driver->openOut, -1);
-    EXPECT_FALSE(main->isChecked("mnuDevMIDIOut_2"));
-}
-
-TEST_F(DeviceState, VanishedInputIsToldUntickedAndReopenedWhenItsPortReturns)
-{
-    driver = std::make_unique<MemoryMidiDriver>(std::vector<std::string>{"Out A"},
-                                                std::vector<std::string>{"In A", "USB Keys"});
-    start();
-    chooseInput(1);
-    ASSERT_TRUE(main->isChecked("mnuDevMIDIIn_1"));
+    d.output ? chooseOutput(1) : chooseInput(1);
+    ASSERT_TRUE(main->isChecked(item(1)));
     prompts.shown.clear();
+    // An output goes in the middle of a transfer.
+    if (d.output) {
+        driver->queueing = true;
+        ASSERT_EQ(driver->sendLong(std::string("\xF0\x42\x30\x3C\x65", 5) + std::string(200, '\x11') + "\xF7"), 0);
+    }
 
-    driver->setPorts({"Out A"}, {"In A"});
-    QTRY_COMPARE(shown(), std::vector<std::string>{"The MIDI input device USB Keys is no longer available"});
-    EXPECT_FALSE(app->midi.MidiInOpen);
-    EXPECT_FALSE(main->isChecked("mnuDevMIDIIn_1"));
-    EXPECT_FALSE(visible("mnuDevMIDIIn_1"));
+    // Unplugged: told once, closed, and the menus follow on the next poll.
+    setPorts({two[0]});
+    QTRY_COMPARE(shown(), std::vector<std::string>{d.notice});
+    EXPECT_FALSE(open());
+    EXPECT_FALSE(main->isChecked(item(1)));
+    EXPECT_FALSE(visible(item(1)));
+    if (d.output) {
+        EXPECT_EQ(driver->openOut, -1);
+        EXPECT_TRUE(driver->queued().empty());
+        EXPECT_FALSE(main->findChild<QWidget*>("CommCancelTransfer")->isVisible());
+    }
 
-    driver->setPorts({"Out A"}, {"In A", "In B", "USB Keys"});
-    QTRY_VERIFY(app->midi.MidiInOpen);
-    EXPECT_EQ(app->midi.MidiInDevice, 2);
-    EXPECT_TRUE(main->isChecked("mnuDevMIDIIn_2"));
-    EXPECT_EQ(caption("mnuDevMIDIIn_2"), "USB Keys");
+    // Plugged in again behind a new port: reopened at its new place and ticked, untold.
+    setPorts({two[0], "New B", "USB Synth"});
+    QTRY_VERIFY(open());
+    EXPECT_EQ(d.output ? driver->openOut : app->midi.MidiInDevice, 2);
+    EXPECT_TRUE(main->isChecked(item(2)));
+    EXPECT_FALSE(main->isChecked(item(1)));
+    EXPECT_EQ(caption(item(1)), "New B");
+    EXPECT_EQ(caption(item(2)), "USB Synth");
     EXPECT_EQ(prompts.shown.size(), 1u);
+
+    // Clicking it closes it, as any open device.
+    d.output ? chooseOutput(2) : chooseInput(2);
+    EXPECT_FALSE(open());
+    EXPECT_FALSE(main->isChecked(item(2)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DeviceState, VanishedDevice,
+    ::testing::Values(
+        Direction{"output", true, "mnuDevMIDIOut_", "The MIDI output device USB Synth is no longer available: transfer ended"},
+        Direction{"input", false, "mnuDevMIDIIn_", "The MIDI input device USB Synth is no longer available"}),
+    [](const ::testing::TestParamInfo<Direction>& info) { return std::string(info.param.what); });
 
 TEST_F(DeviceState, OutputPluggedInWhileTheStartNoticeIsUpCanBeChosen)
 {
