@@ -25,6 +25,8 @@ public:
 
     // Writer side. False (and the event counted as lost) when it does not fit.
     bool push(std::string_view bytes, std::int64_t timeUs);
+    // Writer side: events the system dropped before they reached the writer.
+    void noteLost(std::size_t count = 1) { lost_.fetch_add(count, std::memory_order_relaxed); }
     // Reader side: every event in the queue, in order, and the count of lost ones since the
     // last take.
     ReceivedEvents take();
