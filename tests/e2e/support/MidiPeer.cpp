@@ -50,7 +50,7 @@ std::string workDir()
     return envOr("KELVORA_E2E_DIR", "/tmp");
 }
 
-MidiPeer::MidiPeer(std::string client, int timeoutMs) : client_(std::move(client))
+MidiPeer::MidiPeer(std::string client, int timeoutMs, std::vector<std::string> extraArgs) : client_(std::move(client))
 {
     outFile_ = workDir() + "/" + client_ + ".received";
     readyFile_ = workDir() + "/" + client_ + ".ready";
@@ -70,6 +70,7 @@ MidiPeer::MidiPeer(std::string client, int timeoutMs) : client_(std::move(client
     const std::string python = envOr("KELVORA_E2E_PYTHON", "/usr/bin/python3");
     const std::string script = envOr("KELVORA_E2E_PEER", "midi_peer.py");
     std::vector<std::string> args = {python, script, "--client", client_, "--out", outFile_, "--ready", readyFile_};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

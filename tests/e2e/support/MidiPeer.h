@@ -17,7 +17,8 @@ class MidiPeer {
 public:
     // Starts the peer as JACK client `client`; waits up to timeoutMs for its ports (what
     // the peer printed goes to <client>.log in workDir(), and to stderr when it is not ready).
-    explicit MidiPeer(std::string client, int timeoutMs = 60000);
+    // extraArgs: more words for the peer ("--identity F0 ... F7", "--echo").
+    explicit MidiPeer(std::string client, int timeoutMs = 60000, std::vector<std::string> extraArgs = {});
     ~MidiPeer();
     MidiPeer(const MidiPeer&) = delete;
     MidiPeer& operator=(const MidiPeer&) = delete;
