@@ -113,14 +113,7 @@ TEST(ListenE2E, DumpsTheInstrumentSendsBackAreCapturedByteForByte)
     ASSERT_GE(styDump.size(), 68000u);
 
     auto driver = makeSystemMidiDriver("Kelvora_listen");
-    const auto outputs = driver->outputNames();
-    const auto inputs = driver->inputNames();
-    const auto out = std::find(outputs.begin(), outputs.end(), peer.inPort());
-    const auto in = std::find(inputs.begin(), inputs.end(), peer.outPort());
-    ASSERT_NE(out, outputs.end());
-    ASSERT_NE(in, inputs.end());
-    ASSERT_EQ(driver->openOutput(int(out - outputs.begin())), MidiOk);
-    ASSERT_EQ(driver->openInput(int(in - inputs.begin())), MidiOk);
+    ASSERT_EQ(openPeerPorts(*driver, peer), MidiOk);
     InputListener listener(*driver);
     Capture capture;
     listener.addSink([&](const ReceivedMessage& m) { capture.add(m); });

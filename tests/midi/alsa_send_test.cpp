@@ -263,6 +263,10 @@ int fakeEventInput(snd_seq_t*, snd_seq_event_t** ev)
     return 1;
 }
 
+// No descriptors: the reader thread's poll() only waits its time.
+int fakePollCount(snd_seq_t*, short) { return 0; }
+int fakePollDescriptors(snd_seq_t*, pollfd*, unsigned int, short) { return 0; }
+
 AlsaLibrary fakeLibrary()
 {
     AlsaLibrary a;
@@ -303,6 +307,8 @@ AlsaLibrary fakeLibrary()
     a.snd_seq_connect_from = fakeConnectFrom;
     a.snd_seq_event_input = fakeEventInput;
     a.snd_seq_disconnect_from = fakeDisconnectFrom;
+    a.snd_seq_poll_descriptors_count = fakePollCount;
+    a.snd_seq_poll_descriptors = fakePollDescriptors;
     return a;
 }
 

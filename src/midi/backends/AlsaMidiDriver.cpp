@@ -1,5 +1,8 @@
 #include "midi/backends/AlsaMidiDriver.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -410,11 +413,14 @@ void AlsaMidiDriver::readEvents()
 
 void AlsaMidiDriver::readLoop()
 {
-    // The client is non-blocking: the thread looks every millisecond, far below the time a
-    // 256-byte piece takes on the cable.
+    // The thread sleeps in poll() on the client's descriptors until events arrive, or for
+    // kAlsaReaderWakeMs to see whether it should stop.
+    const int count = alsa_->snd_seq_poll_descriptors_count(seq_, POLLIN);
+    std::vector<pollfd> fds(std::size_t(std::max(count, 0)));
+    const int n = fds.empty() ? 0 : alsa_->snd_seq_poll_descriptors(seq_, fds.data(), unsigned(fds.size()), POLLIN);
     while (reading_) {
         readEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ::poll(fds.data(), nfds_t(std::max(n, 0)), kAlsaReaderWakeMs);
     }
 }
 

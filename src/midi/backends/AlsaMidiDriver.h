@@ -37,9 +37,13 @@
     F(snd_seq_port_subscribe_set_time_update) F(snd_seq_port_subscribe_set_time_real)          \
     F(snd_seq_port_subscribe_set_queue) F(snd_seq_get_port_subscription)                       \
     F(snd_seq_subscribe_port) F(snd_seq_unsubscribe_port) F(snd_seq_event_output_direct)       \
-    F(snd_seq_connect_from) F(snd_seq_event_input) F(snd_seq_disconnect_from)
+    F(snd_seq_connect_from) F(snd_seq_event_input) F(snd_seq_disconnect_from)                 \
+    F(snd_seq_poll_descriptors_count) F(snd_seq_poll_descriptors)
 
 namespace kelvora {
+
+// How long the reader thread waits for the sequencer before it looks whether it should stop.
+inline constexpr int kAlsaReaderWakeMs = 20;
 
 struct AlsaLibrary {
     KELVORA_LIBRARY_FUNCTIONS(KELVORA_ALSA_FUNCTIONS)

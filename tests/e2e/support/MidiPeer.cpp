@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "midi/MidiBytes.h"
+#include "midi/MidiDriver.h"
 
 extern char** environ;
 
@@ -157,6 +159,18 @@ std::vector<std::string> MidiPeer::waitReceived(std::size_t count, int timeoutMs
         got = received();
     }
     return got;
+}
+
+int openPeerPorts(MidiDriver& driver, const MidiPeer& peer)
+{
+    const std::vector<std::string> outputs = driver.outputNames();
+    const std::vector<std::string> inputs = driver.inputNames();
+    const auto out = std::find(outputs.begin(), outputs.end(), peer.inPort());
+    const auto in = std::find(inputs.begin(), inputs.end(), peer.outPort());
+    if (out == outputs.end() || in == inputs.end())
+        return MidiBadDevice;
+    const int r = driver.openOutput(int(out - outputs.begin()));
+    return r != MidiOk ? r : driver.openInput(int(in - inputs.begin()));
 }
 
 bool quietOrInterrupted(const std::string& err)

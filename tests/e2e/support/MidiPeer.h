@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace kelvora {
+class MidiDriver;
+}
+
 namespace kelvora::e2e {
 
 // Folder for the files of one test (KELVORA_E2E_DIR, or the system temporary folder).
@@ -41,6 +45,10 @@ private:
     int stdin_ = -1;
     bool ready_ = false;
 };
+
+// Opens the peer's ports on driver: the output to inPort(), the input from outPort().
+// MidiOk, MidiBadDevice when either is not listed, or the driver's answer.
+int openPeerPorts(MidiDriver& driver, const MidiPeer& peer);
 
 // True when the standard error of a kelvora-tool send holds nothing, or only its warning
 // that the MIDI server reported interruptions (xruns: a loaded machine) while it sent.

@@ -13,16 +13,6 @@ using namespace kelvora::fuzz;
 
 namespace {
 
-// Bytes of a message with status s, from the MIDI tables; 0 for F0, F7 and data bytes.
-std::size_t lengthOf(uint8_t s)
-{
-    if (s < 0x80 || s == 0xF0 || s == 0xF7)
-        return 0;
-    if (s < 0xF0)
-        return (s & 0xF0) == 0xC0 || (s & 0xF0) == 0xD0 ? 2 : 3;
-    return s == 0xF2 ? 3 : s == 0xF1 || s == 0xF3 ? 2 : 1;
-}
-
 std::vector<ReceivedMessage> assemble(std::string_view stream, std::size_t piece, std::size_t cap)
 {
     Assembly state;
@@ -45,7 +35,7 @@ void checkMessage(const ReceivedMessage& m, std::string_view plain, std::size_t 
     const uint8_t status = At(m.bytes, 0);
     FUZZ_CHECK(status >= 0x80 && status != 0xF7);
     if (status != 0xF0) {
-        FUZZ_CHECK(m.complete && m.bytes.size() == lengthOf(status));
+        FUZZ_CHECK(m.complete && m.bytes.size() == MessageLength(status));
         for (std::size_t i = 1; i < m.bytes.size(); ++i)
             FUZZ_CHECK(At(m.bytes, i) < 0x80);
         return;
