@@ -176,8 +176,8 @@ AlsaMidiDriver::AlsaMidiDriver(std::string clientName, const AlsaLibrary* librar
 
 AlsaMidiDriver::~AlsaMidiDriver()
 {
-    if (inOpen_)
-        closeInput();   // stops the reader thread
+    if (listenOn_)
+        listenPort(false);   // stops the reader thread
     if (outOpen_)
         closeOutput(0);
     if (seq_)
