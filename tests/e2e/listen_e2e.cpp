@@ -2,6 +2,10 @@
 // dumps the peer echoes captured byte for byte, and kelvora-tool identify and receive.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,6 +72,46 @@ bool waitFor(const std::function<bool()>& done, int seconds)
     }
     return true;
 }
+
+// kelvora-tool started in the background, its standard output in a file; ended by a signal.
+class BackgroundTool {
+public:
+    BackgroundTool(std::vector<std::string> args, std::string outFile) : outFile_(std::move(outFile))
+    {
+        args.insert(args.begin(), toolPath());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~BackgroundTool()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    std::string out() const { return slurp(outFile_); }
+    // Sends signal and returns the exit code (-1 when it did not exit normally).
+    int stop(int signal)
+    {
+        int status = 0;
+        kill(pid_, signal);
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    std::string outFile_;
+    pid_t pid_ = -1;
+};
 
 } // namespace
 
@@ -175,4 +219,20 @@ TEST(ListenE2E, ReceiveWritesWhatArrivedAndExitsOneWhenNothingDid)
     EXPECT_EQ(silent.status, 1);
     EXPECT_NE(silent.err.find("no complete SysEx message arrived"), std::string::npos) << silent.err;
     EXPECT_FALSE(std::filesystem::exists(none));
+}
+
+TEST(ListenE2E, CtrlCEndsReceiveWithTheFileSaved)
+{
+    MidiPeer peer(peerName("interrupt"));
+    ASSERT_TRUE(peer.ready()) << "the python-rtmidi peer did not start";
+    Folder f;
+    const std::string file = f.file("got.syx");
+    BackgroundTool tool({"receive", "--out", file, "--port", peerName("interrupt")}, f.file("out.txt"));
+    ASSERT_TRUE(waitFor([&] { return portListed("kelvora-tool", ":in"); }, 30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string message = e2e::makeSysEx(500, 2);
+    peer.send(message);
+    ASSERT_TRUE(waitFor([&] { return tool.out().find("500 bytes") != std::string::npos; }, 30)) << tool.out();
+    EXPECT_EQ(tool.stop(SIGINT), 0);
+    EXPECT_EQ(slurp(file), message);
 }
