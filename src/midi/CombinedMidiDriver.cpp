@@ -92,7 +92,16 @@ int CombinedMidiDriver::open(MidiDirection direction, int index)
     const int r = backends_[b]->open(direction, local);
     if (r == MidiOk)
         side(direction).backend = b;
+    // The backend of a new input takes over the wish to listen.
+    if (r == MidiOk && direction == MidiDirection::Input)
+        backends_[b]->setListening(listenWanted_);
     return r;
+}
+
+int CombinedMidiDriver::setListening(bool on)
+{
+    listenWanted_ = on;
+    return ForwardingMidiDriver::setListening(on);
 }
 
 int CombinedMidiDriver::close(MidiDirection direction, int timeoutMs)

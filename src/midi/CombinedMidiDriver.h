@@ -25,6 +25,8 @@ public:
     // Closes the port open in the direction first, on whichever backend.
     int open(MidiDirection direction, int index) override;
     int close(MidiDirection direction, int timeoutMs) override;
+    // The wish is kept for an input opened later, on whichever backend.
+    int setListening(bool on) override;
     // The first error of any backend; every backend's error is cleared.
     int takeStreamError() override;
     // The backend's limit; its advice becomes the name of that port in the combined list
@@ -54,6 +56,7 @@ private:
 
     std::vector<std::unique_ptr<MidiDriver>> backends_;
     Side sides_[2];
+    bool listenWanted_ = false;
 };
 
 } // namespace kelvora

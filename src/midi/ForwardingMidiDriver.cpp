@@ -76,6 +76,18 @@ int ForwardingMidiDriver::setInputRunning(bool on)
     return d ? d->setInputRunning(on) : MidiNotOpen;
 }
 
+int ForwardingMidiDriver::setListening(bool on)
+{
+    MidiDriver* d = driver(MidiDirection::Input);
+    return d ? d->setListening(on) : (on ? MidiNotOpen : MidiOk);
+}
+
+ReceivedEvents ForwardingMidiDriver::takeReceived()
+{
+    MidiDriver* d = driver(MidiDirection::Input);
+    return d ? d->takeReceived() : ReceivedEvents{};
+}
+
 int ForwardingMidiDriver::setThru(bool on)
 {
     MidiDriver* out = driver(MidiDirection::Output);

@@ -26,6 +26,8 @@ public:
     int open(MidiDirection direction, int index) override;
     int close(MidiDirection direction, int timeoutMs) override;
     int setInputRunning(bool on) override;
+    int setListening(bool on) override;
+    ReceivedEvents takeReceived() override;
     // Thru works only when one driver holds both the output and the input; otherwise MidiError.
     int setThru(bool on) override;
 

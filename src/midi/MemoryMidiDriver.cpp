@@ -221,4 +221,24 @@ CancelReport MemoryMidiDriver::cancelTransfer()
     return report;
 }
 
+void MemoryMidiDriver::receive(std::string bytes, std::int64_t timeUs)
+{
+    if (listening && openIn >= 0)
+        received_.push_back(MidiEvent{std::move(bytes), timeUs});
+}
+
+int MemoryMidiDriver::setListening(bool on)
+{
+    calls.push_back(on ? "listen" : "stopListening");
+    listening = on;
+    return on && openIn < 0 ? MidiNotOpen : MidiOk;
+}
+
+ReceivedEvents MemoryMidiDriver::takeReceived()
+{
+    ReceivedEvents out;
+    out.events.swap(received_);
+    return out;
+}
+
 } // namespace kelvora

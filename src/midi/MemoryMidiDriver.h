@@ -94,6 +94,14 @@ public:
     std::uint64_t generation = 0;
     bool alive = true;
 
+    // --- Listening ---
+    // The wish to listen (setListening), kept across input changes as a system driver does.
+    bool listening = false;
+    // An event arrives on the open input: kept while listening, else lost as on a real port.
+    void receive(std::string bytes, std::int64_t timeUs = 0);
+    int setListening(bool on) override;
+    ReceivedEvents takeReceived() override;
+
     OutputLimit outputLimit(int index) override;
     std::uint64_t portsGeneration() override { return generation; }
     bool outputAlive() override { return openOut >= 0 && alive; }
@@ -117,6 +125,7 @@ private:
     std::size_t frontOut_ = 0;        // bytes of the front message already out
     std::size_t transferTotal_ = 0;   // bytes queued since the queue was last empty
     std::string openName_;            // name of the open output
+    std::vector<MidiEvent> received_;
 };
 
 } // namespace kelvora

@@ -38,6 +38,19 @@ struct TransferReport {
     std::size_t interruptions = 0;  // xruns or drops the server reported during the transfer
 };
 
+// One event read from the input, as the backend delivered it: a short message, a real-time
+// byte, or a SysEx message or a piece of one.
+struct MidiEvent {
+    std::string bytes;
+    std::int64_t timeUs = 0;   // when it was read, on the steady clock
+};
+
+// What the input received since the last take, in order.
+struct ReceivedEvents {
+    std::vector<MidiEvent> events;
+    std::size_t lost = 0;      // events dropped because nobody took them in time
+};
+
 // Result codes of the driver calls.
 enum MidiResultCode : int {
     MidiOk = 0,
@@ -111,6 +124,13 @@ public:
     virtual std::uint64_t portsGeneration() { return 0; }
     // False once the open output's port or its server has gone.
     virtual bool outputAlive() { return true; }
+
+    // Keeps what the open input receives until takeReceived() (listening), or stops. The wish
+    // outlives the input: an input opened later listens at once. MidiNotOpen while no input
+    // is open; a driver that cannot listen answers MidiError.
+    virtual int setListening(bool /*on*/) { return MidiError; }
+    // What arrived since the last call; any thread may receive, one thread takes.
+    virtual ReceivedEvents takeReceived() { return {}; }
 };
 
 } // namespace kelvora

@@ -6,7 +6,12 @@ namespace kelvora {
 
 int QueuedMidiDriver::open(MidiDirection direction, int index)
 {
-    return direction == MidiDirection::Output ? openOutputPort(index) : openInputPort(index);
+    if (direction == MidiDirection::Output)
+        return openOutputPort(index);
+    const int r = openInputPort(index);
+    if (r == MidiOk)
+        applyListening();
+    return r;
 }
 
 int QueuedMidiDriver::close(MidiDirection direction, int timeoutMs)
@@ -17,8 +22,29 @@ int QueuedMidiDriver::close(MidiDirection direction, int timeoutMs)
         return MidiNotOpen;
     if (thruOn_)
         thruDisconnect();
+    if (listenOn_)
+        listenPort(false);
+    listenOn_ = false;
     inOpen_ = false;
     return MidiOk;
+}
+
+int QueuedMidiDriver::setListening(bool on)
+{
+    listenWanted_ = on;
+    if (!inOpen_)
+        return on ? MidiNotOpen : MidiOk;
+    return applyListening();
+}
+
+int QueuedMidiDriver::applyListening()
+{
+    if (listenOn_ == listenWanted_)
+        return MidiOk;
+    const int r = listenPort(listenWanted_);
+    if (r == MidiOk || !listenWanted_)
+        listenOn_ = listenWanted_;
+    return r;
 }
 
 int QueuedMidiDriver::setInputRunning(bool)

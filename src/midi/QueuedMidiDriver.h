@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "midi/IncomingQueue.h"
 #include "midi/MidiDriver.h"
 #include "midi/OutgoingQueue.h"
 
@@ -26,6 +27,8 @@ public:
     bool waitIdle(int timeoutMs) override { return queue_.waitIdle(timeoutMs); }
     TransferState transferState() override { return queue_.transfer(); }
     CancelReport cancelTransfer() override { return queue_.cancel(); }
+    int setListening(bool on) override;
+    ReceivedEvents takeReceived() override { return incoming_.take(); }
 
 protected:
     // The platform's side of open and close.
@@ -42,12 +45,22 @@ protected:
     virtual int connectThru(bool& ours) = 0;
     // Removes the thru routing made by connectThru.
     virtual int disconnectThru() = 0;
+    // Starts reading the open input into incoming_ (from a thread or callback of the
+    // backend), or stops. A backend that cannot listen keeps MidiError.
+    virtual int listenPort(bool on) { return on ? MidiError : MidiOk; }
 
     OutgoingQueue queue_;
     std::atomic<bool> outOpen_{false};   // read by the streaming side
     bool inOpen_ = false;
     bool thruOn_ = false;
     bool thruOurs_ = false;              // the thru routing was made by us
+    IncomingQueue incoming_;             // written by the backend's reading side
+    bool listenWanted_ = false;          // setListening(true): kept across input changes
+    bool listenOn_ = false;              // the open input is being read
+
+private:
+    // Brings the reading of the open input in line with listenWanted_.
+    int applyListening();
 };
 
 } // namespace kelvora

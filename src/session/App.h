@@ -17,6 +17,7 @@
 #include "formats/NameTables.h"
 #include "formats/DBArr.h"
 #include "midi/MidiDriver.h"
+#include "midi/Listener.h"
 #include "midi/MidiState.h"
 #include "midi/MonitoredMidiDriver.h"
 #include "midi/Trace.h"
@@ -38,6 +39,8 @@ private:
 
 public:
     MidiDriver& driver;
+    // The one reader of the open input (see midi/Listener.h); the frame's MIDI poll drains it.
+    InputListener listener{driver};
     Notices notices;
     std::string CurrentDir;
 

@@ -18,18 +18,8 @@ namespace kelvora::tool {
 
 namespace {
 
-constexpr const char* kClientName = "kelvora-tool";
 constexpr std::size_t kSyxLimit = 64u << 20;       // larger files are not message files
 constexpr int kIdleMarginMs = 10000;               // beyond the time the wire needs
-
-// The output of the device menu whose name contains text: its index, or -1.
-int findOutput(const std::vector<std::string>& names, const std::string& text)
-{
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i].find(text) != std::string::npos)
-            return int(i);
-    return -1;
-}
 
 // The refusal of a message that a bridged port cannot carry whole.
 std::string bridgeRefusal(const std::string& port, const OutputLimit& limit, std::size_t size)
@@ -48,6 +38,14 @@ uint32_t packShort(const std::string& m)
 }
 
 } // namespace
+
+int FindPort(const std::vector<std::string>& names, const std::string& text)
+{
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i].find(text) != std::string::npos)
+            return int(i);
+    return -1;
+}
 
 int RunPorts(Tool& tool, const Args& args)
 {
@@ -88,7 +86,7 @@ int RunSend(Tool& tool, const Args& args)
     auto driver = makeSystemMidiDriver(kClientName);
     MidiState midi;
     const std::vector<std::string> outputs = driver->outputNames();
-    const int index = findOutput(outputs, port);
+    const int index = FindPort(outputs, port);
     if (index < 0)
         return tool.fail(tool.noticeText(Notice::NoOutput));
     const std::string portName = outputs[std::size_t(index)];

@@ -68,6 +68,12 @@ int RunDiff(Tool& tool, const Args& args);
 int RunSyx(Tool& tool, const Args& args);
 int RunPorts(Tool& tool, const Args& args);
 int RunSend(Tool& tool, const Args& args);
+// identify [--port TEXT] [--timeout MS]: 0 with the decoded reply, 1 without one, 2 on a bad
+// argument or no such port.
+int RunIdentify(Tool& tool, const Args& args);
+// receive --out FILE [--port TEXT] [--timeout S] [--count N]: 0 when a message arrived, 1
+// when none did, 2 on a bad argument or no such port.
+int RunReceive(Tool& tool, const Args& args);
 int RunDb(Tool& tool, const Args& args);
 int RunMkFactory(Tool& tool, const Args& args);
 int RunPrint(Tool& tool, const Args& args);
@@ -76,6 +82,11 @@ int RunSearch(Tool& tool, const Args& args);
 
 // Lines of info for a database file: type, working directory, the editor's rows.
 int PrintDatabase(Tool& tool, const std::string& path);
+
+// The MIDI client name of the tool's drivers.
+inline constexpr const char* kClientName = "kelvora-tool";
+// The first of names that contains text: its index, or -1 (MidiCommands.cpp).
+int FindPort(const std::vector<std::string>& names, const std::string& text);
 
 // --- shared helpers (ToolSupport.cpp) ---
 

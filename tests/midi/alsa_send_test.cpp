@@ -8,6 +8,7 @@
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 #include "midi/backends/AlsaMidiDriver.h"
 #include "support/ByteList.h"
@@ -63,7 +64,9 @@ struct FakeSequencer {
     std::vector<FakePort> ports;
     std::vector<RecordedEvent> events;
     std::vector<std::pair<snd_seq_addr_t, snd_seq_addr_t>> connections;   // from, to
-    std::deque<snd_seq_event_t> announcements;
+    std::deque<snd_seq_event_t> announcements;   // what the client reads: announcements and MIDI
+    std::deque<std::string> payloads;            // the data of the SysEx events read
+    int inputOverflows = 0;                      // reads answering -ENOSPC first
     int openMode = -1;
     // The pool is full (-EAGAIN) for poolFullTries attempts at the event numbered poolFullAt.
     std::size_t poolFullAt = std::numeric_limits<std::size_t>::max();
@@ -207,6 +210,18 @@ int fakeConnectFrom(snd_seq_t*, int mine, int c, int p)
     fake->connections.push_back({{static_cast<unsigned char>(c), static_cast<unsigned char>(p)}, {kOurClient, static_cast<unsigned char>(mine)}});
     return 0;
 }
+int fakeDisconnectFrom(snd_seq_t*, int mine, int c, int p)
+{
+    std::lock_guard lock(fake->m);
+    const std::pair<snd_seq_addr_t, snd_seq_addr_t> route{{static_cast<unsigned char>(c), static_cast<unsigned char>(p)},
+                                                          {kOurClient, static_cast<unsigned char>(mine)}};
+    for (auto it = fake->connections.begin(); it != fake->connections.end(); ++it)
+        if (std::memcmp(&*it, &route, sizeof route) == 0) {
+            fake->connections.erase(it);
+            return 0;
+        }
+    return -ENOENT;
+}
 void fakeSubSender(snd_seq_port_subscribe_t* s, const snd_seq_addr_t* a) { S(s)->sender = *a; }
 void fakeSubDest(snd_seq_port_subscribe_t* s, const snd_seq_addr_t* a) { S(s)->dest = *a; }
 void fakeSubFlag(snd_seq_port_subscribe_t*, int) {}
@@ -236,6 +251,10 @@ int fakeEventInput(snd_seq_t*, snd_seq_event_t** ev)
 {
     static snd_seq_event_t current;
     std::lock_guard lock(fake->m);
+    if (fake->inputOverflows > 0) {
+        --fake->inputOverflows;
+        return -ENOSPC;
+    }
     if (fake->announcements.empty())
         return -EAGAIN;
     current = fake->announcements.front();
@@ -243,6 +262,10 @@ int fakeEventInput(snd_seq_t*, snd_seq_event_t** ev)
     *ev = &current;
     return 1;
 }
+
+// No descriptors: the reader thread's poll() only waits its time.
+int fakePollCount(snd_seq_t*, short) { return 0; }
+int fakePollDescriptors(snd_seq_t*, pollfd*, unsigned int, short) { return 0; }
 
 AlsaLibrary fakeLibrary()
 {
@@ -283,10 +306,14 @@ AlsaLibrary fakeLibrary()
     a.snd_seq_event_output_direct = fakeOutputDirect;
     a.snd_seq_connect_from = fakeConnectFrom;
     a.snd_seq_event_input = fakeEventInput;
+    a.snd_seq_disconnect_from = fakeDisconnectFrom;
+    a.snd_seq_poll_descriptors_count = fakePollCount;
+    a.snd_seq_poll_descriptors = fakePollDescriptors;
     return a;
 }
 
 constexpr unsigned int kWritable = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
+constexpr unsigned int kReadable = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
 constexpr unsigned int kHardware = SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE;
 
 std::string dump(std::size_t n, int seed)
@@ -309,7 +336,7 @@ protected:
     {
         seq.clock = &clock;
         seq.ports = {{14, 0, "Midi Through", "Midi Through Port-0", kWritable, SND_SEQ_PORT_TYPE_MIDI_GENERIC},
-                     {20, 0, "UM-ONE", "UM-ONE MIDI 1", kWritable, kHardware}};
+                     {20, 0, "UM-ONE", "UM-ONE MIDI 1", kWritable | kReadable, kHardware}};
         fake = &seq;
         nextOwnPort = 0;
         driver = std::make_unique<AlsaMidiDriver>("KelvoraTest", &library, &clock);
@@ -475,4 +502,109 @@ TEST(AlsaFailureReason, Texts)
     EXPECT_EQ(alsaFailureReason(-ENOENT), "the output port has gone");
     EXPECT_EQ(alsaFailureReason(-EPERM), "the output port has gone");
     EXPECT_EQ(alsaFailureReason(-ENOMEM), "the ALSA sequencer did not take the event (Cannot allocate memory)");
+}
+
+namespace {
+
+// An event of the input port `from` delivered to our port `to`, as the kernel hands it over.
+void arrive(FakeSequencer& seq, snd_seq_addr_t from, int to, const std::string& bytes)
+{
+    std::lock_guard lock(seq.m);
+    snd_seq_event_t ev;
+    if (byteAt(bytes, 0) == 0xF0 || byteAt(bytes, 0) < 0x80) {
+        seq.payloads.push_back(bytes);
+        snd_seq_ev_clear(&ev);
+        snd_seq_ev_set_sysex(&ev, static_cast<unsigned int>(bytes.size()), seq.payloads.back().data());
+    } else {
+        ASSERT_TRUE(encodeAlsaEvent(bytes, ev));
+    }
+    ev.source = from;
+    ev.dest = {kOurClient, static_cast<unsigned char>(to)};
+    seq.announcements.push_back(ev);
+}
+
+bool inputDrained(FakeSequencer& seq)
+{
+    for (int i = 0; i < 10000; ++i) {
+        {
+            std::lock_guard lock(seq.m);
+            if (seq.announcements.empty() && seq.inputOverflows == 0)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(AlsaSendPath, ListeningSubscribesToTheInputAndItsThreadQueuesWhatArrives)
+{
+    ASSERT_EQ(driver->inputNames(), (std::vector<std::string>{"UM-ONE:UM-ONE MIDI 1"}));
+    ASSERT_EQ(driver->openInput(0), MidiOk);
+    const std::size_t before = seq.connections.size();
+    EXPECT_EQ(driver->setListening(true), MidiOk);
+    int ours = -1;
+    {
+        std::lock_guard lock(seq.m);
+        ASSERT_EQ(seq.connections.size(), before + 1);
+        const auto& route = seq.connections.back();
+        EXPECT_EQ(route.first.client, 20);
+        EXPECT_EQ(route.first.port, 0);
+        EXPECT_EQ(route.second.client, kOurClient);
+        ours = route.second.port;
+    }
+    const std::uint64_t generation = driver->portsGeneration();
+    const snd_seq_addr_t um{20, 0};
+    const std::string sent = dump(600, 4);
+    arrive(seq, um, ours, sent.substr(0, 256));
+    arrive(seq, um, ours, test::bytes({0xF8}));
+    {
+        std::lock_guard lock(seq.m);
+        seq.announcements.push_back(announcement(SND_SEQ_EVENT_PORT_START, 24, 0));   // read by the thread too
+    }
+    arrive(seq, um, ours, sent.substr(256, 256));
+    arrive(seq, um, ours, sent.substr(512));
+    arrive(seq, um, ours, test::bytes({0x92, 0x3C, 0x40}));
+    ASSERT_TRUE(inputDrained(seq));
+    const ReceivedEvents got = driver->takeReceived();
+    std::vector<std::string> bytes;
+    for (const MidiEvent& e : got.events)
+        bytes.push_back(e.bytes);
+    EXPECT_EQ(bytes, (std::vector<std::string>{sent.substr(0, 256), test::bytes({0xF8}), sent.substr(256, 256),
+                                               sent.substr(512), test::bytes({0x92, 0x3C, 0x40})}));
+    EXPECT_EQ(got.lost, 0u);
+    EXPECT_EQ(driver->portsGeneration(), generation + 1);
+
+    // Events the kernel dropped are counted.
+    {
+        std::lock_guard lock(seq.m);
+        seq.inputOverflows = 2;
+    }
+    ASSERT_TRUE(inputDrained(seq));
+    EXPECT_EQ(driver->takeReceived().lost, 2u);
+
+    // Stopping removes the subscription; sending goes on as before.
+    EXPECT_EQ(driver->setListening(false), MidiOk);
+    {
+        std::lock_guard lock(seq.m);
+        EXPECT_EQ(seq.connections.size(), before);
+    }
+    ASSERT_EQ(driver->sendLong(sent), MidiOk);
+    ASSERT_TRUE(driver->waitIdle(10000));
+    EXPECT_EQ(arrived(), sent);
+}
+
+TEST_F(AlsaSendPath, TheWishToListenOutlivesTheInput)
+{
+    EXPECT_EQ(driver->setListening(true), MidiNotOpen);   // no input yet
+    ASSERT_EQ(driver->inputNames().size(), 1u);
+    const std::size_t before = seq.connections.size();
+    ASSERT_EQ(driver->openInput(0), MidiOk);              // listens at once
+    EXPECT_EQ(seq.connections.size(), before + 1);
+    ASSERT_EQ(driver->thruConnect(), MidiOk);
+    ASSERT_EQ(driver->closeInput(), MidiOk);              // the reader stops, the subscription goes
+    EXPECT_EQ(seq.connections.size(), before);
+    ASSERT_EQ(driver->openInput(0), MidiOk);
+    EXPECT_EQ(seq.connections.size(), before + 1);
 }

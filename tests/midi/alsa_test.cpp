@@ -165,3 +165,30 @@ TEST(AlsaDriver, WithoutASequencerOffersNoPortsQuietly)
     EXPECT_EQ(driver.openOutput(0), MidiBadDevice);
     EXPECT_EQ(driver.sendShort(0x643C90), MidiNotOpen);
 }
+
+TEST(AlsaDecode, EveryEventTheDriverWritesReadsBackAsItsBytes)
+{
+    const std::string messages[] = {
+        bytes({0x93, 60, 100}), bytes({0x80, 60, 0}),     bytes({0xA1, 61, 5}),    bytes({0xB2, 0x20, 1}),
+        bytes({0xCF, 0x40}),    bytes({0xD0, 0x33}),      bytes({0xE0, 0x00, 0x40}), bytes({0xE0, 0x7F, 0x7F}),
+        bytes({0xE5, 0x00, 0x00}), bytes({0xE0, 0x12, 0x34}), bytes({0xF1, 0x15}), bytes({0xF2, 0x01, 0x02}),
+        bytes({0xF3, 0x07}),    bytes({0xF6}), bytes({0xF8}), bytes({0xFA}), bytes({0xFB}), bytes({0xFC}),
+        bytes({0xFE}),          bytes({0xFF}),
+        bytes({0xF0, 0x42, 0x30, 0x3C}),   // first piece of a SysEx
+        bytes({0x01, 0x02, 0xF7}),         // its last piece
+    };
+    for (const std::string& m : messages) {
+        snd_seq_event_t ev;
+        ASSERT_TRUE(encodeAlsaEvent(m, ev));
+        EXPECT_EQ(decodeAlsaEvent(ev), m) << int(uint8_t(m[0]));
+    }
+}
+
+TEST(AlsaDecode, EventsWithoutAMidiMessageGiveNothing)
+{
+    snd_seq_event_t ev{};
+    ev.type = SND_SEQ_EVENT_PORT_START;
+    EXPECT_EQ(decodeAlsaEvent(ev), "");
+    ev.type = SND_SEQ_EVENT_NOTE;   // a note with a duration: no single message
+    EXPECT_EQ(decodeAlsaEvent(ev), "");
+}

@@ -1,10 +1,16 @@
 #include "midi/backends/AlsaMidiDriver.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 #include "base/Bytes.h"
+#include "midi/Listener.h"
 #include "midi/MidiBytes.h"
 
 namespace kelvora {
@@ -73,6 +79,42 @@ bool encodeAlsaEvent(std::string_view bytes, snd_seq_event_t& ev)
     }
 }
 
+std::string decodeAlsaEvent(const snd_seq_event_t& ev)
+{
+    auto bytes = [](std::initializer_list<int> list) {
+        std::string out;
+        for (int b : list)
+            out.push_back(static_cast<char>(b & 0xFF));
+        return out;
+    };
+    const snd_seq_ev_note_t& n = ev.data.note;
+    const snd_seq_ev_ctrl_t& c = ev.data.control;
+    const int channel = (ev.type == SND_SEQ_EVENT_NOTEON || ev.type == SND_SEQ_EVENT_NOTEOFF || ev.type == SND_SEQ_EVENT_KEYPRESS)
+                            ? n.channel & 0x0F
+                            : c.channel & 0x0F;
+    switch (ev.type) {
+    case SND_SEQ_EVENT_SYSEX: return std::string(static_cast<const char*>(ev.data.ext.ptr), ev.data.ext.len);
+    case SND_SEQ_EVENT_NOTEOFF: return bytes({0x80 | channel, n.note, n.velocity});
+    case SND_SEQ_EVENT_NOTEON: return bytes({0x90 | channel, n.note, n.velocity});
+    case SND_SEQ_EVENT_KEYPRESS: return bytes({0xA0 | channel, n.note, n.velocity});
+    case SND_SEQ_EVENT_CONTROLLER: return bytes({0xB0 | channel, int(c.param), c.value});
+    case SND_SEQ_EVENT_PGMCHANGE: return bytes({0xC0 | channel, c.value});
+    case SND_SEQ_EVENT_CHANPRESS: return bytes({0xD0 | channel, c.value});
+    case SND_SEQ_EVENT_PITCHBEND: return bytes({0xE0 | channel, (c.value + 8192) & 0x7F, ((c.value + 8192) >> 7) & 0x7F});
+    case SND_SEQ_EVENT_QFRAME: return bytes({0xF1, c.value});
+    case SND_SEQ_EVENT_SONGPOS: return bytes({0xF2, c.value & 0x7F, (c.value >> 7) & 0x7F});
+    case SND_SEQ_EVENT_SONGSEL: return bytes({0xF3, c.value});
+    case SND_SEQ_EVENT_TUNE_REQUEST: return bytes({0xF6});
+    case SND_SEQ_EVENT_CLOCK: return bytes({0xF8});
+    case SND_SEQ_EVENT_START: return bytes({0xFA});
+    case SND_SEQ_EVENT_CONTINUE: return bytes({0xFB});
+    case SND_SEQ_EVENT_STOP: return bytes({0xFC});
+    case SND_SEQ_EVENT_SENSING: return bytes({0xFE});
+    case SND_SEQ_EVENT_RESET: return bytes({0xFF});
+    default: return {};
+    }
+}
+
 bool isAlsaOutputPort(unsigned int capability, unsigned int type)
 {
     const unsigned int need = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
@@ -134,6 +176,8 @@ AlsaMidiDriver::AlsaMidiDriver(std::string clientName, const AlsaLibrary* librar
 
 AlsaMidiDriver::~AlsaMidiDriver()
 {
+    if (listenOn_)
+        listenPort(false);   // stops the reader thread
     if (outOpen_)
         closeOutput(0);
     if (seq_)
@@ -326,44 +370,100 @@ TransferReport AlsaMidiDriver::takeTransferReport()
     return report;
 }
 
-void AlsaMidiDriver::readAnnouncements()
+void AlsaMidiDriver::noteAnnouncement(const snd_seq_event_t& ev)
 {
+    const snd_seq_addr_t a = ev.data.addr;
+    switch (ev.type) {
+    case SND_SEQ_EVENT_CLIENT_START:
+    case SND_SEQ_EVENT_CLIENT_EXIT:
+    case SND_SEQ_EVENT_PORT_START:
+    case SND_SEQ_EVENT_PORT_EXIT:
+    case SND_SEQ_EVENT_PORT_CHANGE:
+        if (a.client == client_)
+            break;   // our own ports
+        generation_.fetch_add(1);
+        if (outOpen_ && a.client == outAddr_.client
+            && (ev.type == SND_SEQ_EVENT_CLIENT_EXIT || (ev.type == SND_SEQ_EVENT_PORT_EXIT && a.port == outAddr_.port)))
+            outGone_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void AlsaMidiDriver::readEvents()
+{
+    std::lock_guard lock(inputMutex_);
     snd_seq_event_t* ev = nullptr;
-    while (alsa_->snd_seq_event_input(seq_, &ev) >= 0 && ev) {
-        if (ev->source.client != SND_SEQ_CLIENT_SYSTEM)
+    for (;;) {
+        const int r = alsa_->snd_seq_event_input(seq_, &ev);
+        if (r == -ENOSPC) {   // the client's input overflowed: the kernel dropped events
+            incoming_.noteLost();
             continue;
-        const snd_seq_addr_t a = ev->data.addr;
-        switch (ev->type) {
-        case SND_SEQ_EVENT_CLIENT_START:
-        case SND_SEQ_EVENT_CLIENT_EXIT:
-        case SND_SEQ_EVENT_PORT_START:
-        case SND_SEQ_EVENT_PORT_EXIT:
-        case SND_SEQ_EVENT_PORT_CHANGE:
-            if (a.client == client_)
-                break;   // our own ports
-            ++generation_;
-            if (outOpen_ && a.client == outAddr_.client
-                && (ev->type == SND_SEQ_EVENT_CLIENT_EXIT || (ev->type == SND_SEQ_EVENT_PORT_EXIT && a.port == outAddr_.port)))
-                outGone_ = true;
-            break;
-        default:
-            break;
         }
+        if (r < 0 || !ev)
+            break;
+        if (ev->source.client == SND_SEQ_CLIENT_SYSTEM)
+            noteAnnouncement(*ev);
+        else if (reading_ && ev->dest.port == listenPort_)
+            incoming_.push(decodeAlsaEvent(*ev), SteadyMicros());
         ev = nullptr;
     }
 }
 
+void AlsaMidiDriver::readLoop()
+{
+    // The thread sleeps in poll() on the client's descriptors until events arrive, or for
+    // kAlsaReaderWakeMs to see whether it should stop.
+    const int count = alsa_->snd_seq_poll_descriptors_count(seq_, POLLIN);
+    std::vector<pollfd> fds(std::size_t(std::max(count, 0)));
+    const int n = fds.empty() ? 0 : alsa_->snd_seq_poll_descriptors(seq_, fds.data(), unsigned(fds.size()), POLLIN);
+    while (reading_) {
+        readEvents();
+        ::poll(fds.data(), nfds_t(std::max(n, 0)), kAlsaReaderWakeMs);
+    }
+}
+
+int AlsaMidiDriver::listenPort(bool on)
+{
+    if (!on) {
+        reading_ = false;
+        if (reader_.joinable())
+            reader_.join();
+        if (listenPort_ >= 0) {
+            alsa_->snd_seq_disconnect_from(seq_, listenPort_, inAddr_.client, inAddr_.port);
+            alsa_->snd_seq_delete_simple_port(seq_, listenPort_);
+        }
+        listenPort_ = -1;
+        return MidiOk;
+    }
+    // A port nobody else sees, written to only by the subscription from the input.
+    const int port = alsa_->snd_seq_create_simple_port(seq_, "Kelvora in", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                                       SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    if (port < 0)
+        return MidiError;
+    const int err = alsa_->snd_seq_connect_from(seq_, port, inAddr_.client, inAddr_.port);
+    if (err < 0) {
+        alsa_->snd_seq_delete_simple_port(seq_, port);
+        return alsaResult(err);
+    }
+    listenPort_ = port;
+    reading_ = true;
+    reader_ = std::thread([this] { readLoop(); });
+    return MidiOk;
+}
+
 std::uint64_t AlsaMidiDriver::portsGeneration()
 {
-    if (seq_)
-        readAnnouncements();
-    return generation_;
+    if (seq_ && !reading_)
+        readEvents();
+    return generation_.load();
 }
 
 bool AlsaMidiDriver::outputAlive()
 {
-    if (seq_)
-        readAnnouncements();
+    if (seq_ && !reading_)
+        readEvents();
     return !outOpen_ || !outGone_;
 }
 

@@ -3,14 +3,18 @@
 // event addressed to the chosen port (so that a port that left is an error, not silence).
 // Thru is a subscription from the chosen input port to the chosen output port. A port of
 // its own, subscribed to the system announce port, counts the changes of the port list.
+// Listening subscribes a port of its own to the chosen input; a reader thread then reads
+// the client's events (the announcements too) and queues the MIDI ones.
 #pragma once
 
 #include <alsa/asoundlib.h>
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "midi/QueuedMidiDriver.h"
@@ -33,9 +37,13 @@
     F(snd_seq_port_subscribe_set_time_update) F(snd_seq_port_subscribe_set_time_real)          \
     F(snd_seq_port_subscribe_set_queue) F(snd_seq_get_port_subscription)                       \
     F(snd_seq_subscribe_port) F(snd_seq_unsubscribe_port) F(snd_seq_event_output_direct)       \
-    F(snd_seq_connect_from) F(snd_seq_event_input)
+    F(snd_seq_connect_from) F(snd_seq_event_input) F(snd_seq_disconnect_from)                 \
+    F(snd_seq_poll_descriptors_count) F(snd_seq_poll_descriptors)
 
 namespace kelvora {
+
+// How long the reader thread waits for the sequencer before it looks whether it should stop.
+inline constexpr int kAlsaReaderWakeMs = 20;
 
 struct AlsaLibrary {
     KELVORA_LIBRARY_FUNCTIONS(KELVORA_ALSA_FUNCTIONS)
@@ -54,6 +62,10 @@ bool alsaPortGone(int err);
 // Fills ev from one wire event (a short message or a SysEx piece). The SysEx data stays
 // in bytes, which must outlive ev. False when the bytes are no message ALSA can carry.
 bool encodeAlsaEvent(std::string_view bytes, snd_seq_event_t& ev);
+
+// The MIDI bytes of an event read from the sequencer (a SysEx event's data as it is);
+// empty for an event that carries no MIDI message.
+std::string decodeAlsaEvent(const snd_seq_event_t& ev);
 
 // Ports worth offering: MIDI ports of other clients that can be subscribed in the direction.
 bool isAlsaOutputPort(unsigned int capability, unsigned int type);
@@ -96,6 +108,7 @@ protected:
     bool outputBroken() const override { return broken_ || outGone_; }
     int connectThru(bool& ours) override;
     int disconnectThru() override;
+    int listenPort(bool on) override;
 
 private:
     struct Port {
@@ -105,7 +118,12 @@ private:
     bool start();
     std::vector<Port> listPorts(MidiDirection direction);
     int emit(std::string_view bytes);
-    void readAnnouncements();
+    // Reads every event waiting: announcements are counted, MIDI events of the listening
+    // port queued. Called by the reader thread while listening, else by the user-interface
+    // thread for the announcements.
+    void readEvents();
+    void noteAnnouncement(const snd_seq_event_t& ev);
+    void readLoop();
 
     std::string clientName_;
     const AlsaLibrary* library_;          // as given (nullptr: libasound)
@@ -120,7 +138,11 @@ private:
     std::atomic<bool> broken_{false};     // a write failed for another reason
     std::atomic<bool> outGone_{false};    // the open output's port (or its client) left
     std::atomic<int> failure_{0};         // the ALSA error that failed the transfer
-    std::uint64_t generation_ = 0;
+    std::atomic<std::uint64_t> generation_{0};
+    std::mutex inputMutex_;               // one reader of the client's events at a time
+    int listenPort_ = -1;                 // our port subscribed to the input while listening
+    std::atomic<bool> reading_{false};
+    std::thread reader_;
 
     StreamThread thread_;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "midi/Listener.h"
 
 namespace kelvora {
 
@@ -81,6 +82,7 @@ JackMidiDriver::JackMidiDriver(std::string clientName, const JackLibrary* librar
 
 JackMidiDriver::~JackMidiDriver()
 {
+    reading_ = false;
     if (outOpen_)
         closeOutput(0);
     stop();
@@ -141,6 +143,8 @@ void JackMidiDriver::stop()
     jack_->jack_client_close(client_);
     client_ = nullptr;
     port_ = nullptr;
+    inPort_ = nullptr;
+    reading_ = false;
     linked_ = false;
 }
 
@@ -315,6 +319,47 @@ int JackMidiDriver::disconnectThru()
     return jack_->jack_disconnect(client_, inName_.c_str(), outName_.c_str()) == 0 ? MidiOk : MidiError;
 }
 
+int JackMidiDriver::listenPort(bool on)
+{
+    if (!client_ || shutDown_)
+        return on ? MidiError : MidiOk;
+    if (!on) {
+        reading_ = false;
+        jack_port_t* in = inPort_.load();
+        return !in || jack_->jack_port_disconnect(client_, in) == 0 ? MidiOk : MidiError;
+    }
+    if (!inPort_)
+        inPort_ = jack_->jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    if (!inPort_)
+        return MidiError;
+    const int err = jack_->jack_connect(client_, inName_.c_str(), jack_->jack_port_name(inPort_));
+    if (err != 0 && err != EEXIST)
+        return MidiError;
+    reading_ = true;
+    // The connection carries events from the next cycle on: a request sent right after
+    // this returns is answered into a port that is already read.
+    const uint64_t seen = cycles_.load();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!shutDown_ && cycles_.load() < seen + 2 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return MidiOk;
+}
+
+void JackMidiDriver::readInput(jack_nframes_t nframes)
+{
+    jack_port_t* in = inPort_.load();
+    if (!reading_ || !in)
+        return;
+    void* buf = jack_->jack_port_get_buffer(in, nframes);
+    const uint32_t count = jack_->jack_midi_get_event_count(buf);
+    const std::int64_t now = SteadyMicros();
+    for (uint32_t i = 0; i < count; ++i) {
+        jack_midi_event_t ev;
+        if (jack_->jack_midi_event_get(&ev, buf, i) == 0)
+            incoming_.push(std::string_view(reinterpret_cast<const char*>(ev.buffer), ev.size), now);
+    }
+}
+
 int JackMidiDriver::processCallback(jack_nframes_t nframes, void* arg)
 {
     return static_cast<JackMidiDriver*>(arg)->process(nframes);
@@ -397,6 +442,7 @@ int JackMidiDriver::process(jack_nframes_t nframes)
             }
         }
     }
+    readInput(nframes);
     cycles_.fetch_add(1);
     return 0;
 }

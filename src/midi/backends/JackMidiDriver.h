@@ -1,6 +1,8 @@
 // MidiDriver on JACK: a client with one MIDI out port connected to the chosen JACK MIDI
 // input port; the process callback streams the outgoing queue at the MIDI wire rate.
 // Thru is a JACK connection from the chosen output port to the chosen input port.
+// Listening connects the chosen input port to a port "in" of its own, which the process
+// callback reads.
 // A port behind a bridge that carries only whole short messages (BridgedPorts.h) takes
 // each message as one event and refuses longer ones. The port registration callback and
 // the server's shutdown count the changes of the port list; a client that lost its server
@@ -33,7 +35,7 @@
     F(jack_midi_clear_buffer) F(jack_midi_max_event_size) F(jack_midi_event_write)             \
     F(jack_get_version_string) F(jack_port_flags) F(jack_port_type) F(jack_port_get_aliases)   \
     F(jack_port_name_size) F(jack_set_xrun_callback) F(jack_set_port_registration_callback)  \
-    F(jack_frames_since_cycle_start)
+    F(jack_frames_since_cycle_start) F(jack_midi_get_event_count) F(jack_midi_event_get)
 
 namespace kelvora {
 
@@ -95,6 +97,7 @@ protected:
     std::size_t outputMaxMessage() const override { return openLimit_; }
     int connectThru(bool& ours) override;
     int disconnectThru() override;
+    int listenPort(bool on) override;
 
 private:
     bool start();
@@ -107,6 +110,8 @@ private:
     static int xrunCallback(void* arg);
     static void portRegistrationCallback(jack_port_id_t port, int registered, void* arg);
     int process(jack_nframes_t nframes);
+    // Queues the events of the input port's buffer (process thread).
+    void readInput(jack_nframes_t nframes);
 
     std::string clientName_;
     const JackLibrary* library_;           // as given (nullptr: libjack)
@@ -135,6 +140,8 @@ private:
     std::string outName_;
     std::string inName_;
     WirePacer pacer_{48000};
+    std::atomic<jack_port_t*> inPort_{nullptr};  // registered at the first listening
+    std::atomic<bool> reading_{false};           // the process callback reads inPort_
 };
 
 } // namespace kelvora

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "midi/MidiBytes.h"
+#include "midi/MidiDriver.h"
 
 extern char** environ;
 
@@ -50,7 +52,7 @@ std::string workDir()
     return envOr("KELVORA_E2E_DIR", "/tmp");
 }
 
-MidiPeer::MidiPeer(std::string client, int timeoutMs) : client_(std::move(client))
+MidiPeer::MidiPeer(std::string client, int timeoutMs, std::vector<std::string> extraArgs) : client_(std::move(client))
 {
     outFile_ = workDir() + "/" + client_ + ".received";
     readyFile_ = workDir() + "/" + client_ + ".ready";
@@ -70,6 +72,7 @@ MidiPeer::MidiPeer(std::string client, int timeoutMs) : client_(std::move(client
     const std::string python = envOr("KELVORA_E2E_PYTHON", "/usr/bin/python3");
     const std::string script = envOr("KELVORA_E2E_PEER", "midi_peer.py");
     std::vector<std::string> args = {python, script, "--client", client_, "--out", outFile_, "--ready", readyFile_};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -156,6 +159,18 @@ std::vector<std::string> MidiPeer::waitReceived(std::size_t count, int timeoutMs
         got = received();
     }
     return got;
+}
+
+int openPeerPorts(MidiDriver& driver, const MidiPeer& peer)
+{
+    const std::vector<std::string> outputs = driver.outputNames();
+    const std::vector<std::string> inputs = driver.inputNames();
+    const auto out = std::find(outputs.begin(), outputs.end(), peer.inPort());
+    const auto in = std::find(inputs.begin(), inputs.end(), peer.outPort());
+    if (out == outputs.end() || in == inputs.end())
+        return MidiBadDevice;
+    const int r = driver.openOutput(int(out - outputs.begin()));
+    return r != MidiOk ? r : driver.openInput(int(in - inputs.begin()));
 }
 
 bool quietOrInterrupted(const std::string& err)

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace kelvora {
+class MidiDriver;
+}
+
 namespace kelvora::e2e {
 
 // Folder for the files of one test (KELVORA_E2E_DIR, or the system temporary folder).
@@ -17,7 +21,8 @@ class MidiPeer {
 public:
     // Starts the peer as JACK client `client`; waits up to timeoutMs for its ports (what
     // the peer printed goes to <client>.log in workDir(), and to stderr when it is not ready).
-    explicit MidiPeer(std::string client, int timeoutMs = 60000);
+    // extraArgs: more words for the peer ("--identity F0 ... F7", "--echo").
+    explicit MidiPeer(std::string client, int timeoutMs = 60000, std::vector<std::string> extraArgs = {});
     ~MidiPeer();
     MidiPeer(const MidiPeer&) = delete;
     MidiPeer& operator=(const MidiPeer&) = delete;
@@ -40,6 +45,10 @@ private:
     int stdin_ = -1;
     bool ready_ = false;
 };
+
+// Opens the peer's ports on driver: the output to inPort(), the input from outPort().
+// MidiOk, MidiBadDevice when either is not listed, or the driver's answer.
+int openPeerPorts(MidiDriver& driver, const MidiPeer& peer);
 
 // True when the standard error of a kelvora-tool send holds nothing, or only its warning
 // that the MIDI server reported interruptions (xruns: a loaded machine) while it sent.

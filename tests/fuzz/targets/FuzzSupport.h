@@ -64,6 +64,16 @@ inline std::string_view AsBytes(const uint8_t* data, size_t size)
 
 inline uint8_t At(std::string_view s, std::size_t i) { return static_cast<uint8_t>(s[i]); }
 
+// Bytes of a message with status s, from the MIDI tables; 0 for F0, F7 and data bytes.
+inline std::size_t MessageLength(uint8_t s)
+{
+    if (s < 0x80 || s == 0xF0 || s == 0xF7)
+        return 0;
+    if (s < 0xF0)
+        return (s & 0xF0) == 0xC0 || (s & 0xF0) == 0xD0 ? 2 : 3;
+    return s == 0xF2 ? 3 : s == 0xF1 || s == 0xF3 ? 2 : 1;
+}
+
 // Literal 7-in-8 decoding, written apart from the program's: groups of a flag byte (bit j =
 // high bit of data byte j) and up to seven 7-bit bytes. nullopt for a malformed block.
 inline std::optional<std::string> Unpack(std::string_view packed)

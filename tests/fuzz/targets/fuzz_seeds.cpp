@@ -129,6 +129,17 @@ int main(int argc, char** argv)
                                           "\xF0\x42\x30\xF8\x3C\x64\x00\xF7\x90\x3C\x64\x3E\x64\xFE", 30));
     seed("split", "syx", ExportArrangements(withStyles, {1}, true, 0, notices));
 
+    // Received streams (piece length - 1, cap byte, then the bytes): a dump in 256-byte
+    // pieces, a clock and a note after it; in 3-byte pieces under a 12-byte cap, an identity
+    // reply, a SysEx with active sensing inside ended by a status, a lone F7, running status
+    // and a SysEx over the cap.
+    seed("received", "dump", std::string("\xFF\xFF", 2) + ExportArrangements(withStyles, {2}, false, 0, notices)
+                                 + std::string("\xF8\x90\x3C\x40", 4));
+    const char mixed[] = "\x02\x0A\xF0\x7E\x00\x06\x02\x42\x19\x00\x05\x00\x01\x02\x03\x04\xF7"
+                         "\xF0\x01\x02\xFE\x03\xC0\x05\xF7\x90\x3C\x40\x3E\x40"
+                         "\xF0\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\xF7";
+    seed("received", "mixed", std::string(mixed, sizeof mixed - 1));
+
     // Clipboard: header (rows selected, destination row, rows emptied, cut/copy, style
     // numbers of the source and destination records, source style file length), then the
     // source and destination style files.

@@ -12,16 +12,6 @@ using namespace kelvora::fuzz;
 
 namespace {
 
-// Bytes of a message with status s, from the MIDI tables; 0 for F0, F7 and data bytes.
-std::size_t lengthOf(uint8_t s)
-{
-    if (s < 0x80 || s == 0xF0 || s == 0xF7)
-        return 0;
-    if (s < 0xF0)
-        return (s & 0xF0) == 0xC0 || (s & 0xF0) == 0xD0 ? 2 : 3;
-    return s == 0xF2 ? 3 : s == 0xF1 || s == 0xF3 ? 2 : 1;
-}
-
 bool realTime(uint8_t b) { return b >= 0xF8; }
 
 void checkWire(std::string_view m)
@@ -68,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(closed || m.size() == 1 || At(m, m.size() - 1) < 0x80);
             unterminated += closed ? 0 : 1;
         } else {
-            FUZZ_CHECK(m.size() == lengthOf(At(m, 0)));
+            FUZZ_CHECK(m.size() == MessageLength(At(m, 0)));
             for (std::size_t i = 1; i < m.size(); ++i)
                 FUZZ_CHECK(At(m, i) < 0x80);
         }
