@@ -76,6 +76,8 @@ frmReceiveSyx::frmReceiveSyx(MdiHost& main) : ChildWindow(main, Family::Tool, "f
     sink_ = app().listener.addSink([this](const ReceivedMessage& m) { received(m); });
 }
 
+frmReceiveSyx::~frmReceiveSyx() { unload(); }
+
 void frmReceiveSyx::unload() { app().listener.removeSink(sink_); }
 
 // ---------------------------------------------------------------- receiving

@@ -23,6 +23,7 @@ public:
     static frmReceiveSyx* open(MdiHost& main);
 
     explicit frmReceiveSyx(MdiHost& main);
+    ~frmReceiveSyx() override;
 
     enum Column { ColumnTime, ColumnSize, ColumnKind, ColumnCount };
 

@@ -78,6 +78,17 @@ TEST(MenuState, DeviceItemsFollowTheMidiState)
     }
 }
 
+TEST(MenuState, IdentifyNeedsTheOutputOpen)
+{
+    // The input is not asked for: without one the item says so when clicked.
+    for (const auto& [outOpen, inOpen] : {std::pair{false, false}, {false, true}, {true, false}, {true, true}}) {
+        MidiState st = twoOutputsOneInput();
+        st.MidiOutOpen = outOpen;
+        st.MidiInOpen = inOpen;
+        EXPECT_EQ(at(ComputeMenus(inputs(&st, true)), MenuItem::mnuIdentify).enabled, outOpen) << outOpen << inOpen;
+    }
+}
+
 TEST(MenuState, DeviceCaptionsAndVisibility)
 {
     const MidiState st = twoOutputsOneInput();
@@ -266,7 +277,7 @@ TEST(MenuState, EditItemsFollowTheActiveWindowsSelection)
 TEST(MenuState, ViewItemsAreOffWhileTheirWindowHoldsThem)
 {
     WindowFacts globalParams{17};
-    const std::vector<WindowFacts> open = {{1}, {6}, {11}, {14}, {18}, {19}, globalParams};
+    const std::vector<WindowFacts> open = {{1}, {6}, {11}, {14}, {18}, {19}, {20}, globalParams};
     MenuInputs in;
     const Registry reg;
     in.registry = &reg;
@@ -275,7 +286,7 @@ TEST(MenuState, ViewItemsAreOffWhileTheirWindowHoldsThem)
     in.monitorOpen = true;
     const MenuState s = ComputeMenus(in);
     for (MenuItem item : {MenuItem::mnuWArrA, MenuItem::mnuWProgB, MenuItem::mnuWPerc, MenuItem::mnuWFindID,
-                          MenuItem::mnuTastiera, MenuItem::mnuGlobalParam, MenuItem::mnuMsgEx})
+                          MenuItem::mnuTastiera, MenuItem::mnuGlobalParam, MenuItem::mnuMsgEx, MenuItem::mnuReceiveSyx})
         EXPECT_EQ(at(s, item).enabled, false) << item;
     for (MenuItem item : {MenuItem::mnuWArrB, MenuItem::mnuWProgA, MenuItem::mnuWDrum, MenuItem::mnuWEditDBArr,
                           MenuItem::mnuAggArr, MenuItem::mnuModifica, MenuItem::mnuInfo})
