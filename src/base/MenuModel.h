@@ -22,7 +22,7 @@ namespace kelvora {
     X(mnuModifica) X(mnuTaglia) X(mnuCopia) X(mnuIncolla) X(mnuCompare) X(mnuWFindID) X(mnuAggArr) \
     X(mnuView) X(mnuWArrA) X(mnuWArrB) X(mnuWProgA) X(mnuWProgB) X(mnuWProgC) X(mnuWProgD)        \
     X(mnuWProgE) X(mnuWDrum) X(mnuWPerc) X(mnuGlobalParam) X(mnuMsgEx) X(mnuWEditDBArr)           \
-    X(mnuTastiera) X(mnuWSearchArr)                                                               \
+    X(mnuTastiera) X(mnuWSearchArr) X(mnuReceiveSyx)                                              \
     X(mnuPreferenze) X(mnuLingua) X(mnuItaliano) X(mnuInglese)                                    \
     X(mnuMIDIOut)                                                                                 \
     X(mnuDevMIDIOut_0) X(mnuDevMIDIOut_1) X(mnuDevMIDIOut_2) X(mnuDevMIDIOut_3)                   \
@@ -30,7 +30,7 @@ namespace kelvora {
     X(mnuMIDIIn)                                                                                  \
     X(mnuDevMIDIIn_0) X(mnuDevMIDIIn_1) X(mnuDevMIDIIn_2) X(mnuDevMIDIIn_3)                       \
     X(mnuDevMIDIIn_4) X(mnuDevMIDIIn_5) X(mnuDevMIDIIn_6) X(mnuDevMIDIIn_7)                       \
-    X(mnuMIDIThru) X(mnuCaricaArr) X(mnuCaricaStiliArr) X(mnuCaricaStiliNuovoArr)                 \
+    X(mnuMIDIThru) X(mnuIdentify) X(mnuCaricaArr) X(mnuCaricaStiliArr) X(mnuCaricaStiliNuovoArr)                 \
     X(mnuVisualizzaPrograms) X(mnuCaricaPrograms) X(mnuChangeProgram) X(mnuRdOnly)                \
     X(mnuVisBarraStato) X(mnuAddi5DBArr)                                                          \
     X(mnuWindow) X(mnuWCascade) X(mnuHelp) X(mnuGuida) X(mnuInfo)

@@ -19,6 +19,7 @@ enum WindowKind : int {
     KindPcgNew = 13,                     // new program file (frmPcgUN)
     KindFindID = 14, KindEditDBArr = 15, KindEditArr = 16, KindGlobalParam = 17, KindKeyboard = 18,
     KindSearchArr = 19,
+    KindReceiveSyx = 20,                 // Receive SysEx (frmReceiveSyx)
 };
 
 inline constexpr std::size_t kWindowKindOffset = 0;

@@ -39,6 +39,7 @@ void deviceItems(MenuState& state, const MidiState& st, const std::string& bridg
     const bool both = st.MidiOutOpen && st.MidiInOpen;
     at(state, MenuItem::mnuMIDIThru).enabled = both;
     at(state, MenuItem::mnuMIDIThru).checked = both && st.MidiThru;
+    at(state, MenuItem::mnuIdentify).enabled = st.MidiOutOpen;
 }
 
 void optionItems(MenuState& state, const SettingsData& s)
@@ -159,7 +160,7 @@ void viewItems(MenuState& state, const MenuInputs& in)
         {MenuItem::mnuWProgA, KindPcgA}, {MenuItem::mnuWProgB, KindPcgB}, {MenuItem::mnuWProgC, KindPcgC},
         {MenuItem::mnuWProgD, KindPcgD}, {MenuItem::mnuWProgE, KindPcgE}, {MenuItem::mnuWDrum, KindDrum},
         {MenuItem::mnuWPerc, KindPerc},  {MenuItem::mnuGlobalParam, KindGlobalParam},
-        {MenuItem::mnuTastiera, KindKeyboard},
+        {MenuItem::mnuTastiera, KindKeyboard}, {MenuItem::mnuReceiveSyx, KindReceiveSyx},
     };
     for (const auto& [item, k] : held)
         at(state, item).enabled = !holdsItem(in, k);

@@ -66,7 +66,7 @@ PrintMenuState PrintMenuFor(int kind);
 // Device items: output/input k visible when item 0 or a present port, captioned with the
 // port's name (outputs with a message limit marked), checked while that device is open;
 // item 0 of an empty list is "" (outputs) / "(empty)" (inputs). Thru enabled while both
-// devices are open, checked while thru is on too. The output menu is disabled once the
+// devices are open, checked while thru is on too; Identify enabled while the output is open. The output menu is disabled once the
 // ports are enumerated and there is none. Options and languages are checked as the
 // settings say; the recent files and their separator are shown up to the first empty entry.
 //
@@ -81,7 +81,7 @@ PrintMenuState PrintMenuFor(int kind);
 //   offers Cut on a file row. The Edit menu is on while one of them is, or the database is.
 // - The database items (its editor, the update, the find) while the database is good; the
 //   View item of an arrangement or program bank, the find, the database editor, the global parameters and
-//   the keyboard is off while its window is open and holds it; the monitor's while it is
+//   the keyboard and Receive SysEx is off while its window is open and holds it; the monitor's while it is
 //   open; About while the about box is open.
 MenuState ComputeMenus(const MenuInputs& in);
 

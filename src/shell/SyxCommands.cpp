@@ -28,7 +28,6 @@ namespace kelvora {
 
 namespace {
 
-constexpr const char* kSyxFilter = "SysEx (*.syx)|*.syx| All files (*.*)|*.*|";
 constexpr const char* kSyxExtension = ".syx";
 constexpr int kExportId = 160;        // "Export SysEx…"
 constexpr int kImportId = 161;        // "Import SysEx…"
@@ -58,14 +57,6 @@ std::string sideTitle(const ArrWindowBase& w, int row)
 void showBare(KelvoraApp& app, int id, const std::string& detail = {})
 {
     app.notices.ShowNotice(Notice::Bare, kNoticeTitle, fillPlaceholder(app.notices.text(id), detail));
-}
-
-std::string stripEllipsis(std::string text)
-{
-    const std::string ellipsis = "…";
-    if (text.size() >= ellipsis.size() && text.compare(text.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0)
-        text.resize(text.size() - ellipsis.size());
-    return text;
 }
 
 } // namespace
@@ -121,7 +112,7 @@ void SyxCommands::exportSyx()
         return;
 
     FileDialogRequest req;
-    req.title = stripEllipsis(app.notices.text(kExportId));
+    req.title = StripEllipsis(app.notices.text(kExportId));
     req.filter = kSyxFilter;
     req.initialDir = programs ? app.settings.PcgFolder : app.settings.ArrFolder;
     req.initialName = NameOf(rtrim(bytesAt(child->image, arrimage::kPath, arrimage::kPathSize))) + kSyxExtension;
@@ -135,7 +126,7 @@ void SyxCommands::importSyx()
 {
     KelvoraApp& app = main_.app;
     FileDialogRequest req;
-    req.title = stripEllipsis(app.notices.text(kImportId));
+    req.title = StripEllipsis(app.notices.text(kImportId));
     req.filter = kSyxFilter;
     req.initialDir = app.settings.ArrFolder;
     const auto chosen = app.prompts.openFile(req);
@@ -156,10 +147,23 @@ void SyxCommands::importSyx()
         showBare(app, kNotKelvoraId, NameOf(path));
         return;
     }
-    if (!dumps->arrangements.empty() || !dumps->styles.empty())
-        frmArrNew::openImported(main_, *dumps);
-    if (!dumps->programs.empty() && FreePcgSlot(app.registry) != 0)
-        frmPcgUN::open(main_, KindPcgNew, std::string(), false, &dumps->programs);
+    OpenImportedDumps(main_, *dumps);
+}
+
+std::string StripEllipsis(std::string text)
+{
+    const std::string ellipsis = "…";
+    if (text.size() >= ellipsis.size() && text.compare(text.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0)
+        text.resize(text.size() - ellipsis.size());
+    return text;
+}
+
+void OpenImportedDumps(MdiHost& main, const SyxDumps& dumps)
+{
+    if (!dumps.arrangements.empty() || !dumps.styles.empty())
+        frmArrNew::openImported(main, dumps);
+    if (!dumps.programs.empty() && FreePcgSlot(main.app.registry) != 0)
+        frmPcgUN::open(main, KindPcgNew, std::string(), false, &dumps.programs);
 }
 
 } // namespace kelvora

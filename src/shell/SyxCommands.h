@@ -2,9 +2,22 @@
 // of two selected arrangements (Edit menu), Export SysEx and Import SysEx (File menu).
 #pragma once
 
+#include <string>
+
 namespace kelvora {
 
+class MdiHost;
 class frmMain;
+struct SyxDumps;
+
+// The file type of the SysEx file dialogs.
+inline constexpr const char* kSyxFilter = "SysEx (*.syx)|*.syx| All files (*.*)|*.*|";
+// A menu caption as a dialog title: without its trailing "…".
+std::string StripEllipsis(std::string text);
+
+// The dumps Import SysEx read, opened as documents: arrangements and styles in a new
+// untitled arrangement file window, programs in a new program file window (when a slot is free).
+void OpenImportedDumps(MdiHost& main, const SyxDumps& dumps);
 
 class SyxCommands {
 public:

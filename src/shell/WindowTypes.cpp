@@ -9,6 +9,7 @@
 #include "programs/ui/frmDrum.h"
 #include "programs/ui/frmPcgAE.h"
 #include "session/Registry.h"
+#include "shell/frmReceiveSyx.h"
 
 namespace kelvora {
 
@@ -37,6 +38,7 @@ constexpr WindowType kTypes[] = {
     {KindGlobalParam, MenuItem::mnuGlobalParam, 0, tool<frmGlobalParam>},
     {KindKeyboard, MenuItem::mnuTastiera, 0, tool<frmTastiera>},
     {KindSearchArr, MenuItem::mnuWSearchArr, 0, tool<frmSearchArr>},
+    {KindReceiveSyx, MenuItem::mnuReceiveSyx, 0, tool<frmReceiveSyx>},
 };
 
 } // namespace

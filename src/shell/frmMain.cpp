@@ -3,6 +3,7 @@
 #include "shell/ClipboardCommands.h"
 #include "shell/DeviceMenus.h"
 #include "shell/DocumentCommands.h"
+#include "shell/IdentifyCommand.h"
 #include "shell/RecentFilesMenu.h"
 #include "shell/SyxCommands.h"
 #include "shell/WindowManager.h"
@@ -104,6 +105,7 @@ constexpr MenuRow kMenus[] = {
     {M(mnuWEditDBArr), M(mnuView), 0, "i5DBArr", nullptr, Row::Action},
     {M(mnuTastiera), M(mnuView), 106, nullptr, nullptr, Row::Action},
     {M(mnuWSearchArr), M(mnuView), 191, nullptr, "Ctrl+F", Row::Action},
+    {M(mnuReceiveSyx), M(mnuView), 410, nullptr, nullptr, Row::Action},
     {M(mnuPreferenze), mnuNone, 62, nullptr, nullptr, Row::Submenu},
     {M(mnuLingua), M(mnuPreferenze), 63, nullptr, nullptr, Row::Submenu},
     {M(mnuItaliano), M(mnuLingua), 64, nullptr, nullptr, Row::Checkable},
@@ -113,6 +115,7 @@ constexpr MenuRow kMenus[] = {
     {M(mnuDevMIDIOut_0), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable, kMenuDeviceItems},
     {M(mnuDevMIDIIn_0), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable, kMenuDeviceItems},
     {M(mnuMIDIThru), M(mnuPreferenze), 0, "MIDI Thru", nullptr, Row::Checkable},
+    {M(mnuIdentify), M(mnuPreferenze), 400, nullptr, nullptr, Row::Action},
     {M(mnuCaricaArr), M(mnuPreferenze), 102, nullptr, nullptr, Row::Checkable},
     {M(mnuCaricaStiliArr), M(mnuPreferenze), 68, nullptr, nullptr, Row::Checkable},
     {M(mnuCaricaStiliNuovoArr), M(mnuPreferenze), 107, nullptr, nullptr, Row::Checkable},
@@ -150,7 +153,7 @@ frmMain::frmMain(KelvoraApp& app)
     : QMainWindow(nullptr), MdiHost(app), windows_(std::make_unique<WindowManager>(*this)),
       devices_(std::make_unique<DeviceMenus>(*this)), documents_(std::make_unique<DocumentCommands>(*this)),
       syx_(std::make_unique<SyxCommands>(*this)), recent_(std::make_unique<RecentFilesMenu>(*this)),
-      clipboard_(std::make_unique<ClipboardCommands>(*this))
+      clipboard_(std::make_unique<ClipboardCommands>(*this)), identify_(new IdentifyCommand(*this))
 {
     setObjectName("frmMain");
     setWindowTitle(QString::fromLatin1(kNoticeTitle).trimmed());
@@ -261,6 +264,7 @@ void frmMain::connectMenus()
     on(mnuImportSyx, [this] { syx_->importSyx(); });
     on(mnuAggArr, [this] { documents_->updateDatabase(); });
     on(mnuMsgEx, [this] { frmMsgEx::open(*this); });
+    on(mnuIdentify, [this] { identify_->start(); });
     for (const WindowType& type : WindowTypes())
         connect(action(type.menuItem), &QAction::triggered, this, [this, kind = type.kind] { windows_->show(kind); });
     on(mnuWCascade, [this] { mnuWCascade_Click(); });
@@ -640,6 +644,8 @@ void frmMain::pollMidiQueue()
         return;
     polling_ = true;
     devices_->poll(devicesReady_);
+    // What the open input received goes to the windows that listen.
+    app.listener.poll();
     polling_ = false;
     showTransfer();
 }

@@ -5,7 +5,8 @@
 // The commands its items run live in small classes it owns and connects the items to:
 // DocumentCommands (new, open, save, print, the database update), SyxCommands (Compare,
 // Export and Import SysEx), RecentFilesMenu, ClipboardCommands (Cut, Copy, Paste) and
-// DeviceMenus (the MIDI devices and thru); WindowManager finds and opens the windows.
+// DeviceMenus (the MIDI devices and thru), IdentifyCommand; WindowManager finds and opens
+// the windows.
 #pragma once
 
 #include <QMainWindow>
@@ -38,6 +39,7 @@ namespace kelvora {
 class ClipboardCommands;
 class DeviceMenus;
 class DocumentCommands;
+class IdentifyCommand;
 class KelvoraApp;
 class RecentFilesMenu;
 class SyxCommands;
@@ -118,7 +120,8 @@ public:
 
     // Polls the driver (every 100 ms): the end of a transfer (a failure or interruptions
     // show their notice), what the instrument now holds, an output that went, a changed
-    // port list (the device menus follow it); the progress bar shows a transfer still streaming.
+    // port list (the device menus follow it), what the input received (to the listener's
+    // sinks); the progress bar shows a transfer still streaming.
     void pollMidiQueue();
     // A transfer is streaming or has commits waiting for their bytes to leave.
     bool transferUnderWay();
@@ -168,6 +171,7 @@ private:
     std::unique_ptr<SyxCommands> syx_;
     std::unique_ptr<RecentFilesMenu> recent_;
     std::unique_ptr<ClipboardCommands> clipboard_;
+    IdentifyCommand* identify_ = nullptr;   // mnuIdentify (a child object)
     WindowEvents events_;
     QPointer<frmAbout> about_;
     bool busy_ = false;

@@ -101,3 +101,14 @@ TEST(Catalogue, EveryAddedTextHasBothLanguages)
     for (int id = 160; id <= 199; ++id)
         EXPECT_EQ(catalogueEntry(id).has_value(), catalogueEntry(id + 200).has_value()) << id;
 }
+
+TEST(Catalogue, ListeningTextsInBothLanguages)
+{
+    for (int id = 400; id <= 434; ++id)
+        EXPECT_TRUE(catalogueEntry(id) && catalogueEntry(id + 200)) << id;
+    for (int id : {435, 599, 635})
+        EXPECT_FALSE(catalogueEntry(id)) << id;
+    EXPECT_EQ(catalogueEntry(610), "Receive SysEx");
+    EXPECT_EQ(catalogueEntry(433), "Mostra ricevuti");
+    EXPECT_EQ(catalogueEntry(633), "Show received");
+}

@@ -82,6 +82,17 @@ TEST(MenuState, DeviceItemsFollowTheMidiState)
     }
 }
 
+TEST(MenuState, IdentifyNeedsTheOutputOpen)
+{
+    // The input is not asked for: without one the item says so when clicked.
+    for (const auto& [outOpen, inOpen] : {std::pair{false, false}, {false, true}, {true, false}, {true, true}}) {
+        MidiState st = twoOutputsOneInput();
+        st.MidiOutOpen = outOpen;
+        st.MidiInOpen = inOpen;
+        EXPECT_EQ(at(ComputeMenus(inputs(&st, true)), MenuItem::mnuIdentify).enabled, outOpen) << outOpen << inOpen;
+    }
+}
+
 TEST(MenuState, DeviceCaptionsAndVisibility)
 {
     const MidiState st = twoOutputsOneInput();
@@ -270,7 +281,7 @@ TEST(MenuState, EditItemsFollowTheActiveWindowsSelection)
 TEST(MenuState, ViewItemsAreOffWhileTheirWindowHoldsThem)
 {
     WindowFacts globalParams{KindGlobalParam};
-    const std::vector<WindowFacts> open = {{KindArrA}, {KindPcgB}, {KindPerc}, {KindFindID}, {KindKeyboard}, {KindSearchArr}, globalParams};
+    const std::vector<WindowFacts> open = {{KindArrA}, {KindPcgB}, {KindPerc}, {KindFindID}, {KindKeyboard}, {KindSearchArr}, {KindReceiveSyx}, globalParams};
     MenuInputs in;
     const Registry reg;
     in.registry = &reg;
@@ -279,7 +290,7 @@ TEST(MenuState, ViewItemsAreOffWhileTheirWindowHoldsThem)
     in.monitorOpen = true;
     const MenuState s = ComputeMenus(in);
     for (MenuItem item : {MenuItem::mnuWArrA, MenuItem::mnuWProgB, MenuItem::mnuWPerc, MenuItem::mnuWFindID,
-                          MenuItem::mnuTastiera, MenuItem::mnuGlobalParam, MenuItem::mnuMsgEx})
+                          MenuItem::mnuTastiera, MenuItem::mnuGlobalParam, MenuItem::mnuMsgEx, MenuItem::mnuReceiveSyx})
         EXPECT_EQ(at(s, item).enabled, false) << item;
     for (MenuItem item : {MenuItem::mnuWArrB, MenuItem::mnuWProgA, MenuItem::mnuWDrum, MenuItem::mnuWEditDBArr,
                           MenuItem::mnuAggArr, MenuItem::mnuModifica, MenuItem::mnuInfo})

@@ -1,0 +1,53 @@
+#include "shell/IdentifyCommand.h"
+
+#include <QTimer>
+
+#include "session/App.h"
+#include "session/Listening.h"
+#include "shell/frmMain.h"
+#include "uikit/DeferredRun.h"
+#include "uikit/MidiLink.h"
+
+namespace kelvora {
+
+IdentifyCommand::IdentifyCommand(frmMain& main) : QObject(&main), main_(main)
+{
+    timer_ = MakeOneShotTimer(&main, "TimerIdentify", [this] { finish(); });
+    timer_->setInterval(IdentityCheck::kDefaultTimeoutMs);
+}
+
+bool IdentifyCommand::waiting() const { return timer_->isActive(); }
+
+void IdentifyCommand::start()
+{
+    KelvoraApp& app = main_.app;
+    if (waiting())
+        return;
+    if (!app.midi.MidiInOpen) {
+        app.notices.ShowNotice(Notice::Bare, kNoticeTitle, app.notices.text(listentext::kNoInput));
+        return;
+    }
+    SysExLink link = MakeSysExLink(main_);
+    const int sent = check_.start(app.listener, link);
+    if (sent != MidiOk) {
+        // A failed send has reported itself; an input that cannot listen is said here.
+        if (app.listener.listenResult() != MidiOk)
+            app.notices.ShowNotice(Notice::Bare, kNoticeTitle, app.notices.text(listentext::kNoInput));
+        check_.stop();
+        return;
+    }
+    main_.showStatus(app.notices.text(listentext::kWaiting), false);
+    timer_->start();
+}
+
+void IdentifyCommand::finish()
+{
+    KelvoraApp& app = main_.app;
+    app.listener.poll();   // what arrived since the frame's last poll
+    const std::optional<IdentityReply> reply = check_.reply();
+    check_.stop();
+    main_.showStatus({}, false);
+    app.notices.ShowNotice(Notice::Bare, kNoticeTitle, IdentifyText(app.notices, reply));
+}
+
+} // namespace kelvora
