@@ -103,15 +103,16 @@ std::string frmArrAB::listLine(int k) const
     return TwoDigits(k) + "  " + bytesAt(image, arrimage::nameOffset(k), arrimage::kNameSize);
 }
 
-void frmArrAB::clickSend(int k, const std::string& line)
+QString frmArrAB::text1Of(int, const std::string& line) const
+{
+    // 2. " 1" + "23" for arrangement 23 of bank A.
+    return QString(" %1").arg(bank_) + Latin1(line.substr(0, kNumberWidth));
+}
+
+void frmArrAB::clickSend(int k, const std::string&)
 {
     KelvoraApp& a = app();
-    // 1.
-    CommEdit->setEnabled(!editorOpen());
-    // 2. " 1" + "23" for arrangement 23 of bank A.
-    Text1->setText(QString(" %1").arg(bank_) + Latin1(line.substr(0, kNumberWidth)));
-    // 4.
-    showRecordStyle(k);
+    // 1., 2., 4. The row is shown (showRow); Edit follows the send.
     // 6.
     sendRecord(k);
     SysExLink l = link();

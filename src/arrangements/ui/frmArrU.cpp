@@ -296,17 +296,22 @@ void frmArrU::endSequence()
 
 // ---------------------------------------------------------------- List1_Click
 
-void frmArrU::clickSend(int k, const std::string& line)
+QString frmArrU::text1Of(int, const std::string& line) const
 {
-    // 1. Menus and the edit button.
-    host().updateMenus();
-    CommEdit->setEnabled(!editorOpen());
     // 3. ID of the arrangement.
-    Text1->setText(fileID_ > 0 ? QString("%1 %2").arg(fileID_).arg(Latin1(line.substr(0, kNumberWidth))) : QString());
-    // 5. Program source: the verdict of the last track slot stays.
-    Text2->setText(Latin1(programSource(k)));
-    // 6. Style.
-    showRecordStyle(k);
+    return fileID_ > 0 ? QString("%1 %2").arg(fileID_).arg(Latin1(line.substr(0, kNumberWidth))) : QString();
+}
+
+void frmArrU::showRow(int k, const std::string& line)
+{
+    // 3., 6. ID and style; 5. program source: the verdict of the last track slot stays.
+    ArrWindowBase::showRow(k, line);
+    Text2->setText(isEmptySlot(k) ? QString() : Latin1(programSource(k)));
+}
+
+void frmArrU::clickSend(int k, const std::string&)
+{
+    // 1.-6. The menus follow the send; the row is shown (showRow).
     // 7. The record, unless the styles it needs cannot follow it whole.
     const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && app().settings.LoadStylesArr
                         && hasStyles() && styleNotSent();
@@ -318,12 +323,6 @@ void frmArrU::clickSend(int k, const std::string& line)
         PcgCompanionAutoOpen();
     else
         editorFollow(k);
-}
-
-void frmArrU::clickEmpty()
-{
-    Text2->clear();
-    ArrWindowBase::clickEmpty();
 }
 
 // ---------------------------------------------------------------- transfers
