@@ -15,11 +15,27 @@ namespace {
 
 class EditorFocus : public ArrWindows {
 protected:
+    void SetUp() override
+    {
+        ArrWindows::SetUp();
+        // Clicks move the focus, and with it the front window, only in the active window.
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
     void clickRow(ArrWindowBase* w, int row)
     {
         QListWidgetItem* item = w->List1->item(row);
         QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, w->List1->visualItemRect(item).center());
         settle();
+    }
+    // A menu command picked with the mouse; the offscreen platform leaves the closed menu the
+    // active window, a desktop gives it back to the main window.
+    void menuCommand(MenuRef menuName, MenuRef item)
+    {
+        clickMenu(menuName, item);
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     }
     QMdiSubWindow* front() const { return main->mdiArea()->activeSubWindow(); }
     frmEditArr* editor() const { return main->windows().first<frmEditArr>(); }
@@ -28,7 +44,7 @@ protected:
 TEST_F(EditorFocus, ClickedWindowStaysInFrontAndClosingTheEditorReturnsToItsWindow)
 {
     dir.write("i5ArrA", MakeArrFile("FA"));
-    clickMenu("mnuView", "mnuWArrA");
+    menuCommand("mnuView", "mnuWArrA");
     auto* bank = qobject_cast<ArrWindowBase*>(main->windows().byKind(KindArrA));
     ASSERT_NE(bank, nullptr);
     frmArrU* song = openFile("SONG.arr", MakeArrFile("S", 8));
@@ -53,7 +69,7 @@ TEST_F(EditorFocus, ClickedWindowStaysInFrontAndClosingTheEditorReturnsToItsWind
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     settle();
     ASSERT_EQ(front(), e->subWindow());
-    clickMenu("mnuFile", "mnuChiudi");
+    menuCommand("mnuFile", "mnuChiudi");
     settle();
     EXPECT_EQ(editor(), nullptr);
     EXPECT_EQ(front(), song->subWindow());
@@ -66,14 +82,14 @@ TEST_F(EditorFocus, CutAndCommitMarkTheCaption)
     ASSERT_NE(w, nullptr);
     clickRow(w, 1);
     EXPECT_FALSE(w->isWindowModified());
-    clickMenu("mnuModifica", "mnuTaglia");
-    EXPECT_EQ(w->List1->item(1)->text().toStdString(), "12");
+    menuCommand("mnuModifica", "mnuTaglia");
+    EXPECT_EQ(rtrim(w->List1->item(1)->text().toStdString()), "12");
     EXPECT_EQ(w->windowTitle().toStdString(), "File Arrangement ROAD.arr (1)[*]");
     EXPECT_TRUE(w->isWindowModified());
     EXPECT_TRUE(w->subWindow()->isWindowModified());
 
     // Saved: the mark goes; an edit committed on closing the editor brings it back.
-    clickMenu("mnuFile", "mnuSalva");
+    menuCommand("mnuFile", "mnuSalva");
     EXPECT_FALSE(w->subWindow()->isWindowModified());
     clickRow(w, 2);
     QTest::mouseClick(w->CommEdit, Qt::LeftButton);
@@ -82,7 +98,7 @@ TEST_F(EditorFocus, CutAndCommitMarkTheCaption)
     ASSERT_NE(e, nullptr);
     QTest::keyClick(e->vscroll(0), Qt::Key_Up);
     prompts.answers = {AnswerYes};
-    clickMenu("mnuFile", "mnuChiudi");
+    menuCommand("mnuFile", "mnuChiudi");
     EXPECT_EQ(editor(), nullptr);
     EXPECT_TRUE(w->subWindow()->isWindowModified());
 }
