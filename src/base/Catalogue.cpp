@@ -153,6 +153,11 @@ constexpr Entry kEntries[] = {
     {180, "Cartella dati:"},
     // One program per data folder.
     {185, "Kelvora è già in esecuzione con la cartella _"},
+    // Filters of the library search that cannot be read ("_" = the filter as typed).
+    {186, "_: manca la parola da cercare (style:PAROLA, prog:PAROLA, file:PAROLA)"},
+    {187, "_: manca il tempo (tempo:N o tempo:N-M)"},
+    {188, "_: il tempo è un numero da 0 a 999 (tempo:N o tempo:N-M)"},
+    {189, "_: il primo tempo è maggiore del secondo (tempo:N-M con N non maggiore di M)"},
     // Searching the library.
     {190, "Cerca Arrangement"},
     {191, "Ce&rca Arrangement…"},
@@ -298,6 +303,10 @@ constexpr Entry kEntries[] = {
     {378, "MIDI input device _ reopened"},
     {380, "Data folder:"},
     {385, "Kelvora is already running with the folder _"},
+    {386, "_: the word to look for is missing (style:WORD, prog:WORD, file:WORD)"},
+    {387, "_: the tempo is missing (tempo:N or tempo:N-M)"},
+    {388, "_: a tempo is a number from 0 to 999 (tempo:N or tempo:N-M)"},
+    {389, "_: the first tempo is higher than the second (tempo:N-M with N not above M)"},
     {390, "Search Arrangements"},
     {391, "Sea&rch Arrangements…"},
     {392, "Results: "},

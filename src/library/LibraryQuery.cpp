@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/Catalogue.h"
+
 namespace kelvora {
 
 namespace {
@@ -14,11 +16,19 @@ constexpr unsigned char kLatin1Times = 0xD7;
 constexpr int kCaseDistance = 'a' - 'A';
 constexpr int kTempoLow = 0;
 constexpr int kTempoHigh = 999;
+// A Latin-1 byte from 0x80 in UTF-8: a two-byte lead and one follow byte of six bits.
+constexpr unsigned char kUtf8Lead2 = 0xC0;
+constexpr unsigned char kUtf8Follow = 0x80;
+constexpr int kUtf8FollowBits = 6;
+constexpr unsigned char kUtf8FollowMask = 0x3F;
 
 struct FilterKey {
     std::string_view key; // with the colon, lower case
     QueryField field;
 };
+// Catalogue entries that explain an invalid query, by QueryError ("_" = the filter).
+constexpr std::array<int, 5> kErrorTextIds{0, 186, 187, 188, 189};
+
 constexpr std::array<FilterKey, 4> kFilters{{
     {"style:", QueryField::Style},
     {"prog:", QueryField::Program},
@@ -67,25 +77,27 @@ std::optional<int> number(std::string_view s, int fallback)
     return v;
 }
 
-bool parseTempo(std::string_view value, QueryTerm& term)
+QueryError parseTempo(std::string_view value, QueryTerm& term)
 {
     const std::size_t dash = value.find('-');
     std::optional<int> lo, hi;
     if (dash == std::string_view::npos) {
         if (value.empty())
-            return false;
+            return QueryError::NoTempo;
         lo = hi = number(value, 0);
     } else {
+        if (dash == 0 && dash + 1 == value.size())
+            return QueryError::NoTempo;
         lo = number(value.substr(0, dash), kTempoLow);
         hi = number(value.substr(dash + 1), kTempoHigh);
-        if (dash == 0 && dash + 1 == value.size())
-            return false;
     }
-    if (!lo || !hi || *lo > *hi)
-        return false;
+    if (!lo || !hi || *lo > kTempoHigh || *hi > kTempoHigh)
+        return QueryError::TempoNotNumber;
+    if (*lo > *hi)
+        return QueryError::TempoReversed;
     term.tempoMin = *lo;
     term.tempoMax = *hi;
-    return true;
+    return QueryError::None;
 }
 
 } // namespace
@@ -120,18 +132,43 @@ LibraryQuery ParseLibraryQuery(std::string_view text)
                 break;
             }
         }
+        QueryError error = QueryError::None;
         if (term.field == QueryField::Tempo) {
-            if (!parseTempo(value, term))
-                q.valid = false;
+            error = parseTempo(value, term);
         } else {
-            // "style:" alone asks for nothing more than any word would.
             term.word = FoldLatin1(value);
-            if (term.word.empty())
-                continue;
+            if (term.word.empty()) {
+                if (term.field == QueryField::Any)
+                    continue; // "" typed as a word
+                error = QueryError::NoWord;
+            }
+        }
+        if (error != QueryError::None && q.valid) {
+            q.valid = false;
+            q.error = error;
+            q.badFilter = w;
         }
         q.terms.push_back(std::move(term));
     }
     return q;
+}
+
+std::string QueryErrorText(const LibraryQuery& query, int langOffset)
+{
+    if (query.valid)
+        return {};
+    // The catalogue is UTF-8; the query's bytes are Latin-1.
+    std::string filter;
+    for (char c : query.badFilter) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < kUtf8Follow) {
+            filter += c;
+        } else {
+            filter += char(kUtf8Lead2 | (b >> kUtf8FollowBits));
+            filter += char(kUtf8Follow | (b & kUtf8FollowMask));
+        }
+    }
+    return fillPlaceholder(catalogueText(kErrorTextIds[std::size_t(query.error)] + langOffset), filter);
 }
 
 } // namespace kelvora

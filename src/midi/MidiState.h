@@ -50,6 +50,9 @@ struct MidiState {
     unsigned TransferSerial = 0;
     // What the instrument holds once the queued bytes have left.
     TransferLedger ledger;
+    // The arrangement record (131 bytes) the instrument last received whole as its own
+    // dump; empty when it holds none the program knows (a block dump, a lost transfer).
+    std::string ArrangementHeld;
 };
 
 } // namespace kelvora

@@ -183,9 +183,27 @@ int SysExDump(SysExLink& link, std::string_view image, long first, long last, ui
     return SysExSend(link);
 }
 
+namespace {
+constexpr std::string_view kArrangementTag = "arr:";
+}
+
 int ArrDump(SysExLink& link, std::string_view image, long first, long last)
 {
-    return SysExDump(link, image, first, last, kFuncArrDump);
+    const int r = SysExDump(link, image, first, last, kFuncArrDump);
+    if (r != 0)
+        return r;
+    const std::string record =
+        last - first + 1 == kArrRecordSize ? std::string(image.substr(std::size_t(first - 1), kArrRecordSize)) : std::string();
+    MidiState& midi = link.midi;
+    SysExExpect(link, SendCommit{std::string(kArrangementTag) + record, {}, [&midi, record] { midi.ArrangementHeld = record; }});
+    return r;
+}
+
+std::string ArrangementOnInstrument(const MidiState& midi)
+{
+    if (const auto coming = midi.ledger.latest(kArrangementTag))
+        return coming->substr(kArrangementTag.size());
+    return midi.ArrangementHeld;
 }
 
 int PcgDump(SysExLink& link, std::string_view w, int f, int k)

@@ -72,7 +72,12 @@ void SysExExpect(SysExLink& link, const SendCommit& commit);
 int SysExParamChange(SysExLink& link, int parameter, int value, int userBankMarker);
 int ProgramSelect(SysExLink& link, std::string_view window, int index);
 int SysExDump(SysExLink& link, std::string_view image, long first, long last, uint8_t function);
+// A dump of one record is recorded as the arrangement the instrument holds once it has
+// left; a dump of several records leaves the instrument holding none the program knows.
 int ArrDump(SysExLink& link, std::string_view image, long first, long last);
+// The record the instrument holds, or will hold once the dumps queued have left (the
+// newest arrangement dump still leaving, else ArrangementHeld); empty when none.
+std::string ArrangementOnInstrument(const MidiState& midi);
 int PcgDump(SysExLink& link, std::string_view programWindow, int firstProgram, int count);
 // styles is recorded once the style dump has left (not when it was skipped or refused).
 int StyTransmit(SysExLink& link, std::string_view arrWindow, const SendCommit& styles = {});

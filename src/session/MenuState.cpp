@@ -180,6 +180,14 @@ PrintMenuState PrintMenuFor(int kind)
     return {};
 }
 
+bool EditorOffered(const MenuInputs& in, const WindowFacts& w)
+{
+    if (!(IsArrBankKind(w.kind) || w.kind == KindArrUser) || !w.named || isOpen(in, KindEditArr))
+        return false;
+    const bool sending = in.midi && in.midi->MidiOutOpen && in.midi->SysExEnabled;
+    return w.held || !sending;
+}
+
 MenuState ComputeMenus(const MenuInputs& in)
 {
     MenuState state{};

@@ -35,6 +35,7 @@ struct WindowFacts {
     bool selected = false;     // a row of its list (or table) is selected
     bool named = false;        // ... and the row holds an item: an arrangement, a program, a database file
     bool holdsViewItem = true; // its View item stays off while it is open
+    bool held = false;         // the instrument holds the selected row's arrangement record
     bool operator==(const WindowFacts&) const = default;
 };
 
@@ -84,6 +85,12 @@ PrintMenuState PrintMenuFor(int kind);
 //   the keyboard and Receive SysEx is off while its window is open and holds it; the monitor's while it is
 //   open; About while the about box is open.
 MenuState ComputeMenus(const MenuInputs& in);
+
+// The arrangement editor may open on w's selected row (Edit, a double click, Enter): a named
+// row of a bank or user arrangement file, no editor open, and the instrument holds the row's
+// record, unless nothing reaches the instrument (no output open, system-exclusive output
+// off), so that the editor never edits a record the instrument does not hold.
+bool EditorOffered(const MenuInputs& in, const WindowFacts& w);
 
 // Applies the decided fields of state to menus.
 void ApplyMenuState(const MenuState& state, MenuModel& menus);

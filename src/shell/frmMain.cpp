@@ -174,10 +174,13 @@ frmMain::frmMain(KelvoraApp& app)
 
     connect(mdi_, &QMdiArea::subWindowActivated, this, &frmMain::subWindowActivated);
     app.notices.status = this;
-    // A transfer cancelled, failed or cut off: the instrument may hold no whole style.
+    // A transfer cancelled, failed or cut off: the instrument may hold no whole style and no
+    // arrangement the program knows.
     app.midi.ledger.lost = [this] {
         this->app.settings.LoadedStyleName.clear();
         showStyleName({});
+        this->app.midi.ArrangementHeld.clear();
+        updateMenus();
     };
     // A notice raised while a transfer streams leaves its Cancel button usable.
     if (auto* prompts = dynamic_cast<QtPrompts*>(&app.prompts))
@@ -474,7 +477,19 @@ MenuInputs frmMain::menuInputs() const
     return in;
 }
 
-void frmMain::updateMenus() { ApplyMenuState(ComputeMenus(menuInputs()), *this); }
+void frmMain::updateMenus()
+{
+    const MenuInputs in = menuInputs();
+    ApplyMenuState(ComputeMenus(in), *this);
+    // Every change of a document is followed by this: its caption's mark follows its
+    // modified flag from here.
+    for (ChildWindow* child : windows_->all()) {
+        if (child->unloaded())
+            continue;
+        child->showModified();
+        child->menusDrawn(in);
+    }
+}
 
 // ---------------------------------------------------------------- status line
 

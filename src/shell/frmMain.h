@@ -85,6 +85,7 @@ public:
 
     // Every menu item drawn again from the program's state (ComputeMenus).
     void updateMenus() override;
+    MenuInputs menuInputs() const override;
     // A line of text for the MIDI monitor (shown while its window is open).
     void monitorNote(const std::string& line);
 
@@ -140,7 +141,6 @@ protected:
 private:
     void buildMenus();      // from the layout table kMenus
     void connectMenus();
-    MenuInputs menuInputs() const;
     void buildStatusBar();
     void buildTimers();
     void applyCaptions();

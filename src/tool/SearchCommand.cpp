@@ -52,7 +52,7 @@ int RunSearch(Tool& tool, const Args& args)
         text += (i > 1 ? " " : "") + latin1Argument(args[i]);
     const LibraryQuery query = ParseLibraryQuery(text);
     if (!query.valid) {
-        tool.fail("not a query: " + text + " (tempo:N or tempo:N-M)");
+        tool.fail(QueryErrorText(query, tool.notices.LangOffset));
         return kExitError;
     }
     // The factory banks lie beside the database, as beside the program.

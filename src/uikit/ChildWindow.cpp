@@ -228,7 +228,6 @@ void ChildWindow::showClipDocument(const ClipWindow& w)
 {
     image = w.image;
     restoreClipSelection(w);
-    showModified();
 }
 
 void ChildWindow::restoreClipSelection(const ClipWindow& w)

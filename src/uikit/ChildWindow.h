@@ -71,7 +71,8 @@ public:
     void setDocumentCaption(const QString& caption);
     // The caption without the mark's placeholder (titles of the window's questions).
     QString caption() const;
-    // Shows or clears the mark after the document's modified flag changed.
+    // Shows or clears the mark as the document's modified flag says; the main window's
+    // updateMenus runs it for every window after every change.
     void showModified();
 
     // Brings the open window to the front when it is asked for again (WindowDirectory::show);
@@ -83,6 +84,8 @@ public:
     // What the menus read of the window: its kind and read-only byte (image bytes 0, 1), and
     // List1's selected row, named when its text is longer than the two-digit number.
     virtual WindowFacts menuFacts() const;
+    // The menus were drawn from in: the window's own buttons follow the same state.
+    virtual void menusDrawn(const MenuInputs&) {}
     // Asked before the window closes (user close, or program exit with the registry's
     // Closing set). Returning false keeps the window open.
     virtual bool queryUnload() { return true; }

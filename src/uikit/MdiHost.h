@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/MenuModel.h"
+#include "session/MenuState.h"
 
 class QLabel;
 class QMdiArea;
@@ -117,6 +118,8 @@ public:
     // The menu items drawn again from the program's state (ComputeMenus): after a window's
     // selection, opening or closing, the clipboard, the database or an option changed.
     virtual void updateMenus() = 0;
+    // What the menus are drawn from now.
+    virtual MenuInputs menuInputs() const = 0;
     // The registry counters.
     virtual void raiseCounter(WindowFamily family) = 0;
     virtual void lowerCounter(WindowFamily family) = 0;

@@ -303,9 +303,34 @@ TEST(LibraryQueryTest, ParsesWordsAndFilters)
     EXPECT_EQ(q.terms[4].field, QueryField::File);
     EXPECT_EQ(q.terms[5].word, "two words");
     EXPECT_TRUE(ParseLibraryQuery("").terms.empty());
-    EXPECT_TRUE(ParseLibraryQuery("style:").terms.empty());
-    for (const char* bad : {"tempo:", "tempo:-", "tempo:x", "tempo:9-8", "tempo:99999999999"})
-        EXPECT_FALSE(ParseLibraryQuery(bad).valid) << bad;
+    EXPECT_TRUE(ParseLibraryQuery("\"\" piano").valid);
+    // A filter that cannot be read makes the query invalid; the first one is named.
+    const struct {
+        const char* text;
+        QueryError error;
+        const char* filter;
+    } bad[] = {
+        {"style:", QueryError::NoWord, "style:"},
+        {"piano PROG:\"\"", QueryError::NoWord, "PROG:"}, // the word without its quotes
+        {"file: tempo:x", QueryError::NoWord, "file:"},
+        {"tempo:", QueryError::NoTempo, "tempo:"},
+        {"tempo:-", QueryError::NoTempo, "tempo:-"},
+        {"tempo:x", QueryError::TempoNotNumber, "tempo:x"},
+        {"tempo:1000", QueryError::TempoNotNumber, "tempo:1000"},
+        {"tempo:99999999999", QueryError::TempoNotNumber, "tempo:99999999999"},
+        {"tempo:9-8", QueryError::TempoReversed, "tempo:9-8"},
+    };
+    for (const auto& b : bad) {
+        const LibraryQuery q = ParseLibraryQuery(b.text);
+        EXPECT_FALSE(q.valid) << b.text;
+        EXPECT_EQ(q.error, b.error) << b.text;
+        EXPECT_EQ(q.badFilter, b.filter) << b.text;
+    }
+    EXPECT_EQ(QueryErrorText(ParseLibraryQuery("tempo:120-90"), 0),
+              "tempo:120-90: il primo tempo è maggiore del secondo (tempo:N-M con N non maggiore di M)");
+    EXPECT_EQ(QueryErrorText(ParseLibraryQuery("tempo:abc"), 200),
+              "tempo:abc: a tempo is a number from 0 to 999 (tempo:N or tempo:N-M)");
+    EXPECT_EQ(QueryErrorText(ParseLibraryQuery("tempo:90-120"), 200), "");
     EXPECT_EQ(FoldLatin1("AZ az \xC0\xDE\xD7\xDF\xE0"), "az az \xE0\xFE\xD7\xDF\xE0");
 }
 

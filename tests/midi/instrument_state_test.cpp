@@ -232,3 +232,43 @@ TEST(InstrumentState, PortsAppearingAreListedAndTheOpenOutputFollowedByName)
     EXPECT_EQ(rig.menu["mnuDevMIDIIn_1"].caption, "In B");
     EXPECT_TRUE(rig.prompts.shown.empty());
 }
+
+// The arrangement the instrument holds: the record of the newest one-record dump, from when
+// it is queued; a block dump leaves none known.
+TEST(InstrumentState, ArrangementHeldIsTheLastRecordDumpedAlone)
+{
+    Rig rig;
+    Bytes w(arrimage::kSize, '\0');
+    const Bytes first = std::string(10, 'A') + std::string(121, '\x01');
+    const Bytes second = std::string(10, 'B') + std::string(121, '\x02');
+    putBytes(w, arrimage::recordOffset(0), first);
+    putBytes(w, arrimage::recordOffset(1), second);
+
+    EXPECT_EQ(ArrangementOnInstrument(rig.midi), "");
+    ASSERT_EQ(ArrDump(rig.link, w, ArrRecordFirst(1), ArrRecordLast(1)), 0);
+    EXPECT_EQ(ArrangementOnInstrument(rig.midi), second);   // still leaving: the edits queue behind it
+    EXPECT_EQ(rig.midi.ArrangementHeld, "");
+    rig.driver.deliver();
+    rig.settle();
+    EXPECT_EQ(rig.midi.ArrangementHeld, second);
+
+    ASSERT_EQ(ArrDump(rig.link, w, ArrRecordFirst(0), ArrRecordLast(0)), 0);
+    EXPECT_EQ(ArrangementOnInstrument(rig.midi), first);
+    rig.driver.deliver();
+    rig.settle();
+    EXPECT_EQ(ArrangementOnInstrument(rig.midi), first);
+
+    ASSERT_EQ(ArrDump(rig.link, w, ArrRecordFirst(0), ArrRecordLast(63)), 0);
+    EXPECT_EQ(ArrangementOnInstrument(rig.midi), "");
+    rig.driver.deliver();
+    rig.settle();
+    EXPECT_EQ(rig.midi.ArrangementHeld, "");
+
+    // A dump that did not go out changes nothing.
+    ASSERT_EQ(ArrDump(rig.link, w, ArrRecordFirst(1), ArrRecordLast(1)), 0);
+    rig.driver.deliver();
+    rig.settle();
+    rig.midi.SysExEnabled = false;
+    ASSERT_EQ(ArrDump(rig.link, w, ArrRecordFirst(0), ArrRecordLast(0)), 0);
+    EXPECT_EQ(ArrangementOnInstrument(rig.midi), second);
+}

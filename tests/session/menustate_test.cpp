@@ -278,6 +278,45 @@ TEST(MenuState, EditItemsFollowTheActiveWindowsSelection)
     }
 }
 
+// The editor opens on a named row of a bank or user file whose record the instrument holds;
+// with nothing reaching the instrument, on any named row; never while it is open.
+TEST(MenuState, EditorOfferedOnlyForARecordTheInstrumentHolds)
+{
+    struct Case {
+        const char* what;
+        int kind;
+        bool named, held, editorOpen;
+        bool outOpen, sysEx;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"user file, row held", 3, true, true, false, true, true, true},
+        {"user file, row not held", 3, true, false, false, true, true, false},
+        {"bank A, row held", 1, true, true, false, true, true, true},
+        {"bank B, row not held", 2, true, false, false, true, true, false},
+        {"row held, editor open", 3, true, true, true, true, true, false},
+        {"empty row", 3, false, false, false, true, true, false},
+        {"new file, row held", 4, true, true, false, true, true, false},
+        {"program file", 12, true, true, false, true, true, false},
+        {"no output open, row not held", 3, true, false, false, false, true, true},
+        {"system exclusive off, row not held", 1, true, false, false, true, false, true},
+        {"no output open, editor open", 3, true, false, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MidiState midi;
+        midi.MidiOutOpen = c.outOpen;
+        midi.SysExEnabled = c.sysEx;
+        MenuInputs in = inputs(&midi, true);
+        WindowFacts w{c.kind, false, c.named, c.named};
+        w.held = c.held;
+        in.open.push_back(w);
+        if (c.editorOpen)
+            in.open.push_back({16});
+        EXPECT_EQ(EditorOffered(in, w), c.offered);
+    }
+}
+
 TEST(MenuState, ViewItemsAreOffWhileTheirWindowHoldsThem)
 {
     WindowFacts globalParams{KindGlobalParam};

@@ -93,7 +93,11 @@ TEST(Search, ErrorsExitTwo)
         {{"search", rig.db}, "kelvora-tool: usage: kelvora-tool search DBFILE QUERY... (words; style:X prog:X file:X tempo:N-M)"},
         {{"search", rig.home.file("none"), "x"}, "kelvora-tool: File i5DBArr not found"},
         {{"search", rig.home.file("bad"), "x"}, "kelvora-tool: File i5DBArr data error"},
-        {{"search", rig.db, "tempo:fast"}, "kelvora-tool: not a query: tempo:fast (tempo:N or tempo:N-M)"},
+        {{"search", rig.db, "tempo:fast"}, "kelvora-tool: tempo:fast: a tempo is a number from 0 to 999 (tempo:N or tempo:N-M)"},
+        {{"search", rig.db, "evening", "tempo:"}, "kelvora-tool: tempo:: the tempo is missing (tempo:N or tempo:N-M)"},
+        {{"search", rig.db, "tempo:120-90"},
+         "kelvora-tool: tempo:120-90: the first tempo is higher than the second (tempo:N-M with N not above M)"},
+        {{"search", rig.db, "Style:"}, "kelvora-tool: Style:: the word to look for is missing (style:WORD, prog:WORD, file:WORD)"},
     };
     for (const auto& c : cases) {
         const ToolResult r = runTool(c.args);

@@ -50,14 +50,16 @@ bool ArrWindowBase::editorClose()
     return !editor || editor->closeWindow();
 }
 
-// Commit or discard first, then BuildEditRecord of index and show it in the editor.
-// A cancelled question leaves the editor on its arrangement.
+// Commit or discard first, then BuildEditRecord of index and show it in the editor, which
+// stays where it is: the clicked window keeps the front. A cancelled question leaves the
+// editor on its arrangement.
 void ArrWindowBase::editorRefresh(int index)
 {
     frmEditArr* editor = host().windows().first<frmEditArr>();
     if (!editor || !editor->AskCommit())
         return;
-    frmEditArr::open(host(), BuildEditRecord(app().names, image, index));
+    app().arrEditor.edit = BuildEditRecord(app().names, image, index);
+    editor->FillEditor();
 }
 
 // BuildEditRecord of index and show frmEditArr (pending changes of an open editor first).

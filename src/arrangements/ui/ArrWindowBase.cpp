@@ -84,13 +84,18 @@ ArrWindowBase::ArrWindowBase(MdiHost& main, const QString& objectName)
 {
 }
 
-void ArrWindowBase::activate()
+WindowFacts ArrWindowBase::menuFacts() const
 {
-    ChildWindow::activate();
-    // A named arrangement selected in a bank or user file can be edited.
-    if (kind() != KindArrNew && menuFacts().named)
-        CommEdit->setEnabled(true);
+    WindowFacts f = ChildWindow::menuFacts();
+    const int k = selectedIndex();
+    f.held = f.named && k >= 0
+             && ArrangementOnInstrument(app().midi) == bytesAt(image, arrimage::recordOffset(k), arrimage::kRecordSize);
+    return f;
 }
+
+void ArrWindowBase::menusDrawn(const MenuInputs& in) { CommEdit->setEnabled(EditorOffered(in, menuFacts())); }
+
+bool ArrWindowBase::editorOffered() const { return EditorOffered(host().menuInputs(), menuFacts()); }
 
 void ArrWindowBase::buildControls(const QString& closeCaption)
 {
@@ -340,6 +345,25 @@ void ArrWindowBase::selectFindRequest()
     loading_ = was;
     findIndex_ = -1;
     openedByFind_ = true;
+    showSelectedRow();
+    host().updateMenus();
+}
+
+void ArrWindowBase::showSelectedRow()
+{
+    if (const int k = selectedIndex(); k >= 0)
+        showRow(k, lineText(k));
+}
+
+void ArrWindowBase::showRow(int k, const std::string& line)
+{
+    if (rtrim(line).size() <= kNumberWidth) {
+        Combo1->setEditText(QString());
+        Text1->clear();
+        return;
+    }
+    Text1->setText(text1Of(k, line));
+    showRecordStyle(k);
 }
 
 // ---------------------------------------------------------------- handlers
@@ -368,17 +392,17 @@ void ArrWindowBase::List1_ClickRun()
     if (k < 0)
         return;
     const std::string line = lineText(k);
+    showRow(k, line);
     if (rtrim(line).size() <= kNumberWidth)
         clickEmpty();
     else
         clickSend(k, line);
+    // Edit follows what the instrument now holds.
+    host().updateMenus();
 }
 
 void ArrWindowBase::clickEmpty()
 {
-    CommEdit->setEnabled(false);
-    Combo1->setEditText(QString());
-    Text1->clear();
     app().notices.SetStatus(Status::Clear);
     if (editorOpen()) {
         editorCommitOrDiscard();
@@ -422,7 +446,7 @@ void ArrWindowBase::editorFollow(int k)
 void ArrWindowBase::List1_DblClick()
 {
     const int k = selectedIndex();
-    if (k >= 0 && !isEmptySlot(k) && CommEdit->isEnabled())
+    if (k >= 0 && !isEmptySlot(k))
         CommEdit_Click();
 }
 
@@ -445,9 +469,8 @@ void ArrWindowBase::CommArrPlay_Click()
 void ArrWindowBase::CommEdit_Click()
 {
     const int k = selectedIndex();
-    if (k < 0 || isEmptySlot(k))
+    if (k < 0 || isEmptySlot(k) || !editorOffered())
         return;
-    CommEdit->setEnabled(false);
     openEditor(k);
 }
 

@@ -35,8 +35,10 @@ class ArrWindowBase : public ChildWindow {
 public:
     ArrWindowBase(MdiHost& main, const QString& objectName);
 
-    // The menus drawn again; a named arrangement selected makes CommEdit available.
-    void activate() override;
+    // The selected row's facts, with whether the instrument holds its record.
+    WindowFacts menuFacts() const override;
+    // CommEdit follows EditorOffered.
+    void menusDrawn(const MenuInputs& in) override;
 
     // The clipboard's view of the window: List1, the style names of Combo1, Text1 and the
     // load buttons.
@@ -64,6 +66,8 @@ public:
         findIndex_ = index;
         selectFindRequest();
     }
+    // The editor may open on the selected row now (EditorOffered).
+    bool editorOffered() const;
 
     // --- Arrangement editor hooks (bodies in ArrEditorHooks.cpp, filled by the editor) ---
     // The editor window is open.
@@ -114,10 +118,17 @@ protected:
     // Program source of arrangement k: "User" when a track slot holds a user program (bank 1,
     // program 64..127), else "Internal"; the verdict of the last track slot stays.
     std::string programSource(int k) const;
-    // Second pass of the click on an occupied slot k (line = its list text).
+    // Second pass of the click on an occupied slot k (line = its list text): showRow, then
+    // the sending.
     virtual void clickSend(int k, const std::string& line) = 0;
     // Second pass of the click on an empty slot.
     virtual void clickEmpty();
+    // What a selected row shows beside the list, however it was selected: Text1 (text1Of)
+    // and the style of occupied slot k (line = its list text); an empty slot clears them.
+    virtual void showRow(int k, const std::string& line);
+    virtual QString text1Of(int k, const std::string& line) const = 0;
+    // showRow of the selected row (none selected: nothing).
+    void showSelectedRow();
     // The save of the yes answer on closing (ArrSaveOnClose, DocSave): 0 saved.
     using SaveOperation = int (*)(Bytes&, DocContext&);
     SaveOperation saveOnClose_ = nullptr;

@@ -103,16 +103,16 @@ std::string frmArrAB::listLine(int k) const
     return TwoDigits(k) + "  " + bytesAt(image, arrimage::nameOffset(k), arrimage::kNameSize);
 }
 
-void frmArrAB::clickSend(int k, const std::string& line)
+QString frmArrAB::text1Of(int, const std::string& line) const
+{
+    // " 1" + "23" for arrangement 23 of bank A.
+    return QString(" %1").arg(bank_) + Latin1(line.substr(0, kNumberWidth));
+}
+
+void frmArrAB::clickSend(int k, const std::string&)
 {
     KelvoraApp& a = app();
-    // Edit button.
-    CommEdit->setEnabled(!editorOpen());
-    // " 1" + "23" for arrangement 23 of bank A.
-    Text1->setText(QString(" %1").arg(bank_) + Latin1(line.substr(0, kNumberWidth)));
-    // Style.
-    showRecordStyle(k);
-    // The record, then ARR PLAY.
+    // The row is shown (showRow); Edit follows the send. The record, then ARR PLAY.
     sendRecord(k);
     SysExLink l = link();
     ModeArrPlay(l);

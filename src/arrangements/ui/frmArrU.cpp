@@ -285,17 +285,22 @@ void frmArrU::endSequence()
 
 // ---------------------------------------------------------------- List1_Click
 
-void frmArrU::clickSend(int k, const std::string& line)
+QString frmArrU::text1Of(int, const std::string& line) const
 {
-    // Menus and the edit button.
-    host().updateMenus();
-    CommEdit->setEnabled(!editorOpen());
     // ID of the arrangement.
-    Text1->setText(fileID_ > 0 ? QString("%1 %2").arg(fileID_).arg(Latin1(line.substr(0, kNumberWidth))) : QString());
-    // Program source: the verdict of the last track slot stays.
-    Text2->setText(Latin1(programSource(k)));
-    // Style.
-    showRecordStyle(k);
+    return fileID_ > 0 ? QString("%1 %2").arg(fileID_).arg(Latin1(line.substr(0, kNumberWidth))) : QString();
+}
+
+void frmArrU::showRow(int k, const std::string& line)
+{
+    // ID and style; program source: the verdict of the last track slot stays.
+    ArrWindowBase::showRow(k, line);
+    Text2->setText(isEmptySlot(k) ? QString() : Latin1(programSource(k)));
+}
+
+void frmArrU::clickSend(int k, const std::string&)
+{
+    // The menus follow the send; the row is shown (showRow).
     // The record, unless the styles it needs cannot follow it whole.
     const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && app().settings.LoadStylesArr
                         && hasStyles() && styleNotSent();
@@ -307,12 +312,6 @@ void frmArrU::clickSend(int k, const std::string& line)
         PcgCompanionAutoOpen();
     else
         editorFollow(k);
-}
-
-void frmArrU::clickEmpty()
-{
-    Text2->clear();
-    ArrWindowBase::clickEmpty();
 }
 
 // ---------------------------------------------------------------- transfers

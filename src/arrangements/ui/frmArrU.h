@@ -57,7 +57,8 @@ public:
 protected:
     std::string listLine(int k) const override;
     void clickSend(int k, const std::string& line) override;
-    void clickEmpty() override;
+    void showRow(int k, const std::string& line) override;
+    QString text1Of(int k, const std::string& line) const override;
     void unload() override;
 
 private:

@@ -14,11 +14,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -754,8 +756,6 @@ bool frmEditArr::Commit()
     const CommitResult r = CommitEditRecord(s.edit, s.flags, source ? &source->image : nullptr, app().notices);
     if (r.result == CommitResult::ReadOnly)
         return false;
-    if (source)
-        source->showModified();
     if (r.renameListEntry && source) {
         QListWidget* list = source->list1();
         if (QListWidgetItem* item = list ? list->item(s.edit.index()) : nullptr)
@@ -808,6 +808,15 @@ void frmEditArr::unload()
     s.EditorCloseCancelled = false;
     s.flags.EditorOpen = false;
     StoreToolPosition(*this, ToolEditArr);
+    // Closed in front: the window of the edited arrangement takes the front again once the
+    // frame has gone (the frame itself would activate the next window in its order).
+    ChildWindow* source = sourceWindow();
+    const bool inFront = subWindow() && host().mdiArea()->activeSubWindow() == subWindow();
+    if (inFront && source && !source->unloaded() && source->subWindow() && !app().registry.Closing)
+        QTimer::singleShot(0, source, [area = host().mdiArea(), sub = QPointer<QMdiSubWindow>(source->subWindow())] {
+            if (sub)
+                area->setActiveSubWindow(sub);
+        });
 }
 
 } // namespace kelvora

@@ -1,5 +1,7 @@
 #include "library/ui/frmSearchArr.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -139,11 +141,13 @@ frmSearchArr::frmSearchArr(MdiHost& main) : ChildWindow(main, Family::Tool, "frm
     TableResults->verticalHeader()->hide();
     TableResults->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     TableResults->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    for (int c = 0; c < LibraryResultsModel::ColumnCount; ++c)
-        TableResults->setColumnWidth(c, kColumnWidths[c]);
-    TableResults->horizontalHeader()->setStretchLastSection(true);
-    TableResults->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    QHeaderView* header = TableResults->horizontalHeader();
+    header->setStretchLastSection(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
     TableResults->setSortingEnabled(true);
+    // A column is at least as wide as its header with the sort indicator beside it.
+    for (int c = 0; c < LibraryResultsModel::ColumnCount; ++c)
+        TableResults->setColumnWidth(c, std::max(kColumnWidths[c], header->sectionSizeHint(c)));
 
     LabelCount = new QLabel(this);
     LabelCount->setObjectName("LabelCount");
@@ -297,6 +301,11 @@ void frmSearchArr::showProgress()
 void frmSearchArr::showCount()
 {
     const Notices& n = app().notices;
+    // A filter that cannot be read is explained instead of an empty result.
+    if (const LibraryQuery& q = model_->query(); !q.valid) {
+        LabelCount->setText(QString::fromStdString(QueryErrorText(q, n.LangOffset)));
+        return;
+    }
     LabelCount->setText(QString::fromStdString(n.text(kResultsId) + std::to_string(model_->rowCount()) + "    "
                                                + n.text(kSkippedId) + std::to_string(index_.skippedCount())));
 }

@@ -31,6 +31,7 @@ public:
     // Runs the query with the current sort order.
     void setQuery(const LibraryQuery& query);
     void requery();
+    const LibraryQuery& query() const { return query_; }
     std::uint32_t indexRow(int row) const { return rows_.at(std::size_t(row)); }
 
     int rowCount(const QModelIndex& parent = {}) const override;

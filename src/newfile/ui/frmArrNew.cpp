@@ -139,7 +139,6 @@ void frmArrNew::showImported(bool styles)
 {
     loading_ = true;
     setByte(image, arrimage::kModified, 1);
-    showModified();
     bool records = false;
     for (int k = 0; k < arrimage::kArrangements; ++k)
         records = records || !isEmptySlot(k);
@@ -194,13 +193,12 @@ SendCommit frmArrNew::stylesCommit()
 
 // ---------------------------------------------------------------- List1_Click
 
+QString frmArrNew::text1Of(int k, const std::string&) const { return Latin1(programSource(k)); }
+
 void frmArrNew::clickSend(int k, const std::string&)
 {
     KelvoraApp& a = app();
-    host().updateMenus();
-    // Program source and style of the arrangement.
-    Text1->setText(Latin1(programSource(k)));
-    showRecordStyle(k);
+    // The program source and style of the arrangement are shown (showRow).
     // The styles it needs: when they changed since they were sent, or another file's are loaded.
     const bool changed = byteAt(image, arrimage::kStylesChanged) == 1;
     const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && a.settings.LoadStylesNewArr

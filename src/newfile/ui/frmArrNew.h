@@ -35,6 +35,7 @@ public:
 protected:
     std::string listLine(int k) const override;
     void clickSend(int k, const std::string& line) override;
+    QString text1Of(int k, const std::string& line) const override;
     void updateCaption() override;
     void unload() override;
 
