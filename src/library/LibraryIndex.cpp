@@ -10,6 +10,7 @@
 
 #include "base/WindowKind.h"
 #include "base/Bytes.h"
+#include "base/FileTimes.h"
 #include "formats/ArrFile.h"
 #include "formats/ArrWindowImage.h"
 #include "formats/DBArr.h"
@@ -251,11 +252,8 @@ std::string DiskLibraryFiles::resolve(const std::string& path)
 LibraryStamp DiskLibraryFiles::stamp(const std::string& path)
 {
     // One status call per file: a library of a thousand files is stamped at every refresh.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
-    constexpr long long kNanos = 1000000000LL;
-    return {static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec) * kNanos + st.st_mtim.tv_nsec};
+    const auto st = platform::StampOf(path);
+    return st ? LibraryStamp{st->size, st->modifiedNanos} : LibraryStamp{};
 }
 
 fileio::ReadOutcome DiskLibraryFiles::read(const std::string& path, std::size_t limit)
