@@ -44,6 +44,9 @@ inline constexpr unsigned kInputLongData = 0x3C4;
 inline constexpr unsigned kInputError = 0x3C5;
 inline constexpr unsigned kInputLongError = 0x3C6;
 
+// The records are byte-packed, as the system's header declares them.
+#pragma pack(push, 1)
+
 // MIDIHDR: a long message handed to the output, or a buffer the input fills.
 struct MidiHeader {
     char* lpData = nullptr;
@@ -78,6 +81,8 @@ struct MidiInCaps {
     char szPname[kNameSize];
     Dword dwSupport;
 };
+
+#pragma pack(pop)
 
 // The input callback (MidiInProc).
 using MidiInProc = void(KELVORA_WINAPI*)(HMidiIn, unsigned message, DwordPtr instance, DwordPtr param1, DwordPtr param2);
