@@ -42,7 +42,13 @@ if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   set(KELVORA_WINE_QUIET "WINEDEBUG=-all;WINEDLLOVERRIDES=winealsa.drv,wineoss.drv,winepulse.drv=d")
 endif()
 
-# The tests that need a file size limit or an unprivileged user (POSIX only).
+# The tests that need a file size limit or an unprivileged user (POSIX only), or a file
+# system that tells names apart by letter case.
+# Db.StartFolder...: runs the shell script scripts/prepare-data. Db.AddFind...: finds a
+# name typed in another letter case than the database entry, which on Windows is found as
+# typed (see docs/windows.md).
+set(KELVORA_POSIX_ONLY_test_tool "Db.StartFolderGetsADatabaseOnlyWhenItHasNone:Db.AddFindListDeleteAddAllUpdate")
+set(KELVORA_POSIX_ONLY_test_setup "DataFolder.FirstStartWritesGuidesStandInsAndAnEmptyDatabase")
 set(KELVORA_POSIX_ONLY_test_formats
   "AtomicSave.FailedWriteKeepsTheOldFile:AtomicSave.ReadOnlyFolderKeepsTheOldFile:Settings.FailedWriteKeepsTheOldFile:ArrFileRead.UnreadableFileIsAReadError")
 

@@ -25,6 +25,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The path with every separator written as the system's own (on Windows a slash also
+// separates), so that two spellings of one path compare equal.
+std::string systemSeparators(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', static_cast<char>(fs::path::preferred_separator));
+    return path;
+}
+
 constexpr std::size_t kArrStamp = 0, kStyStamp = 1, kPcgStamp = 2;
 constexpr int kPlaces = 64;
 constexpr uint8_t kFirstUserStyle = 48, kLastUserStyle = 51;
@@ -346,14 +354,14 @@ LibraryKnown LibraryIndex::known() const
 {
     LibraryKnown out;
     for (const LibraryFile& f : files_)
-        if (std::find(invalid_.begin(), invalid_.end(), f.source.base) == invalid_.end())
+        if (std::find(invalid_.begin(), invalid_.end(), systemSeparators(f.source.base)) == invalid_.end())
             out.emplace(f.source.fileID, LibraryKnownFile{f.source.base, f.stamps});
     return out;
 }
 
 void LibraryIndex::put(LibraryFile file)
 {
-    std::erase(invalid_, file.source.base);
+    std::erase(invalid_, systemSeparators(file.source.base));
     const int id = file.source.fileID;
     auto same = std::find_if(files_.begin(), files_.end(), [id](const LibraryFile& f) { return f.source.fileID == id; });
     if (same != files_.end()) {
@@ -375,8 +383,10 @@ void LibraryIndex::put(LibraryFile file)
 
 void LibraryIndex::invalidate(const std::string& base)
 {
-    if (std::find(invalid_.begin(), invalid_.end(), base) == invalid_.end())
-        invalid_.push_back(base);
+    // Stored as the system spells it: a window's path and a database entry may differ in it.
+    const std::string path = systemSeparators(base);
+    if (std::find(invalid_.begin(), invalid_.end(), path) == invalid_.end())
+        invalid_.push_back(path);
 }
 
 void LibraryIndex::refresh(const std::vector<LibrarySource>& sources, LibraryFiles& files, const NameTables& tables,

@@ -49,10 +49,13 @@ inline ProcessEnd spawnAndWait(const std::vector<std::string>& argv, const std::
     for (const std::string& word : argv)
         line += (line.empty() ? "" : " ") + quoteArgument(word);
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    // Any sharing: a service the program starts (wine's device host) may inherit the handles
+    // and keep them after the program ended; the files must still be read and removed.
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     auto create = [&](const std::string& path) {
-        return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     };
-    HANDLE in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    HANDLE in = CreateFileA("NUL", GENERIC_READ, kShareAll, &inherit, OPEN_EXISTING, 0, nullptr);
     HANDLE out = create(outPath);
     HANDLE err = create(errPath);
     STARTUPINFOA start{};

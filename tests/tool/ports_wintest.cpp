@@ -17,3 +17,10 @@ TEST(WindowsPorts, NoDeviceListsNothingAndSendSaysNoOutputDevice)
     EXPECT_EQ(send.status, 1);
     EXPECT_EQ(send.err, "kelvora-tool: Output MIDI Device not found\n");
 }
+
+TEST(WindowsPrint, SaysItIsMissing)
+{
+    const ToolResult print = runTool({"print", "list", "A", "-o", "out.pdf"});
+    EXPECT_EQ(print.status, 1);
+    EXPECT_EQ(print.err, "kelvora-tool: print is missing from this build (it needs Qt); use the Kelvora program's Print\n");
+}

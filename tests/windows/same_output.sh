@@ -4,8 +4,8 @@
 # standard error and the written .syx file.
 #   same_output.sh LINUX_TOOL WINDOWS_TOOL WORK_DIR
 set -eu
-linux=$1
-windows=$2
+linux=$(realpath "$1")
+windows=$(realpath "$2")
 work=$3
 wine=${KELVORA_WINE64:-/usr/lib/wine/wine64}
 rm -rf "$work"
