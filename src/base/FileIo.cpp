@@ -9,10 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#if __has_include(<unistd.h>)
-#include <unistd.h>
-#define KELVORA_HAVE_FSYNC 1
-#endif
+#include "base/FileSync.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +18,8 @@ namespace kelvora::fileio {
 namespace {
 
 constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
+// Where the system's separator is the backslash, the slash separates as well.
+constexpr const char* kSeparators = kSeparator == '/' ? "/" : "/\\";
 
 int errorOf(const std::error_code& ec, int fallback = EIO)
 {
@@ -65,13 +64,13 @@ std::string renameTarget(const std::string& path)
 
 std::string DirOf(const std::string& path)
 {
-    const auto pos = path.find_last_of(kSeparator);
+    const auto pos = path.find_last_of(kSeparators);
     return pos == std::string::npos ? std::string() : path.substr(0, pos);
 }
 
 std::string NameOf(const std::string& path)
 {
-    const auto pos = path.find_last_of(kSeparator);
+    const auto pos = path.find_last_of(kSeparators);
     return pos == std::string::npos ? path : path.substr(pos + 1);
 }
 
@@ -79,7 +78,7 @@ std::string JoinPath(const std::string& dir, const std::string& name)
 {
     if (dir.empty())
         return name;
-    return dir.back() == kSeparator ? dir + name : dir + kSeparator + name;
+    return std::string_view(kSeparators).find(dir.back()) != std::string_view::npos ? dir + name : dir + kSeparator + name;
 }
 
 ReadOutcome OutcomeOfBytes(std::string_view bytes, std::size_t limit)
@@ -160,13 +159,10 @@ int writeTemp(const std::string& target, std::string_view data, std::string& tem
         return err ? err : EIO;
     }
     errno = 0;
-    bool ok = writeAll(f, data) && std::fflush(f) == 0;
-#ifdef KELVORA_HAVE_FSYNC
-    ok = ok && ::fsync(fileno(f)) == 0;
-#endif
-    err = ok ? 0 : (errno ? errno : EIO);
+    const bool ok = writeAll(f, data);
+    err = ok ? platform::FlushToDisk(f) : (errno ? errno : EIO);
     errno = 0;
-    if (std::fclose(f) != 0 && ok)
+    if (std::fclose(f) != 0 && err == 0)
         err = errno ? errno : EIO;
     return err;
 }
@@ -176,12 +172,9 @@ int writeTemp(const std::string& target, std::string_view data, std::string& tem
 int WriteFileAtomic(const std::string& path, std::string_view data)
 {
     const std::string target = renameTarget(path);
-#ifdef KELVORA_HAVE_FSYNC
     // A file the user may not write stays as it is, as a direct write would leave it.
-    errno = 0;
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
-        return errno ? errno : EACCES;
-#endif
+    if (const int denied = platform::CheckWritable(target))
+        return denied;
     std::string temp;
     int err = writeTemp(target, data, temp);
     if (temp.empty())

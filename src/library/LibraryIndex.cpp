@@ -10,6 +10,7 @@
 
 #include "base/WindowKind.h"
 #include "base/Bytes.h"
+#include "base/FileTimes.h"
 #include "formats/ArrFile.h"
 #include "formats/ArrWindowImage.h"
 #include "formats/DBArr.h"
@@ -23,6 +24,14 @@ namespace kelvora {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The path with every separator written as the system's own (on Windows a slash also
+// separates), so that two spellings of one path compare equal.
+std::string systemSeparators(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', static_cast<char>(fs::path::preferred_separator));
+    return path;
+}
 
 constexpr std::size_t kArrStamp = 0, kStyStamp = 1, kPcgStamp = 2;
 constexpr int kPlaces = 64;
@@ -251,11 +260,8 @@ std::string DiskLibraryFiles::resolve(const std::string& path)
 LibraryStamp DiskLibraryFiles::stamp(const std::string& path)
 {
     // One status call per file: a library of a thousand files is stamped at every refresh.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
-    constexpr long long kNanos = 1000000000LL;
-    return {static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec) * kNanos + st.st_mtim.tv_nsec};
+    const auto st = platform::StampOf(path);
+    return st ? LibraryStamp{st->size, st->modifiedNanos} : LibraryStamp{};
 }
 
 fileio::ReadOutcome DiskLibraryFiles::read(const std::string& path, std::size_t limit)
@@ -348,14 +354,14 @@ LibraryKnown LibraryIndex::known() const
 {
     LibraryKnown out;
     for (const LibraryFile& f : files_)
-        if (std::find(invalid_.begin(), invalid_.end(), f.source.base) == invalid_.end())
+        if (std::find(invalid_.begin(), invalid_.end(), systemSeparators(f.source.base)) == invalid_.end())
             out.emplace(f.source.fileID, LibraryKnownFile{f.source.base, f.stamps});
     return out;
 }
 
 void LibraryIndex::put(LibraryFile file)
 {
-    std::erase(invalid_, file.source.base);
+    std::erase(invalid_, systemSeparators(file.source.base));
     const int id = file.source.fileID;
     auto same = std::find_if(files_.begin(), files_.end(), [id](const LibraryFile& f) { return f.source.fileID == id; });
     if (same != files_.end()) {
@@ -377,8 +383,10 @@ void LibraryIndex::put(LibraryFile file)
 
 void LibraryIndex::invalidate(const std::string& base)
 {
-    if (std::find(invalid_.begin(), invalid_.end(), base) == invalid_.end())
-        invalid_.push_back(base);
+    // Stored as the system spells it: a window's path and a database entry may differ in it.
+    const std::string path = systemSeparators(base);
+    if (std::find(invalid_.begin(), invalid_.end(), path) == invalid_.end())
+        invalid_.push_back(path);
 }
 
 void LibraryIndex::refresh(const std::vector<LibrarySource>& sources, LibraryFiles& files, const NameTables& tables,

@@ -14,8 +14,6 @@
 #include "formats/NameTables.h"
 #include "formats/FileBuffers.h"
 
-class QLockFile;
-
 namespace kelvora::tool {
 
 inline constexpr int kExitOk = 0;
@@ -55,7 +53,7 @@ struct Tool {
     int usage();
 
     std::string usageText;
-    std::shared_ptr<QLockFile> folderLock; // held while a command writes into a data folder
+    std::shared_ptr<void> folderLock; // held while a command writes into a data folder
 };
 
 using Args = std::vector<std::string>;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 
+#include "base/BinaryOutput.h"
 #include "base/Version.h"
 #include "tool/Tool.h"
 
@@ -55,6 +56,7 @@ void printUsage(std::ostream& out)
 
 int main(int argc, char** argv)
 {
+    kelvora::platform::UseBinaryStandardStreams();
     if (argc < 2) {
         std::cerr << kelvora::tool::kPrefix << "no command (kelvora-tool help lists them)\n";
         return kelvora::tool::kExitFail;

@@ -256,7 +256,10 @@ TEST(FileErrorNotice, ErrnoToNotice)
     const struct { int err; FileOp op; Notice notice; } cases[] = {
         {ENOENT, FileOp::Read, Notice::PathNotFound}, {ENOTDIR, FileOp::Write, Notice::PathNotFound},
         {EIO, FileOp::Read, Notice::DeviceIo},        {ENOSPC, FileOp::Write, Notice::DiskFull},
-        {EDQUOT, FileOp::Write, Notice::DiskFull},    {EROFS, FileOp::Write, Notice::DiskWrite},
+#ifdef EDQUOT   // as FileErrors.cpp: a code of the systems that have it
+        {EDQUOT, FileOp::Write, Notice::DiskFull},
+#endif
+        {EROFS, FileOp::Write, Notice::DiskWrite},
         {EACCES, FileOp::Write, Notice::DiskWrite},   {EACCES, FileOp::Read, Notice::DiskRead},
         {EISDIR, FileOp::Read, Notice::DiskRead},
     };
@@ -271,6 +274,7 @@ TEST(FileErrorNotice, ErrnoToNotice)
     }
 }
 
+#ifdef ENOMEDIUM
 TEST(FileErrorNotice, DiskNotReadyOffersRetry)
 {
     ScriptedPrompts prompts;
@@ -282,3 +286,4 @@ TEST(FileErrorNotice, DiskNotReadyOffersRetry)
     EXPECT_EQ(prompts.shown[0].buttons, Buttons::RetryCancel);
     EXPECT_EQ(prompts.shown[0].text, notices.text(26));
 }
+#endif

@@ -12,33 +12,13 @@
 
 #include "midi/backends/AlsaMidiDriver.h"
 #include "support/ByteList.h"
+#include "support/HeldClock.h"
 
 using namespace kelvora;
 
 namespace {
 
-// Time that passes only when the stream thread sleeps; it can hold the thread at a sleep
-// once a number of events went out.
-class FakeClock : public StreamClock {
-public:
-    void restart() override {}
-    int64_t nowMicros() const override
-    {
-        std::lock_guard lock(m_);
-        return now_;
-    }
-    bool sleep(OutgoingQueue& queue, int64_t us) override;
-    std::size_t holdAfter = std::numeric_limits<std::size_t>::max();
-    bool waitHeld();
-    void release();
-
-private:
-    mutable std::mutex m_;
-    std::condition_variable cv_;
-    int64_t now_ = 0;
-    bool held_ = false;
-    bool released_ = false;
-};
+using FakeClock = test::HeldClock;
 
 struct RecordedEvent {
     int64_t at;            // the clock when the driver wrote it
@@ -87,32 +67,6 @@ struct FakeSequencer {
 FakeSequencer* fake = nullptr;
 snd_seq_t* const kHandle = reinterpret_cast<snd_seq_t*>(0x5E9);
 constexpr int kOurClient = 128;
-
-bool FakeClock::sleep(OutgoingQueue& queue, int64_t us)
-{
-    std::unique_lock lock(m_);
-    now_ += us;
-    if (fake->eventCount() >= holdAfter && !released_) {
-        held_ = true;
-        cv_.notify_all();
-        cv_.wait(lock, [this] { return released_; });
-    }
-    lock.unlock();
-    return queue.sleepFor(0);
-}
-
-bool FakeClock::waitHeld()
-{
-    std::unique_lock lock(m_);
-    return cv_.wait_for(lock, std::chrono::seconds(10), [this] { return held_; });
-}
-
-void FakeClock::release()
-{
-    std::lock_guard lock(m_);
-    released_ = true;
-    cv_.notify_all();
-}
 
 struct ClientRecord {
     int client;
@@ -335,6 +289,7 @@ protected:
     void SetUp() override
     {
         seq.clock = &clock;
+        clock.sent = [this] { return seq.eventCount(); };
         seq.ports = {{14, 0, "Midi Through", "Midi Through Port-0", kWritable, SND_SEQ_PORT_TYPE_MIDI_GENERIC},
                      {20, 0, "UM-ONE", "UM-ONE MIDI 1", kWritable | kReadable, kHardware}};
         fake = &seq;

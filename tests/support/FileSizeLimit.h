@@ -2,6 +2,16 @@
 // fails (EFBIG) even for a user that permissions do not stop.
 #pragma once
 
+#ifdef _WIN32
+namespace kelvora::test {
+// Windows has no file size limit; the tests that need one are left out there
+// (cmake/Windows.cmake).
+struct FileSizeLimit {
+    explicit FileSizeLimit(unsigned long) {}
+};
+} // namespace kelvora::test
+#else
+
 #include <csignal>
 
 #include <sys/resource.h>
@@ -22,3 +32,5 @@ struct FileSizeLimit {
 };
 
 } // namespace kelvora::test
+
+#endif

@@ -4,6 +4,17 @@
 // already stop).
 #pragma once
 
+#ifdef _WIN32
+namespace kelvora::test {
+// Windows has no such user; the tests that need one are left out there (cmake/Windows.cmake).
+struct Unprivileged {
+    Unprivileged() = default;
+    Unprivileged(const Unprivileged&) = delete;
+    Unprivileged& operator=(const Unprivileged&) = delete;
+};
+} // namespace kelvora::test
+#else
+
 #include <sys/fsuid.h>
 #include <sys/types.h>
 
@@ -18,3 +29,5 @@ struct Unprivileged {
 };
 
 } // namespace kelvora::test
+
+#endif

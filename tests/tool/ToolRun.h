@@ -2,11 +2,6 @@
 // helpers for the files of a test folder.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -16,11 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "support/SpawnProcess.h"
 #include "support/Tables.h"
 #include "support/TempDir.h"
 #include "support/Unpack7in8.h"
-
-extern char** environ;
 
 namespace kelvora::tooltest {
 
@@ -71,33 +65,15 @@ inline ToolResult runTool(const std::vector<std::string>& args)
 {
     static std::atomic<int> counter{0};
     const std::string base = (std::filesystem::temp_directory_path()
-                              / ("kelvora_toolrun_" + std::to_string(::getpid()) + "_" + std::to_string(counter++)))
+                              / ("kelvora_toolrun_" + std::to_string(test::processId()) + "_" + std::to_string(counter++)))
                                  .string();
     const std::string outPath = base + ".out", errPath = base + ".err";
-    std::vector<std::string> argvStrings{toolPath()};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argvStrings)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> argv{toolPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const test::ProcessEnd end = test::spawnAndWait(argv, outPath, errPath);
     ToolResult r;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int st = 0;
-        while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-        }
-        if (WIFEXITED(st))
-            r.status = WEXITSTATUS(st);
-        else if (WIFSIGNALED(st))
-            r.signal = WTERMSIG(st);
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    r.status = end.status;
+    r.signal = end.signal;
     r.out = slurp(outPath);
     r.err = slurp(errPath);
     std::filesystem::remove(outPath);

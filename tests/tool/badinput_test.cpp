@@ -176,6 +176,8 @@ std::string joined(const std::vector<std::string>& args)
     return s;
 }
 
+constexpr const char* kPrintMissing = "print is missing from this build";
+
 void expectRefused(const ToolResult& r, const std::string& what, const std::string& error, int status = 1)
 {
     std::string lines;
@@ -292,7 +294,11 @@ TEST(BadInput, BadArgumentsAreRefused)
         {{"send", "--port", "no port has this name 7f3a", syx}, "Output MIDI Device not found"},
         {{"send"}, "usage: kelvora-tool send [--port TEXT] FILE.syx"},
     };
+    // A build without Qt has no print: its one answer is tested in ports_wintest.cpp.
+    const bool printBuilt = runTool({"print"}).err.find(kPrintMissing) == std::string::npos;
     for (const auto& c : cases) {
+        if (!printBuilt && !c.args.empty() && c.args[0] == "print")
+            continue;
         const auto before = snapshot(f.path);
         expectRefused(runTool(c.args), joined(c.args), c.error);
         EXPECT_EQ(snapshot(f.path), before) << joined(c.args);

@@ -1,15 +1,37 @@
 #include "midi/backends/SharedLibrary.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 namespace kelvora {
 
+namespace {
+
+// The system's three calls: open a library by name, find a function, close it.
+#ifdef _WIN32
+void* openLibrary(const char* name) { return reinterpret_cast<void*>(LoadLibraryA(name)); }
+void* findFunction(void* library, const char* name)
+{
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+void closeLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
+#else
+void* openLibrary(const char* name) { return dlopen(name, RTLD_NOW | RTLD_LOCAL); }
+void* findFunction(void* library, const char* name) { return dlsym(library, name); }
+void closeLibrary(void* library) { dlclose(library); }
+#endif
+
+} // namespace
+
 bool loadSharedLibrary(const char* soname, const std::vector<LibrarySymbol>& symbols)
 {
-    void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    void* handle = openLibrary(soname);
     bool complete = handle != nullptr;
     for (const LibrarySymbol& s : symbols) {
-        *s.slot = complete ? dlsym(handle, s.name) : nullptr;
+        *s.slot = complete ? findFunction(handle, s.name) : nullptr;
         complete = complete && *s.slot;
     }
     if (complete)
@@ -17,7 +39,7 @@ bool loadSharedLibrary(const char* soname, const std::vector<LibrarySymbol>& sym
     for (const LibrarySymbol& s : symbols)
         *s.slot = nullptr;
     if (handle)
-        dlclose(handle);
+        closeLibrary(handle);
     return false;
 }
 

@@ -1,0 +1,117 @@
+// MidiDriver on the Windows multimedia MIDI API (winmm.dll, loaded at the first listing):
+// the devices by the names of their capability records; a driver thread streams the
+// outgoing queue at the MIDI wire rate, short messages by midiOutShortMsg, SysEx pieces as
+// long messages through prepared headers, each released once the device has played it.
+// Thru is the system's own connection of the input to the output (midiConnect). The open
+// input keeps what it receives (short messages and SysEx buffers) for takeReceived().
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "midi/QueuedMidiDriver.h"
+#include "midi/StreamThread.h"
+#include "midi/backends/WinMmLibrary.h"
+
+namespace kelvora {
+
+// Result code of a WinMM result: 4 in use, a device that is not there bad device, else error.
+int winMmResult(winmm::MmResult result);
+// True for the results of a device that has gone (unplugged, its driver removed).
+bool winMmDeviceGone(winmm::MmResult result);
+// Why a long or short message could not go out, in a few words.
+std::string winMmFailureReason(winmm::MmResult result);
+// A device name from its capability record: the characters before the first NUL.
+std::string winMmDeviceName(const char (&name)[winmm::kNameSize]);
+
+// What an input received, filled by the system's callback thread and taken by another.
+class ReceivedMidi {
+public:
+    static constexpr std::size_t kLimit = 1 << 20;   // bytes kept; what arrives beyond is dropped
+
+    void add(std::string message);
+    std::vector<std::string> take();
+    // Bytes dropped since the last take() because the buffer was full.
+    std::size_t dropped() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<std::string> messages_;
+    std::size_t bytes_ = 0;
+    std::size_t dropped_ = 0;
+};
+
+class WinMmMidiDriver : public QueuedMidiDriver {
+public:
+    // library: the functions to call (nullptr: winmm.dll); clock: the stream thread's time
+    // (nullptr: the steady clock). Both outlive the driver.
+    explicit WinMmMidiDriver(const WinMmLibrary* library = nullptr, StreamClock* clock = nullptr);
+    ~WinMmMidiDriver() override;
+
+    std::vector<std::string> portNames(MidiDirection direction) override;
+    // Closing the input stops it and returns its buffers first.
+    int close(MidiDirection direction, int timeoutMs) override;
+    int setInputRunning(bool on) override;
+    TransferReport takeTransferReport() override;
+    // Moves when the device lists changed since the last call.
+    std::uint64_t portsGeneration() override;
+    bool outputAlive() override { return !outOpen_ || !outGone_; }
+
+    // What the running input received since the last call, oldest first: each short
+    // message whole, SysEx as the buffers the system filled (a long dump in several).
+    std::vector<std::string> takeReceived() { return received_.take(); }
+
+    // The input callback (public for the stand-in tables of the tests).
+    static void KELVORA_WINAPI inputCallback(winmm::HMidiIn in, unsigned message, winmm::DwordPtr instance,
+                                             winmm::DwordPtr param1, winmm::DwordPtr param2);
+
+protected:
+    int openOutputPort(int index) override;
+    int openInputPort(int index) override;
+    int closeOutputPort(int timeoutMs) override;
+    bool outputBroken() const override { return broken_ || outGone_; }
+    int connectThru(bool& ours) override;
+    int disconnectThru() override;
+
+private:
+    static constexpr std::size_t kInputBuffers = 4;
+    static constexpr std::size_t kInputBufferSize = 1024;
+
+    const WinMmLibrary* api();
+    // The names of the devices that answered their capability query, and their ids.
+    std::vector<std::string> listDevices(MidiDirection direction, std::vector<unsigned>* ids);
+    int emit(std::string_view bytes);
+    int emitLong(std::string_view bytes);
+    // Records a failed output call and returns the result code of the transfer's error.
+    int failed(winmm::MmResult result);
+    void received(unsigned message, winmm::DwordPtr param1);
+    int closeInputDevice();
+
+    const WinMmLibrary* library_;
+    const WinMmLibrary* loaded_ = nullptr;
+    std::vector<unsigned> outIds_;
+    std::vector<unsigned> inIds_;
+    winmm::HMidiOut out_ = nullptr;
+    winmm::HMidiIn in_ = nullptr;
+    std::atomic<bool> broken_{false};       // an output call failed for another reason
+    std::atomic<bool> outGone_{false};      // the open output's device has gone
+    std::atomic<winmm::MmResult> failure_{0};
+    std::array<std::vector<std::string>, 2> listed_;   // the lists portsGeneration last saw
+    bool everListed_ = false;
+    std::uint64_t generation_ = 0;
+
+    std::array<winmm::MidiHeader, kInputBuffers> inHeaders_{};
+    std::array<std::array<char, kInputBufferSize>, kInputBuffers> inData_{};
+    std::atomic<bool> inClosing_{false};    // buffers coming back are not queued again
+    ReceivedMidi received_;
+
+    StreamThread thread_;
+};
+
+} // namespace kelvora
