@@ -153,6 +153,8 @@ constexpr Entry kEntries[] = {
     {180, "Cartella dati:"},
     // One program per data folder.
     {185, "Kelvora è già in esecuzione con la cartella _"},
+    {188, "Porte ALSA non elencate: la libreria ALSA (libasound2) non è installata"},
+    {189, "Porte JACK non elencate: la libreria JACK (libjack) non è installata"},
     // Searching the library.
     {190, "Cerca Arrangement"},
     {191, "Ce&rca Arrangement…"},
@@ -298,6 +300,8 @@ constexpr Entry kEntries[] = {
     {378, "MIDI input device _ reopened"},
     {380, "Data folder:"},
     {385, "Kelvora is already running with the folder _"},
+    {388, "ALSA ports are not listed: the ALSA library (libasound2) is not installed"},
+    {389, "JACK ports are not listed: the JACK library (libjack) is not installed"},
     {390, "Search Arrangements"},
     {391, "Sea&rch Arrangements…"},
     {392, "Results: "},

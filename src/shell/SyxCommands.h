@@ -2,6 +2,8 @@
 // of two selected arrangements (Edit menu), Export SysEx and Import SysEx (File menu).
 #pragma once
 
+#include <string>
+
 namespace kelvora {
 
 class frmMain;
@@ -16,6 +18,8 @@ public:
     void exportSyx();
     // mnuImportSyx: a .syx of Kelvora's dumps opens as new untitled file windows.
     void importSyx();
+    // A .syx file by its path (the import dialog's, a file of the command line).
+    void importSyx(const std::string& path);
 
 private:
     frmMain& main_;
