@@ -181,14 +181,15 @@ TEST_F(DeviceState, AMissingJackLibrarySaysSoInBothDeviceMenus)
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     const std::string line = "JACK ports are not listed: the JACK library (libjack) is not installed";
-    for (const auto& [submenu, note, alsaNote] : {std::tuple{"mnuMIDIOut", "mnuNoJackOut", "mnuNoAlsaOut"},
-                                                  {"mnuMIDIIn", "mnuNoJackIn", "mnuNoAlsaIn"}}) {
-        SCOPED_TRACE(submenu);
+    for (const auto& [submenu, note, alsaNote] :
+         {std::tuple{MenuItem::mnuMIDIOut, MenuItem::mnuNoJackOut, MenuItem::mnuNoAlsaOut},
+          {MenuItem::mnuMIDIIn, MenuItem::mnuNoJackIn, MenuItem::mnuNoAlsaIn}}) {
+        SCOPED_TRACE(int(submenu));
         QMenuBar* bar = main->menuBar();
         QMenu* preferences = main->menu(MenuItem::mnuPreferenze);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(preferences->menuAction()).center());
         QTRY_VERIFY(preferences->isVisible());
-        QMenu* sub = main->menu(MenuItemNamed(submenu));
+        QMenu* sub = main->menu(submenu);
         ASSERT_TRUE(sub->menuAction()->isEnabled());
         QTest::mouseClick(preferences, Qt::LeftButton, {}, preferences->actionGeometry(sub->menuAction()).center());
         QTRY_VERIFY(sub->isVisible());

@@ -38,6 +38,7 @@ protected:
 TEST_F(CommandLineFiles, ALaterStartOpensItsFilesInTheRunningProgram)
 {
     dir.write("SONG.arr", MakeArrFile("SONG", 4));
+    dir.write("SONG.sty", MakeStyFile("STYSONG", 100));
     dir.write("BANK.pcg", MakePcgFile(3));
     laterStartOpens({path("SONG.arr"), path("BANK.pcg")});
     frmArrU* w = arrWindow();
@@ -80,13 +81,14 @@ TEST_F(CommandLineFiles, TheMainWindowAndItsChildWindowsShowTheProgramIcon)
 {
     const std::string src = std::getenv("KELVORA_TEST_SRC") ? std::getenv("KELVORA_TEST_SRC") : "";
     const QImage expected = QImage(QString::fromStdString(src + "/data/icons/org.kelvora.Kelvora-256.png"))
-                                .convertToFormat(QImage::Format_ARGB32);
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_FALSE(expected.isNull());
     const auto shows = [&](const QIcon& icon) {
-        return icon.pixmap(256, 256).toImage().convertToFormat(QImage::Format_ARGB32) == expected;
+        return icon.pixmap(256, 256).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) == expected;
     };
     EXPECT_TRUE(shows(main->windowIcon()));
     dir.write("SONG.arr", MakeArrFile("SONG", 4));
+    dir.write("SONG.sty", MakeStyFile("STYSONG", 100));
     openThroughDialog("SONG.arr");
     ASSERT_NE(arrWindow(), nullptr);
     EXPECT_TRUE(shows(arrWindow()->subWindow()->windowIcon()));
