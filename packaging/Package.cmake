@@ -1,5 +1,6 @@
 # The Debian package (scripts/package): CPack's DEB generator packs what `cmake --install`
-# installs from this build, under /usr. The dependencies are computed from the binaries by
+# installs from this build, under /usr. With SOURCE_DATE_EPOCH set (the time of the last
+# commit: scripts/package sets it) every file of the package carries that time. The dependencies are computed from the binaries by
 # dpkg-shlibdeps; libasound and libjack are loaded at run time, so they are recommended.
 # No maintainer scripts: the desktop, icon and manual caches are refreshed by the file
 # triggers of the packages that own them.
@@ -35,7 +36,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libasound2, libjack-jackd2-0 | libjack0")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libasound2, libjack-jackd2-0 | libjack-0.125")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "control and librarian for the KORG i5M and i5S arranger")
 # The summary above comes first; the lines below are the long description.

@@ -1,8 +1,11 @@
 // Kelvora: everything persistent is in Kelvora.ini in the data folder (the current directory
 // when it holds the program's files, else the user's data folder). One program runs per data
-// folder. The command line has only --version and --help (and the toolkit's own options).
+// folder. The command line has --version and --help (and the toolkit's own options), and the
+// files to open: into the running program when one holds the data folder.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <iostream>
@@ -27,13 +30,16 @@ constexpr int kExitAlreadyRunning = 1;
 constexpr int kExitUsage = 2;
 
 constexpr const char* kHelp =
-    "usage: kelvora [--version | --help]\n"
+    "usage: kelvora [--version | --help] [FILE...]\n"
     "\n"
     "Kelvora, the control and librarian program of the KORG i5M / i5S arranger.\n"
     "\n"
     "Started in a folder that holds Kelvora.ini (or the factory file i5ArrA), it keeps its\n"
     "files there; otherwise it uses $XDG_DATA_HOME/Kelvora (~/.local/share/Kelvora), which\n"
     "the first start fills. One Kelvora runs per data folder.\n"
+    "\n"
+    "FILE is an arrangement (.arr), program (.pcg, .pcc) or SysEx (.syx) file to open; when\n"
+    "Kelvora already runs with the data folder, it opens them there.\n"
     "\n"
     "  --version  print the version and exit\n"
     "  --help     print this help and exit\n"
@@ -69,21 +75,25 @@ std::string ChooseFolder()
     return current;
 }
 
-// An installed program fills its data folder on the first start: the guides installed beside
-// the program, or those of the source tree it was built from.
+// An installed program fills its data folder on the first start and brings its guides up to
+// date on every start: those installed beside the program, or those of its build folder.
 void PrepareFolder(const std::string& dir)
 {
+    const QString programDir = QCoreApplication::applicationDirPath();
     const std::vector<std::string> guideDirs = {
-        (QCoreApplication::applicationDirPath() + "/../share/kelvora").toStdString(),
-        KELVORA_SOURCE_DATA,
+        (programDir + "/../share/kelvora").toStdString(),
+        (programDir + "/share/kelvora").toStdString(),
     };
     kelvora::PrepareDataFolder(dir, guideDirs, kelvora::BuildNameTables);
 }
 
-// A start on a folder that a running program holds: the notice in that run's language, then
-// the running program's window comes to the front. Nothing is written.
-int AlreadyRunning(kelvora::DataFolderGuard& guard, const std::string& dir)
+// A start on a folder that a running program holds: its files are handed over, or without
+// files the notice in that run's language; the running program's window comes to the front.
+// Nothing is written.
+int AlreadyRunning(kelvora::DataFolderGuard& guard, const std::string& dir, const QStringList& files)
 {
+    if (!files.isEmpty() && guard.askToRaise(files))
+        return 0;
     int language = kelvora::StoredLanguage(dir);
     if (language == 0) // the running program is still in its language window
         language = QLocale::system().language() == QLocale::Italian ? 1 : 2;
@@ -105,10 +115,15 @@ int main(int argc, char** argv)
     if (const int answered = AnswerWithoutWindow(argc, argv); answered >= 0)
         return answered;
     QApplication qapp(argc, argv);
-    // What the toolkit has not taken as its own option is not one of the program's.
-    if (argc > 1) {
-        std::cerr << "kelvora: unknown option " << kelvora::EscapeControls(argv[1]) << " (kelvora --help lists them)\n";
-        return kExitUsage;
+    // What the toolkit has not taken as its own option is not one of the program's; the
+    // other arguments are files.
+    QStringList files;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') {
+            std::cerr << "kelvora: unknown option " << kelvora::EscapeControls(argv[i]) << " (kelvora --help lists them)\n";
+            return kExitUsage;
+        }
+        files.append(QFileInfo(QFile::decodeName(argv[i])).absoluteFilePath());
     }
     qapp.setQuitOnLastWindowClosed(false);
     qapp.setDesktopFileName("org.kelvora.Kelvora");
@@ -116,7 +131,7 @@ int main(int argc, char** argv)
     const std::string dir = ChooseFolder();
     kelvora::DataFolderGuard guard(dir);
     if (guard.acquire() == kelvora::DataFolderGuard::Lock::HeldByOther)
-        return AlreadyRunning(guard, dir);
+        return AlreadyRunning(guard, dir, files);
     guard.listen();
     if (dir != kelvora::CurrentDirectory())
         PrepareFolder(dir);
@@ -124,5 +139,10 @@ int main(int argc, char** argv)
     kelvora::QtPrompts prompts;
     auto driver = kelvora::makeSystemMidiDriver();
     kelvora::KelvoraApp app(prompts, *driver, dir);
-    return kelvora::RunProgram(app, &guard);
+    const kelvora::MissingMidiLibraries missing = kelvora::missingMidiLibraries();
+    app.midiLibraries = {missing.alsa, missing.jack};
+    std::vector<std::string> paths;
+    for (const QString& file : files)
+        paths.push_back(QFile::encodeName(file).toStdString());
+    return kelvora::RunProgram(app, &guard, paths);
 }

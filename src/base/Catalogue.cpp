@@ -158,6 +158,8 @@ constexpr Entry kEntries[] = {
     {187, "_: manca il tempo (tempo:N o tempo:N-M)"},
     {188, "_: il tempo è un numero da 0 a 999 (tempo:N o tempo:N-M)"},
     {189, "_: il primo tempo è maggiore del secondo (tempo:N-M con N non maggiore di M)"},
+    {181, "Porte ALSA non elencate: la libreria ALSA (libasound2) non è installata"},
+    {182, "Porte JACK non elencate: la libreria JACK (libjack) non è installata"},
     // Searching the library.
     {190, "Cerca Arrangement"},
     {191, "Ce&rca Arrangement…"},
@@ -307,6 +309,8 @@ constexpr Entry kEntries[] = {
     {387, "_: the tempo is missing (tempo:N or tempo:N-M)"},
     {388, "_: a tempo is a number from 0 to 999 (tempo:N or tempo:N-M)"},
     {389, "_: the first tempo is higher than the second (tempo:N-M with N not above M)"},
+    {381, "ALSA ports are not listed: the ALSA library (libasound2) is not installed"},
+    {382, "JACK ports are not listed: the JACK library (libjack) is not installed"},
     {390, "Search Arrangements"},
     {391, "Sea&rch Arrangements…"},
     {392, "Results: "},

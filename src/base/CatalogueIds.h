@@ -15,5 +15,7 @@ inline constexpr int kTextReading = 105;            // "Reading "
 inline constexpr int kTextOpening = 111;            // "Opening "
 inline constexpr int kTextSaving = 115;             // "Saving "
 inline constexpr int kTextAlreadyRunning = 185;     // "Kelvora is already running with the folder _"
+inline constexpr int kTextNoAlsaLibrary = 181;      // "ALSA ports are not listed: the ALSA library ..."
+inline constexpr int kTextNoJackLibrary = 182;      // "JACK ports are not listed: the JACK library ..."
 
 } // namespace kelvora

@@ -27,10 +27,12 @@ namespace kelvora {
     X(mnuMIDIOut)                                                                                 \
     X(mnuDevMIDIOut_0) X(mnuDevMIDIOut_1) X(mnuDevMIDIOut_2) X(mnuDevMIDIOut_3)                   \
     X(mnuDevMIDIOut_4) X(mnuDevMIDIOut_5) X(mnuDevMIDIOut_6) X(mnuDevMIDIOut_7)                   \
+    X(mnuNoAlsaOut) X(mnuNoJackOut)                                                               \
     X(mnuMIDIIn)                                                                                  \
     X(mnuDevMIDIIn_0) X(mnuDevMIDIIn_1) X(mnuDevMIDIIn_2) X(mnuDevMIDIIn_3)                       \
     X(mnuDevMIDIIn_4) X(mnuDevMIDIIn_5) X(mnuDevMIDIIn_6) X(mnuDevMIDIIn_7)                       \
-    X(mnuMIDIThru) X(mnuIdentify) X(mnuCaricaArr) X(mnuCaricaStiliArr) X(mnuCaricaStiliNuovoArr)                 \
+    X(mnuNoAlsaIn) X(mnuNoJackIn)                                                                 \
+    X(mnuMIDIThru) X(mnuIdentify) X(mnuCaricaArr) X(mnuCaricaStiliArr) X(mnuCaricaStiliNuovoArr)  \
     X(mnuVisualizzaPrograms) X(mnuCaricaPrograms) X(mnuChangeProgram) X(mnuRdOnly)                \
     X(mnuVisBarraStato) X(mnuAddi5DBArr)                                                          \
     X(mnuWindow) X(mnuWCascade) X(mnuHelp) X(mnuGuida) X(mnuInfo)

@@ -6,7 +6,7 @@
 
 namespace kelvora {
 
-SyxRecorder::SyxRecorder(Notices& notices, int channel) : link{midi, &driver, notices, {}, {}, {}}
+SyxRecorder::SyxRecorder(Notices& notices, int channel) : link{midi, &driver, notices, {}, {}, {}, {}}
 {
     midi.MidiChannel = channel;
     midi.MidiOutDevice = 0;

@@ -48,6 +48,11 @@ public:
     SettingsData settings;
     Registry registry;
     MidiState midi;
+    // MIDI libraries that are not installed (the program reads them from its system driver).
+    struct {
+        bool alsaMissing = false;
+        bool jackMissing = false;
+    } midiLibraries;
     DBArrState db;
     NameTables names;      // factory name tables, filled at start-up
     Clipboard clipboard;   // the clipboard item of the arrangement and program windows

@@ -178,6 +178,10 @@ void pasteArrangements(const Clipboard& clip, ClipWindow& w, Notices& notices, c
             setByte(w.image, ai::kStyleState, 1);
         }
         std::string name = styleName(src, e);
+        // A user style named with ten blanks is a free slot, in the source as in the
+        // destination: such an arrangement is pasted pointing at the destination's first free
+        // slot, with no style data brought along. A hostile file can only misdirect its own
+        // pasted arrangement; no style of the user is overwritten.
         int found = -1, freeSlot = -1;
         for (int k = 0; k < kStyles; ++k) {
             std::string own = styleName(w.image, k);

@@ -116,6 +116,13 @@ int RecentFileKind(const std::string& path)
     return 0;
 }
 
+int CommandLineFileKind(const std::string& path)
+{
+    if (path.size() >= 4 && lowerAscii(path.substr(path.size() - 4)) == ".syx")
+        return kSyxFileKind;
+    return RecentFileKind(path);
+}
+
 std::string OpenDialogFolder(int kind, const SettingsData& data)
 {
     const bool arrangements = kind >= KindArrA && kind <= KindArrUser;

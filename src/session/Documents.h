@@ -29,6 +29,10 @@ bool IsPcgFileOpen(const SettingsData& data, const std::string& path);
 int OpenedFileKind(const std::string& path);
 // Type of a recent entry by its last four characters in lower case: 1 ".arr", 12 ".pcg"/".pcc", 0 other.
 int RecentFileKind(const std::string& path);
+// A file named on the command line: RecentFileKind's 1 and 12, kSyxFileKind for ".syx" in any
+// letter case, 0 other.
+inline constexpr int kSyxFileKind = 20;
+int CommandLineFileKind(const std::string& path);
 
 // Initial folder of the open dialog for a kind (1..3 arrangements, else programs/all files).
 std::string OpenDialogFolder(int kind, const SettingsData& data);

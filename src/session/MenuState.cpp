@@ -15,6 +15,19 @@ namespace {
 
 MenuDecision& at(MenuState& state, MenuItem item) { return state[menuIndex(item)]; }
 
+// A library that is not installed says so in a disabled line of both device menus.
+void missingLibraryItems(MenuState& state, const MenuInputs& in)
+{
+    const std::pair<MenuItem, bool> lines[] = {
+        {MenuItem::mnuNoAlsaOut, in.alsaMissing}, {MenuItem::mnuNoJackOut, in.jackMissing},
+        {MenuItem::mnuNoAlsaIn, in.alsaMissing}, {MenuItem::mnuNoJackIn, in.jackMissing},
+    };
+    for (const auto& [item, missing] : lines) {
+        at(state, item).visible = missing;
+        at(state, item).enabled = false;
+    }
+}
+
 void deviceItems(MenuState& state, const MidiState& st, const std::string& bridgeMark)
 {
     for (int i = 0; i < kMaxDevices; ++i) {
@@ -193,8 +206,10 @@ MenuState ComputeMenus(const MenuInputs& in)
     MenuState state{};
     if (in.midi) {
         deviceItems(state, *in.midi, in.bridgeMark);
+        missingLibraryItems(state, in);
+        // Without ports the output menu goes, unless it tells of a missing library.
         if (in.devicesEnumerated)
-            at(state, MenuItem::mnuMIDIOut).enabled = in.midi->outputCount > 0;
+            at(state, MenuItem::mnuMIDIOut).enabled = in.midi->outputCount > 0 || in.alsaMissing || in.jackMissing;
     }
     if (in.settings) {
         optionItems(state, *in.settings);

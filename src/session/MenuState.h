@@ -42,6 +42,8 @@ struct WindowFacts {
 struct MenuInputs {
     const MidiState* midi = nullptr;        // the device items and thru (none: left alone)
     bool devicesEnumerated = false;         // the start-up has looked for ports
+    bool alsaMissing = false;               // libasound is not installed: its ports are not listed
+    bool jackMissing = false;               // nor those of libjack
     std::string bridgeMark;                 // appended to outputs that carry short messages only
     const SettingsData* settings = nullptr; // option and language marks, recent files
 

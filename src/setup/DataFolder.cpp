@@ -38,6 +38,20 @@ bool writeNew(const std::string& dir, const std::string& name, const std::string
     return true;
 }
 
+// The program's own file name holds bytes: written when missing or different (in the letter
+// case the folder has it in).
+bool writeCurrent(const std::string& dir, const std::string& name, const std::string& bytes, PrepareReport& report)
+{
+    const std::string path = ResolveCaseInsensitive(dir, name);
+    std::string old;
+    if (exists(path) && ReadWholeFile(path, old) && old == bytes)
+        return true;
+    if (!WriteFileAtomically(path, bytes))
+        return false;
+    report.written.push_back(name);
+    return true;
+}
+
 } // namespace
 
 std::string ChooseDataFolder(const std::string& currentDir, const std::string& xdgDataHome, const std::string& home)
@@ -65,7 +79,7 @@ PrepareReport PrepareDataFolder(const std::string& dir, const std::vector<std::s
         for (const std::string& from : guideDirs) {
             std::string text;
             if (ReadWholeFile(from + kPathSeparator + guide, text)) {
-                writeNew(dir, guide, text, report);
+                writeCurrent(dir, guide, text, report);
                 break;
             }
         }

@@ -27,9 +27,10 @@ struct PrepareReport {
     std::vector<std::string> written;   // names of the files written
 };
 
-// Creates dir when missing and writes what it lacks: the user guides (copied from the first
-// of guideDirs that holds each), the factory stand-ins and an empty arrangement database.
-// An existing file (in any letter case) is never replaced.
+// Creates dir when missing and writes what it lacks: the factory stand-ins and an empty
+// arrangement database; an existing user file (in any letter case) is never replaced. The
+// user guides are the program's own: each is copied from the first of guideDirs that holds
+// it whenever the folder's copy is missing or differs (an upgrade brings its guides).
 // tables is called only when a factory file is missing.
 PrepareReport PrepareDataFolder(const std::string& dir, const std::vector<std::string>& guideDirs,
                                 const std::function<NameTables()>& tables);

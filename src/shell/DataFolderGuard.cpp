@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 
+#include <memory>
+#include <optional>
+
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -17,10 +20,32 @@ namespace kelvora {
 
 namespace {
 
+// A request: "raise\n", or "open N\n" and N bytes of absolute paths, each ending with a 0 byte.
 constexpr QByteArrayView kRaiseRequest = "raise\n";
-constexpr int kRequestMax = 64;     // bytes read from a peer
+constexpr QByteArrayView kOpenRequest = "open ";
+constexpr int kRequestMax = 256 * 1024; // bytes read from a peer
 constexpr int kConnectMs = 2000;
 constexpr int kSocketPathMax = 104; // bytes of a local socket's path (sockaddr_un)
+
+// The files of a complete open request; nullopt while more bytes are awaited, an empty list
+// for a request that is not one.
+std::optional<QStringList> openRequestFiles(const QByteArray& request)
+{
+    const qsizetype end = request.indexOf('\n');
+    if (end < 0)
+        return request.size() < kRequestMax ? std::nullopt : std::optional<QStringList>(QStringList());
+    bool ok = false;
+    const qsizetype size = request.mid(kOpenRequest.size(), end - kOpenRequest.size()).toLongLong(&ok);
+    if (!ok || size < 0 || end + 1 + size > kRequestMax)
+        return QStringList();
+    if (request.size() < end + 1 + size)
+        return std::nullopt;
+    QStringList files;
+    for (const QByteArray& path : request.mid(end + 1, size).split('\0'))
+        if (QDir::isAbsolutePath(QFile::decodeName(path)))
+            files.append(QFile::decodeName(path));
+    return files;
+}
 
 } // namespace
 
@@ -77,12 +102,25 @@ void DataFolderGuard::answer()
     while (QLocalSocket* peer = server_.nextPendingConnection()) {
         peer->setReadBufferSize(kRequestMax);
         connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-        auto serve = [this, peer] {
-            if (peer->bytesAvailable() < kRaiseRequest.size())
+        auto request = std::make_shared<QByteArray>();
+        auto serve = [this, peer, request] {
+            request->append(peer->read(kRequestMax - request->size()));
+            if (request->startsWith(kOpenRequest)) {
+                const std::optional<QStringList> files = openRequestFiles(*request);
+                if (!files)
+                    return;
+                peer->disconnectFromServer();
+                raiseWindow();
+                if (!window_)
+                    waiting_ += *files;
+                else if (!files->isEmpty())
+                    emit filesToOpen(*files);
                 return;
-            const QByteArray request = peer->read(kRequestMax);
+            }
+            if (request->size() < kRaiseRequest.size())
+                return;
             peer->disconnectFromServer();
-            if (request == kRaiseRequest)
+            if (*request == kRaiseRequest)
                 raiseWindow();
         };
         connect(peer, &QLocalSocket::readyRead, this, serve);
@@ -100,13 +138,20 @@ void DataFolderGuard::raiseWindow()
     window_->activateWindow();
 }
 
-bool DataFolderGuard::askToRaise()
+bool DataFolderGuard::askToRaise(const QStringList& files)
 {
+    QByteArray request = kRaiseRequest.toByteArray();
+    if (!files.isEmpty()) {
+        QByteArray paths;
+        for (const QString& file : files)
+            paths += QFile::encodeName(file) + '\0';
+        request = kOpenRequest.toByteArray() + QByteArray::number(paths.size()) + '\n' + paths;
+    }
     QLocalSocket socket;
     socket.connectToServer(socketName_);
     if (!socket.waitForConnected(kConnectMs))
         return false;
-    socket.write(kRaiseRequest.data(), kRaiseRequest.size());
+    socket.write(request);
     const bool sent = socket.waitForBytesWritten(kConnectMs);
     socket.disconnectFromServer();
     return sent;

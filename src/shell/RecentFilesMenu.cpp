@@ -22,8 +22,12 @@ void RecentFilesMenu::open(int index)
 {
     if (index < 0 || index >= kRecentCount)
         return;
+    open(rtrim(main_.app.settings.RecentFiles[std::size_t(index)]));
+}
+
+void RecentFilesMenu::open(const std::string& path)
+{
     KelvoraApp& app = main_.app;
-    const std::string path = rtrim(app.settings.RecentFiles[std::size_t(index)]);
     app.notices.StatusText = app.notices.text(kTextOpening) + NameOf(path);
     switch (RecentFileKind(path)) {
     case kRecentArr: openArrangementFile(path); return;

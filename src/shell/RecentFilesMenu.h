@@ -14,6 +14,8 @@ public:
 
     // mnuRecentFile_index: entry index (0..kRecentCount-1) of the list.
     void open(int index);
+    // An arrangement or program file by its path (a recent entry, a file of the command line).
+    void open(const std::string& path);
 
 private:
     void openArrangementFile(const std::string& path);

@@ -1,8 +1,11 @@
 #include "shell/Startup.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTimer>
 
 #include "session/App.h"
+#include "uikit/ProgramIcon.h"
 #include "uikit/QtPrompts.h"
 #include "shell/frmMain.h"
 #include "shell/DataFolderGuard.h"
@@ -14,6 +17,8 @@ std::unique_ptr<frmMain> Startup(KelvoraApp& app)
 {
     app.StartingUp = true;
     app.StartupAbort = false;
+    // Every window of the run, the language window first, shows the program's icon.
+    QApplication::setWindowIcon(ProgramIcon());
 
     app.paths = MakeProgramPaths(app.CurrentDir);
 
@@ -49,13 +54,29 @@ std::unique_ptr<frmMain> Startup(KelvoraApp& app)
     return main;
 }
 
-int RunProgram(KelvoraApp& app, DataFolderGuard* guard)
+void AnswerLaterStarts(frmMain& main, DataFolderGuard& guard)
+{
+    guard.setWindow(&main);
+    const auto open = [window = &main](const QStringList& list) {
+        std::vector<std::string> paths;
+        for (const QString& file : list)
+            paths.push_back(QFile::encodeName(file).toStdString());
+        window->openFiles(paths);
+    };
+    QObject::connect(&guard, &DataFolderGuard::filesToOpen, &main, open);
+    if (const QStringList waiting = guard.takeWaitingFiles(); !waiting.isEmpty())
+        QTimer::singleShot(0, &main, [open, waiting] { open(waiting); });
+}
+
+int RunProgram(KelvoraApp& app, DataFolderGuard* guard, const std::vector<std::string>& files)
 {
     std::unique_ptr<frmMain> main = Startup(app);
     if (!main)
         return 0;
     if (guard)
-        guard->setWindow(main.get());
+        AnswerLaterStarts(*main, *guard);
+    if (!files.empty())
+        QTimer::singleShot(0, main.get(), [window = main.get(), files] { window->openFiles(files); });
     QObject::connect(main.get(), &frmMain::unloaded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     return QCoreApplication::exec();
 }

@@ -132,7 +132,12 @@ void SyxCommands::importSyx()
     const auto chosen = app.prompts.openFile(req);
     if (!chosen || chosen->path.empty())
         return;
-    const std::string path = chosen->path;
+    importSyx(chosen->path);
+}
+
+void SyxCommands::importSyx(const std::string& path)
+{
+    KelvoraApp& app = main_.app;
     bool failed = false;
     const fileio::ReadOutcome read =
         ReadReported(path, kImportLimit + 1, app.notices, app.notices.text(kTextOpening) + NameOf(path), failed);

@@ -29,6 +29,8 @@ public:
     void exportSyx();
     // mnuImportSyx: a .syx of Kelvora's dumps opens as new untitled file windows.
     void importSyx();
+    // A .syx file by its path (the import dialog's, a file of the command line).
+    void importSyx(const std::string& path);
 
 private:
     frmMain& main_;

@@ -40,6 +40,7 @@
 #include "shell/frmHelp.h"
 #include "shell/frmMsgEx.h"
 #include "base/Catalogue.h"
+#include "base/CatalogueIds.h"
 #include "midi/DeviceLayer.h"
 #include "midi/Trace.h"
 #include "midi/Transfer.h"
@@ -114,6 +115,10 @@ constexpr MenuRow kMenus[] = {
     {M(mnuMIDIIn), M(mnuPreferenze), 128, nullptr, nullptr, Row::Submenu},
     {M(mnuDevMIDIOut_0), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable, kMenuDeviceItems},
     {M(mnuDevMIDIIn_0), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable, kMenuDeviceItems},
+    {M(mnuNoAlsaOut), M(mnuMIDIOut), kTextNoAlsaLibrary, nullptr, nullptr, Row::Action},
+    {M(mnuNoJackOut), M(mnuMIDIOut), kTextNoJackLibrary, nullptr, nullptr, Row::Action},
+    {M(mnuNoAlsaIn), M(mnuMIDIIn), kTextNoAlsaLibrary, nullptr, nullptr, Row::Action},
+    {M(mnuNoJackIn), M(mnuMIDIIn), kTextNoJackLibrary, nullptr, nullptr, Row::Action},
     {M(mnuMIDIThru), M(mnuPreferenze), 0, "MIDI Thru", nullptr, Row::Checkable},
     {M(mnuIdentify), M(mnuPreferenze), 400, nullptr, nullptr, Row::Action},
     {M(mnuCaricaArr), M(mnuPreferenze), 102, nullptr, nullptr, Row::Checkable},
@@ -146,6 +151,7 @@ constexpr int kChangeLanguageId = 84;  // "Change language"
 constexpr int kClosingOutId = 114;     // "Closing MIDI out device"
 constexpr int kCancelDrainMs = 1000;     // time the F7 of a cancelled message gets to leave
 constexpr int kDevicesAtLatestMs = 500;  // device step of a start whose window never paints
+constexpr int kRestoreWaitMs = 100;      // files of the command line wait for the restore chain
 
 } // namespace
 
@@ -462,6 +468,8 @@ MenuInputs frmMain::menuInputs() const
     in.midi = &app.midi;
     in.devicesEnumerated = devicesReady_;
     in.bridgeMark = app.notices.text(kTextBridgeMark);
+    in.alsaMissing = app.midiLibraries.alsaMissing;
+    in.jackMissing = app.midiLibraries.jackMissing;
     in.settings = &app.settings;
     in.registry = &app.registry;
     // A window that is unloading no longer counts, though the frame may still show it active.
@@ -553,6 +561,25 @@ void frmMain::mnuInfo_Click()
 }
 
 // ---------------------------------------------------------------- windows
+
+void frmMain::openFiles(const std::vector<std::string>& paths)
+{
+    // The windows of the previous run take their slots first.
+    const auto active = [](QTimer* t) { return t && t->isActive(); };
+    if (std::any_of(timerAuto_.begin(), timerAuto_.end(), active)
+        || std::any_of(timerArrU_.begin(), timerArrU_.end(), active)) {
+        QTimer::singleShot(kRestoreWaitMs, this, [this, paths] { openFiles(paths); });
+        return;
+    }
+    for (const std::string& path : paths) {
+        switch (CommandLineFileKind(path)) {
+        case 0: app.notices.ShowNotice(Notice::ErrorReading, kNoticeTitle, NameOf(path)); break;
+        case kSyxFileKind: syx_->importSyx(path); break;
+        default: recent_->open(path); break;
+        }
+    }
+    updateMenus();
+}
 
 void frmMain::mnuChiudi_Click()
 {

@@ -86,6 +86,10 @@ public:
     // Every menu item drawn again from the program's state (ComputeMenus).
     void updateMenus() override;
     MenuInputs menuInputs() const override;
+    // Files named on the command line (of this start or of a later one): arrangement and
+    // program files open as a recent file does, a .syx file is imported, another file gets
+    // the notice of a file that cannot be read. Waits for the windows of the previous run.
+    void openFiles(const std::vector<std::string>& paths);
     // A line of text for the MIDI monitor (shown while its window is open).
     void monitorNote(const std::string& line);
 

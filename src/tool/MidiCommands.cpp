@@ -55,6 +55,11 @@ int RunPorts(Tool& tool, const Args& args)
     const std::vector<std::string> names = driver->outputNames();
     for (std::size_t i = 0; i < names.size(); ++i)
         std::cout << i << ' ' << EscapeControls(names[i]) << '\n';
+    // A library that is not installed, in one line each: its ports are missing above.
+    const MissingMidiLibraries missing = missingMidiLibraries();
+    for (const auto& [absent, id] : {std::pair{missing.alsa, kTextNoAlsaLibrary}, {missing.jack, kTextNoJackLibrary}})
+        if (absent)
+            std::cerr << "kelvora-tool: " << tool.notices.text(id) << '\n';
     return kExitOk;
 }
 
@@ -100,7 +105,7 @@ int RunSend(Tool& tool, const Args& args)
     if (OpenMidiOut(midi, *driver, tool.notices) != MidiOk)
         return kExitFail;
 
-    SysExLink link{midi, driver.get(), tool.notices, {}, {}, {}};
+    SysExLink link{midi, driver.get(), tool.notices, {}, {}, {}, {}};
     bool ok = true;
     std::size_t total = 0;
     for (const std::string& m : syx.messages) {

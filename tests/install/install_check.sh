@@ -15,6 +15,7 @@ share/kelvora/KelvoraGuidaUtente.txt
 share/kelvora/KelvoraUserGuide.txt
 share/applications/org.kelvora.Kelvora.desktop
 share/metainfo/org.kelvora.Kelvora.metainfo.xml
+share/mime/packages/org.kelvora.Kelvora.xml
 share/icons/hicolor/scalable/apps/org.kelvora.Kelvora.svg
 share/icons/hicolor/256x256/apps/org.kelvora.Kelvora.png
 share/man/man1/kelvora.1.gz
@@ -39,7 +40,16 @@ for g in KelvoraGuidaUtente.txt:GuidaUtente.txt KelvoraUserGuide.txt:UserGuide.t
   head -c ${#tag} "$u/share/kelvora/$file" | grep -qxF "$tag" || bad "$file does not begin with its tag"
 done
 desktop-file-validate "$u/share/applications/org.kelvora.Kelvora.desktop" || bad "desktop entry"
-grep -qx "Exec=kelvora" "$u/share/applications/org.kelvora.Kelvora.desktop" || bad "desktop entry runs another program"
+grep -qx "Exec=kelvora %F" "$u/share/applications/org.kelvora.Kelvora.desktop" || bad "desktop entry runs another program"
+# Every MIME type the desktop entry declares is one the package's MIME file defines.
+mime="$u/share/mime/packages/org.kelvora.Kelvora.xml"
+xmllint --noout "$mime" || bad "MIME file is not well-formed"
+for t in $(sed -n 's/^MimeType=//p' "$u/share/applications/org.kelvora.Kelvora.desktop" | tr ';' ' '); do
+  grep -q "<mime-type type=\"$t\">" "$mime" || bad "desktop entry declares $t, which the MIME file does not define"
+done
+for ext in arr pcg pcc syx; do
+  grep -q "<glob pattern=\"\*\.$ext\"/>" "$mime" || bad "MIME file lacks *.$ext"
+done
 grep -qx "Icon=org.kelvora.Kelvora" "$u/share/applications/org.kelvora.Kelvora.desktop" || bad "desktop entry names another icon"
 appstreamcli validate --no-net "$u/share/metainfo/org.kelvora.Kelvora.metainfo.xml" >/dev/null || bad "metainfo"
 xmllint --noout "$u/share/icons/hicolor/scalable/apps/org.kelvora.Kelvora.svg" || bad "svg icon is not well-formed"

@@ -14,6 +14,10 @@ fail=0
 bad() { echo "FAIL: $*"; fail=1; }
 
 version=$(sed -n 's/^#define KELVORA_VERSION "\(.*\)"/\1/p' "$src/src/base/Version.h")
+# --- reproducible: every file of the package carries the time of the last commit ---
+SOURCE_DATE_EPOCH="$(git -C "$src" log -1 --format=%ct 2>/dev/null || stat -c %Y "$src/packaging/changelog")"
+export SOURCE_DATE_EPOCH
+# --- end reproducible ---
 arch=$(dpkg --print-architecture)
 (cd "$build" && cpack -G DEB -B "$work/cpack" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
 deb="$work/cpack/kelvora_${version}_${arch}.deb"
@@ -28,7 +32,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 field Depends | grep -q 'libqt6widgets6' || bad "Depends lacks the Qt libraries: $(field Depends)"
 ! field Depends | grep -Eq 'libasound|libjack' || bad "libasound or libjack in Depends: $(field Depends)"
 field Recommends | grep -q 'libasound2' || bad "Recommends lacks libasound2: $(field Recommends)"
-field Recommends | grep -q 'libjack' || bad "Recommends lacks libjack: $(field Recommends)"
+field Recommends | grep -q 'libjack-jackd2-0 | libjack-0.125' || bad "Recommends lacks libjack: $(field Recommends)"
 field Description | grep -q 'KORG i5M' || bad "Description: $(field Description)"
 # The dependencies resolve on a clean Debian 12: apt simulates installing the package with
 # nothing installed (an empty dpkg status) from the machine's Debian 12 package lists.
@@ -40,6 +44,24 @@ grep -q '^Inst kelvora ' "$work/apt.log" || { tail -n 20 "$work/apt.log"; bad "a
 # touches a user's data folder).
 members=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
 [ "$members" = "control md5sums " ] || bad "control members: $members"
+
+# --- hardening: the distribution's flags on both programs, no section a stripped program drops ---
+# Control flow protection is checked where the distribution's flags ask for it (dpkg 1.22 on).
+cf=""
+DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS | grep -q -- -fcf-protection || cf=--nocfprotection
+for p in kelvora kelvora-tool; do
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/bin/$p" >"$work/$p"
+  hardening-check $cf "$work/$p" >"$work/hardening.log" 2>&1 || { cat "$work/hardening.log"; bad "hardening-check $p"; }
+  ! readelf -S -W "$work/$p" | grep -Eq ' \.(comment|note) ' || bad "$p keeps a .comment or .note section"
+done
+# The release dates agree: changelog, AppStream release, manual pages.
+released=$(dpkg-parsechangelog -l "$src/packaging/changelog" -S Date | xargs -I{} date -u -d {} +%F)
+grep -q "<release version=\"$version\" date=\"$released\"/>" "$src/data/org.kelvora.Kelvora.metainfo.xml" \
+  || bad "the AppStream release of $version is not dated $released as the changelog"
+for page in kelvora kelvora-tool; do
+  head -1 "$src/data/$page.1" | grep -q "\"$released\" \"Kelvora $version\"" || bad "$page.1 is not dated $released"
+done
+# --- end hardening ---
 
 # lintian: no error, and every warning kept is overridden with its reason.
 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; bad "lintian"; }
@@ -90,4 +112,26 @@ done
 for g in KelvoraGuidaUtente.txt KelvoraUserGuide.txt; do
   cmp -s "$data/$g" "$root/usr/share/kelvora/$g" || bad "$g is not the packaged guide"
 done
+# --- reproducible: a second build from a copy of the tree in another folder packs the same
+# bytes. It reuses this build's objects through ccache (paths below each tree count
+# relative) and builds only the programs. ---
+started=$(date +%s)
+tree="$work/tree"
+mkdir -p "$tree"
+(cd "$src" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) | tar -xf - -C "$tree"
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+cmake -S "$tree" -B "$tree/build" -G Ninja -DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)" -DKELVORA_TESTS=OFF \
+  -DKELVORA_WERROR="$(cache KELVORA_WERROR)" >"$work/second.log" 2>&1 \
+  && cmake --build "$tree/build" >>"$work/second.log" 2>&1 \
+  && (cd "$tree/build" && cpack -G DEB -B "$work/cpack2" >>"$work/second.log" 2>&1) || { tail -30 "$work/second.log"; bad "second build"; }
+if ! cmp -s "$deb" "$work/cpack2/kelvora_${version}_${arch}.deb"; then
+  bad "a build in another folder packs other bytes"
+  command -v diffoscope >/dev/null && diffoscope "$deb" "$work/cpack2/kelvora_${version}_${arch}.deb" | head -40
+  for p in kelvora kelvora-tool; do
+    dpkg-deb --fsys-tarfile "$work/cpack2/kelvora_${version}_${arch}.deb" | tar -xO "./usr/bin/$p" | cmp - "$work/$p" || true
+  done
+fi
+echo "second build and package: $(($(date +%s) - started)) s"
+rm -rf "$tree"
+# --- end reproducible ---
 exit $fail

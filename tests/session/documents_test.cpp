@@ -43,6 +43,9 @@ TEST(Documents, FreeSlotsAndOpenFiles)
     EXPECT_EQ(OpenedFileKind("/m/a.sty"), 0);
     EXPECT_EQ(RecentFileKind("/m/A.PCG"), 12);
     EXPECT_EQ(RecentFileKind("/m/xarr"), 0);
+    for (const auto& [path, kind] : {std::pair{"/m/a.arr", 1}, {"/m/a.PCC", 12}, {"/m/dump.SyX", kSyxFileKind},
+                                     {"/m/syx", 0}, {"/m/a.sty", 0}, {"/m/notes.txt", 0}})
+        EXPECT_EQ(CommandLineFileKind(path), kind) << path;
 
     d.PcgFolder = "/pcg";
     EXPECT_EQ(OpenDialogFolder(1, d), "/pcg");

@@ -113,6 +113,37 @@ TEST(MenuState, DeviceCaptionsAndVisibility)
     EXPECT_EQ(at(e, MenuItem::mnuDevMIDIIn_0).caption, "(empty)");
 }
 
+TEST(MenuState, AMissingMidiLibrarySaysSoInADisabledLineOfBothDeviceMenus)
+{
+    struct Case {
+        bool alsa, jack;       // missing
+        bool outputs;          // ports listed
+        bool outMenu;          // expected: mnuMIDIOut enabled
+    };
+    const Case cases[] = {
+        {false, false, true, true}, {false, true, true, true}, {true, false, true, true},
+        {true, true, false, true},  {false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "alsa " << c.alsa << " jack " << c.jack << " outputs " << c.outputs);
+        const MidiState st = c.outputs ? twoOutputsOneInput() : MidiState();
+        MenuInputs in = inputs(&st, true);
+        in.alsaMissing = c.alsa;
+        in.jackMissing = c.jack;
+        const MenuState s = ComputeMenus(in);
+        for (MenuItem item : {MenuItem::mnuNoAlsaOut, MenuItem::mnuNoAlsaIn}) {
+            EXPECT_EQ(at(s, item).visible, c.alsa);
+            EXPECT_EQ(at(s, item).enabled, false);
+        }
+        for (MenuItem item : {MenuItem::mnuNoJackOut, MenuItem::mnuNoJackIn}) {
+            EXPECT_EQ(at(s, item).visible, c.jack);
+            EXPECT_EQ(at(s, item).enabled, false);
+        }
+        EXPECT_EQ(at(s, MenuItem::mnuMIDIOut).enabled, c.outMenu);
+        EXPECT_EQ(at(s, MenuItem::mnuDevMIDIOut_0).caption, c.outputs ? "Out A" : "");
+    }
+}
+
 TEST(MenuState, OptionAndLanguageMarksFollowTheSettings)
 {
     SettingsData d;

@@ -73,6 +73,36 @@ TEST(DataFolder, FirstStartWritesGuidesStandInsAndAnEmptyDatabase)
     EXPECT_FALSE(std::filesystem::exists(dir + "/i5ArrA"));
 }
 
+TEST(DataFolder, AnUpgradeBringsItsChangedGuidesAndLeavesTheUserFilesAlone)
+{
+    TempDir home, oldGuides, newGuides;
+    oldGuides.write("KelvoraUserGuide.txt", "UserGuide.txt\r\nversion 3.0");
+    oldGuides.write("KelvoraGuidaUtente.txt", "GuidaUtente.txt\r\nversione 3.0");
+    newGuides.write("KelvoraUserGuide.txt", "UserGuide.txt\r\nversion 3.1");
+    newGuides.write("KelvoraGuidaUtente.txt", "GuidaUtente.txt\r\nversione 3.0");
+    const std::string dir = home.file("Kelvora");
+    ASSERT_TRUE(PrepareDataFolder(dir, {oldGuides.dir()}, BuildNameTables).ok);
+    // The user's own files, and the English guide as another program renamed it.
+    std::filesystem::rename(dir + "/KelvoraUserGuide.txt", dir + "/kelvorauserguide.TXT");
+    std::ofstream(dir + "/i5DBArr", std::ios::binary) << "my database";
+    std::ofstream(dir + "/i5ArrA", std::ios::binary) << "my bank";
+    std::ofstream(dir + "/Kelvora.ini", std::ios::binary) << "my settings";
+
+    const PrepareReport r = PrepareDataFolder(dir, {newGuides.dir()}, BuildNameTables);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.written, std::vector<std::string>{"KelvoraUserGuide.txt"});
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(dir + "/kelvorauserguide.TXT", bytes));
+    EXPECT_EQ(bytes, "UserGuide.txt\r\nversion 3.1");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/KelvoraUserGuide.txt"));
+    ASSERT_TRUE(ReadWholeFile(dir + "/KelvoraGuidaUtente.txt", bytes));
+    EXPECT_EQ(bytes, "GuidaUtente.txt\r\nversione 3.0");
+    for (const auto& [name, mine] : {std::pair{"i5DBArr", "my database"}, {"i5ArrA", "my bank"}, {"Kelvora.ini", "my settings"}}) {
+        ASSERT_TRUE(ReadWholeFile(dir + "/" + name, bytes)) << name;
+        EXPECT_EQ(bytes, mine) << name;
+    }
+}
+
 TEST(DataFolder, FolderThatCannotBeMadeIsReported)
 {
     TempDir home;

@@ -23,4 +23,6 @@ std::unique_ptr<CombinedMidiDriver> makeSystemMidiDriver(const std::string& clie
     return std::make_unique<CombinedMidiDriver>(std::move(backends));
 }
 
+MissingMidiLibraries missingMidiLibraries() { return {alsaLibrary() == nullptr, jackLibrary() == nullptr}; }
+
 } // namespace kelvora

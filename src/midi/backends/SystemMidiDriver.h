@@ -11,4 +11,11 @@ namespace kelvora {
 // A backend that cannot start (no sequencer, no JACK server) offers no ports.
 std::unique_ptr<CombinedMidiDriver> makeSystemMidiDriver(const std::string& clientName = "Kelvora");
 
+// The MIDI libraries that could not be loaded (not installed): their ports are not listed.
+struct MissingMidiLibraries {
+    bool alsa = false;
+    bool jack = false;
+};
+MissingMidiLibraries missingMidiLibraries();
+
 } // namespace kelvora

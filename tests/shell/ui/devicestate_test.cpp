@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <tuple>
+
 #include "shell/ui/ShellFixture.h"
 #include "support/MenuClicks.h"
 
@@ -178,6 +180,43 @@ TEST_F(DeviceState, BridgedOutputIsMarkedAndCanBeChosen)
     EXPECT_EQ(caption("mnuDevMIDIOut_1"), bridge + " (bridge: short messages only, use the ALSA port)");
     chooseOutput(1);
     ASSERT_TRUE(main->isChecked("mnuDevMIDIOut_1"));
+}
+
+// Without libjack, and with no port at all, the output menu still opens and tells why in a
+// disabled line; the input menu tells the same.
+TEST_F(DeviceState, AMissingJackLibrarySaysSoInBothDeviceMenus)
+{
+    driver = std::make_unique<MemoryMidiDriver>(std::vector<std::string>{}, std::vector<std::string>{});
+    Shell::start();
+    ASSERT_TRUE(main);
+    app->midiLibraries.jackMissing = true;
+    main->updateMenus();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const std::string line = "JACK ports are not listed: the JACK library (libjack) is not installed";
+    for (const auto& [submenu, note, alsaNote] :
+         {std::tuple{MenuItem::mnuMIDIOut, MenuItem::mnuNoJackOut, MenuItem::mnuNoAlsaOut},
+          {MenuItem::mnuMIDIIn, MenuItem::mnuNoJackIn, MenuItem::mnuNoAlsaIn}}) {
+        SCOPED_TRACE(int(submenu));
+        QMenuBar* bar = main->menuBar();
+        QMenu* preferences = main->menu(MenuItem::mnuPreferenze);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(preferences->menuAction()).center());
+        QTRY_VERIFY(preferences->isVisible());
+        QMenu* sub = main->menu(submenu);
+        ASSERT_TRUE(sub->menuAction()->isEnabled());
+        QTest::mouseClick(preferences, Qt::LeftButton, {}, preferences->actionGeometry(sub->menuAction()).center());
+        QTRY_VERIFY(sub->isVisible());
+        QAction* shown = main->action(note);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_FALSE(shown->isEnabled());
+        EXPECT_EQ(shown->text().toStdString(), line);
+        EXPECT_TRUE(sub->actionGeometry(shown).isValid());
+        EXPECT_FALSE(visible(alsaNote));
+        QTest::keyClick(sub, Qt::Key_Escape);
+        QTest::keyClick(preferences, Qt::Key_Escape);
+        QTRY_VERIFY(!preferences->isVisible());
+    }
 }
 
 } // namespace
