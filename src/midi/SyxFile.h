@@ -16,4 +16,7 @@ struct SyxContent {
 
 SyxContent SplitSyx(std::string_view bytes);
 
+// True when message is a whole SysEx message: F0, 7-bit data, F7.
+bool IsCompleteSysEx(std::string_view message);
+
 } // namespace kelvora
