@@ -29,12 +29,10 @@ protected:
         driver->sent.clear();
     }
 
+    // View > Search Arrangements, picked with the mouse; the index is read before going on.
     frmSearchArr* openSearch()
     {
-        main->activateWindow();
-        QApplication::setActiveWindow(main.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
-        QTest::keyClick(main.get(), Qt::Key_F, Qt::ControlModifier);
+        clickMenu("mnuView", "mnuWSearchArr");
         settle();
         return qobject_cast<frmSearchArr*>(main->windows().byKind(KindSearchArr));
     }
