@@ -107,6 +107,8 @@ TEST_F(TransferState, CancelBetweenTheStepsOfLoadAllStopsTheStepsNotYetQueued)
     const std::size_t arrangements = driver->queued().front().size();
     driver->deliver(arrangements + 100);
     QTRY_VERIFY(cancelButton(*main)->isVisible());
+    EXPECT_EQ(app->settings.LoadedStyleName, "");   // not while it streams
+    EXPECT_EQ(styleLabel(), "");
     QTest::mouseClick(cancelButton(*main), Qt::LeftButton);
     settle();
     EXPECT_TRUE(driver->queued().empty());
