@@ -106,7 +106,9 @@ TEST_F(TransferState, CancelBetweenTheStepsOfLoadAllStopsTheStepsNotYetQueued)
     // loaded, and the programs never follow.
     const std::size_t arrangements = driver->queued().front().size();
     driver->deliver(arrangements + 100);
-    QTRY_VERIFY(cancelButton(*main)->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelButton(*main)->isVisible(); }));
+    EXPECT_EQ(app->settings.LoadedStyleName, "");   // not while it streams
+    EXPECT_EQ(styleLabel(), "");
     QTest::mouseClick(cancelButton(*main), Qt::LeftButton);
     settle();
     EXPECT_TRUE(driver->queued().empty());
@@ -221,7 +223,7 @@ TEST_F(LiveNotices, LoadAllCancelledWhileItsFileNotFoundNoticeIsUpSendsNothingMo
     dir.write("SONG1.sty", sty);   // no program file
     prompts.files.push_back(dir.file("SONG1.arr"));
     main->action(MenuItem::mnuOpenArrU)->trigger();
-    QTRY_VERIFY(main->windows().byArrSlot(1) != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->windows().byArrSlot(1) != nullptr; }));
     auto* w = qobject_cast<frmArrU*>(main->windows().byArrSlot(1));
     ASSERT_NE(w, nullptr);
 

@@ -120,7 +120,8 @@ TEST_P(VanishedDevice, IsToldUntickedAndReopenedWhenItsPortReturns)
 
     // Unplugged: told once, closed, and the menus follow on the next poll.
     setPorts({two[0]});
-    QTRY_COMPARE(shown(), std::vector<std::string>{d.notice});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.shown.empty(); }));
+    EXPECT_EQ(shown(), std::vector<std::string>{d.notice});
     EXPECT_FALSE(open());
     EXPECT_FALSE(main->isChecked(item(1)));
     EXPECT_FALSE(visible(item(1)));
@@ -132,7 +133,7 @@ TEST_P(VanishedDevice, IsToldUntickedAndReopenedWhenItsPortReturns)
 
     // Plugged in again behind a new port: reopened at its new place and ticked, untold.
     setPorts({two[0], "New B", "USB Synth"});
-    QTRY_VERIFY(open());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open(); })) << "not reopened";
     EXPECT_EQ(d.output ? driver->openOut : app->midi.MidiInDevice, 2);
     EXPECT_TRUE(main->isChecked(item(2)));
     EXPECT_FALSE(main->isChecked(item(1)));
