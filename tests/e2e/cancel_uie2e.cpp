@@ -39,7 +39,7 @@ TEST(CancelE2E, CancelledDumpEndsWithF7AndTheNextSendArrives)
     auto* bar = main->findChild<QProgressBar*>("MidiProgress");
     auto* cancel = main->findChild<QPushButton*>("CommCancelTransfer");
     constexpr int kOutBeforeCancel = 3000;
-    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && bar->value() >= kOutBeforeCancel, 15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar->value() >= kOutBeforeCancel; }, 15000));
     EXPECT_EQ(bar->text().left(6).toStdString(), "Style ");
     EXPECT_LT(bar->value(), int(dump.size()));
     ASSERT_TRUE(cancel->isVisible());

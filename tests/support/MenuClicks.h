@@ -22,18 +22,18 @@ inline void ClickMenuPath(frmMain& main, const std::vector<std::string>& path)
     QMenu* menu = main.menu(MenuItemNamed(path.front()));
     ASSERT_TRUE(menu) << path.front();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    QTRY_VERIFY(menu->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
     for (std::size_t i = 1; i < path.size(); ++i) {
         QMenu* sub = main.menu(MenuItemNamed(path[i]));
         QAction* action = sub ? sub->menuAction() : main.action(MenuItemNamed(path[i]));
         ASSERT_TRUE(action && action->isVisible() && action->isEnabled()) << path[i];
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
         if (sub) {
-            QTRY_VERIFY(sub->isVisible());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sub->isVisible(); }));
             menu = sub;
         }
     }
-    QTRY_VERIFY(!main.menu(MenuItemNamed(path.front()))->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.menu(MenuItemNamed(path.front()))->isVisible(); }));
 }
 
 } // namespace kelvora::test

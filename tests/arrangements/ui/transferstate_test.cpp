@@ -55,7 +55,7 @@ TEST_F(TransferState, CancelledStyleIsNotLoadedAndTheNextClickSendsItAgain)
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(queuedDumps(*driver), (std::vector<std::string>{StyleDumpOf(sty), kArrPlay}));
     driver->deliver(1500);
-    QTRY_VERIFY(cancelButton(*main)->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelButton(*main)->isVisible(); }));
     EXPECT_EQ(styleLabel(), "");
 
     // Cancel: the style being streamed ends with F7, the mode change is dropped, nothing is loaded.
@@ -80,7 +80,7 @@ TEST_F(TransferState, CancelledStyleIsNotLoadedAndTheNextClickSendsItAgain)
 
     // Loaded once its last byte has left.
     driver->deliver();
-    QTRY_COMPARE(styleLabel(), std::string("SONG1.sty"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return styleLabel() == "SONG1.sty"; })) << styleLabel();
     EXPECT_EQ(app->settings.LoadedStyleName, "SONG1");
     EXPECT_EQ(main->statusLabel(3)->text().toStdString(), "Mode: ARR PLAY");
     clickRow(*w, 4);
@@ -234,7 +234,7 @@ TEST_F(LiveNotices, LoadAllCancelledWhileItsFileNotFoundNoticeIsUpSendsNothingMo
     });
     driver.queueing = true;
     QTest::mouseClick(w->CommLoadAll, Qt::LeftButton);
-    QTRY_VERIFY(noticeShowing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noticeShowing(); }));
     QMessageBox* box = noticeShowing();
     EXPECT_EQ(box->text().toStdString(), "File not found");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -243,7 +243,7 @@ TEST_F(LiveNotices, LoadAllCancelledWhileItsFileNotFoundNoticeIsUpSendsNothingMo
 
     // While the notice is up the dump streams, and its Cancel button is pressed.
     driver.deliver(1000);
-    QTRY_VERIFY(cancelButton(*main)->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelButton(*main)->isVisible(); }));
     QTest::mouseClick(cancelButton(*main), Qt::LeftButton);
     EXPECT_TRUE(driver.queued().empty());
     ASSERT_EQ(driver.sent.size(), 1u);

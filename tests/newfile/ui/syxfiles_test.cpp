@@ -38,7 +38,7 @@ protected:
         QMenu* menu = main->menu(menuName);
         ASSERT_TRUE(menu);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        QTRY_VERIFY(menu->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
         QAction* action = main->action(item);
         ASSERT_TRUE(action && action->isEnabled()) << item.item();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());

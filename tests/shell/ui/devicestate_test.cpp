@@ -163,7 +163,7 @@ TEST_F(DeviceState, OutputPluggedInWhileTheStartNoticeIsUpCanBeChosen)
     };
     start();
     EXPECT_EQ(shown(), std::vector<std::string>{"Output MIDI Device not found"});
-    QTRY_VERIFY(main->isEnabled("mnuMIDIOut"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->isEnabled("mnuMIDIOut"); }));
     EXPECT_EQ(caption("mnuDevMIDIOut_0"), "USB Synth");
     chooseOutput(0);
     EXPECT_EQ(driver->openOut, 0);
@@ -203,11 +203,11 @@ TEST_F(DeviceState, AMissingJackLibrarySaysSoInBothDeviceMenus)
         QMenuBar* bar = main->menuBar();
         QMenu* preferences = main->menu(MenuItem::mnuPreferenze);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(preferences->menuAction()).center());
-        QTRY_VERIFY(preferences->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preferences->isVisible(); }));
         QMenu* sub = main->menu(submenu);
         ASSERT_TRUE(sub->menuAction()->isEnabled());
         QTest::mouseClick(preferences, Qt::LeftButton, {}, preferences->actionGeometry(sub->menuAction()).center());
-        QTRY_VERIFY(sub->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sub->isVisible(); }));
         QAction* shown = main->action(note);
         EXPECT_TRUE(shown->isVisible());
         EXPECT_FALSE(shown->isEnabled());
@@ -216,7 +216,7 @@ TEST_F(DeviceState, AMissingJackLibrarySaysSoInBothDeviceMenus)
         EXPECT_FALSE(visible(alsaNote));
         QTest::keyClick(sub, Qt::Key_Escape);
         QTest::keyClick(preferences, Qt::Key_Escape);
-        QTRY_VERIFY(!preferences->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !preferences->isVisible(); }));
     }
 }
 
