@@ -48,6 +48,8 @@ endif()
 # name typed in another letter case than the database entry, which on Windows is found as
 # typed (see docs/windows.md).
 set(KELVORA_POSIX_ONLY_test_tool "Db.StartFolderGetsADatabaseOnlyWhenItHasNone:Db.AddFindListDeleteAddAllUpdate")
+# Paths.*: the expected paths are spelled with a slash (Windows joins with a backslash).
+set(KELVORA_POSIX_ONLY_test_session "Paths.FilesBesideTheProgram:Paths.CaseInsensitiveLookup")
 set(KELVORA_POSIX_ONLY_test_setup "DataFolder.FirstStartWritesGuidesStandInsAndAnEmptyDatabase")
 set(KELVORA_POSIX_ONLY_test_formats
   "AtomicSave.FailedWriteKeepsTheOldFile:AtomicSave.ReadOnlyFolderKeepsTheOldFile:Settings.FailedWriteKeepsTheOldFile:ArrFileRead.UnreadableFileIsAReadError")

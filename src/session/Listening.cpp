@@ -10,6 +10,7 @@ namespace kelvora {
 namespace {
 
 constexpr std::size_t kTraceBreaks = 4;   // TraceText ends with CR LF CR LF
+constexpr const char* kLineBreak = "\r\n";
 
 // Bytes in hex, "19 00".
 std::string hex(std::string_view bytes) { return FirstBytes(bytes, bytes.size()); }
@@ -39,7 +40,7 @@ std::string IdentifyText(const Notices& n, const std::optional<IdentityReply>& r
     };
     std::string text = n.text(kAnswered);
     for (int i = 0; i < int(std::size(values)); ++i)
-        text += "\n" + n.text(kManufacturer + i) + values[i];
+        text += kLineBreak + n.text(kManufacturer + i) + values[i];
     return text;
 }
 

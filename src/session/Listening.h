@@ -40,7 +40,7 @@ inline constexpr int kShowReceived = 433;      // "Show received"
 inline constexpr int kReceivedMark = 434;      // "Received:"
 } // namespace listentext
 
-// The notice Identify shows: the decoded reply line by line (manufacturer KORG or its
+// The notice Identify shows (its lines end with CR LF): the decoded reply line by line (manufacturer KORG or its
 // number, family and member with their two bytes, version, device id), or what no reply
 // means and what to check.
 std::string IdentifyText(const Notices& notices, const std::optional<IdentityReply>& reply);

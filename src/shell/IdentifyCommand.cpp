@@ -28,12 +28,13 @@ void IdentifyCommand::start()
         return;
     }
     SysExLink link = MakeSysExLink(main_);
-    const int sent = check_.start(app.listener, link);
+    check_ = std::make_unique<IdentityCheck>();   // no reply of an earlier run
+    const int sent = check_->start(app.listener, link);
     if (sent != MidiOk) {
         // A failed send has reported itself; an input that cannot listen is said here.
         if (app.listener.listenResult() != MidiOk)
             app.notices.ShowNotice(Notice::Bare, kNoticeTitle, app.notices.text(listentext::kNoInput));
-        check_.stop();
+        check_.reset();
         return;
     }
     main_.showStatus(app.notices.text(listentext::kWaiting), false);
@@ -44,10 +45,12 @@ void IdentifyCommand::finish()
 {
     KelvoraApp& app = main_.app;
     app.listener.poll();   // what arrived since the frame's last poll
-    const std::optional<IdentityReply> reply = check_.reply();
-    check_.stop();
+    const std::optional<IdentityReply> reply = check_->reply();
+    check_.reset();
     main_.showStatus({}, false);
-    app.notices.ShowNotice(Notice::Bare, kNoticeTitle, IdentifyText(app.notices, reply));
+    // Catalogue texts and hex digits only: shown as they are, line breaks included.
+    app.notices.MessageText = IdentifyText(app.notices, reply);
+    app.prompts.messageBox(app.notices.MessageText, kNoticeTitle, Buttons::Ok);
 }
 
 } // namespace kelvora

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 
 #include "midi/Listener.h"
 
@@ -25,7 +26,7 @@ private:
     void finish();
 
     frmMain& main_;
-    IdentityCheck check_;
+    std::unique_ptr<IdentityCheck> check_;   // while waiting
     QTimer* timer_ = nullptr;   // TimerIdentify
 };
 

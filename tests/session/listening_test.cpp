@@ -35,19 +35,19 @@ TEST(Listening, IdentifyShowsTheDecodedReplyOrWhatSilenceMeans)
     };
     const Case cases[] = {
         {"KORG", bytes({0xF0, 0x7E, 0x00, 0x06, 0x02, 0x42, 0x3A, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0xF7}),
-         "The instrument answered the identity request.\n"
-         "Manufacturer: KORG (42)\n"
-         "Family: 58 (3A 00)\n"
-         "Member: 1 (01 00)\n"
-         "Version: 01 00 00 00\n"
+         "The instrument answered the identity request.\r\n"
+         "Manufacturer: KORG (42)\r\n"
+         "Family: 58 (3A 00)\r\n"
+         "Member: 1 (01 00)\r\n"
+         "Version: 01 00 00 00\r\n"
          "Device ID: 00"},
         {"three-byte manufacturer, words over 127",
          bytes({0xF0, 0x7E, 0x10, 0x06, 0x02, 0x00, 0x20, 0x33, 0x05, 0x01, 0x7F, 0x7F, 0x01, 0x02, 0x03, 0x04, 0xF7}),
-         "The instrument answered the identity request.\n"
-         "Manufacturer: 00 20 33\n"
-         "Family: 133 (05 01)\n"
-         "Member: 16383 (7F 7F)\n"
-         "Version: 01 02 03 04\n"
+         "The instrument answered the identity request.\r\n"
+         "Manufacturer: 00 20 33\r\n"
+         "Family: 133 (05 01)\r\n"
+         "Member: 16383 (7F 7F)\r\n"
+         "Version: 01 02 03 04\r\n"
          "Device ID: 10"},
     };
     for (const Case& c : cases) {
@@ -60,8 +60,8 @@ TEST(Listening, IdentifyShowsTheDecodedReplyOrWhatSilenceMeans)
               "instrument's MIDI IN), the MIDI input port (it must come from the instrument's MIDI OUT), the cables and "
               "the instrument's MIDI settings. Some instruments never answer this request.");
     const std::string italian = IdentifyText(t.italian, DecodeIdentityReply(cases[0].reply));
-    EXPECT_EQ(italian.substr(0, italian.find("\nFamiglia: ")),
-              "Lo strumento ha risposto alla richiesta di identità.\nProduttore: KORG (42)");
+    EXPECT_EQ(italian.substr(0, italian.find("\r\nFamiglia: ")),
+              "Lo strumento ha risposto alla richiesta di identità.\r\nProduttore: KORG (42)");
 }
 
 TEST(Listening, KindsAreNamedAsTheCoreNamesThemInEnglish)

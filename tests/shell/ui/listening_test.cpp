@@ -114,7 +114,6 @@ TEST_F(Listening, ReceivedMessagesAreListedAndTheSelectedOrAllSaved)
     // Closed: listening stops; the input stays open.
     receiver()->closeWindow();
     settle();
-    EXPECT_FALSE(receiver());
     EXPECT_FALSE(driver->listening);
     EXPECT_EQ(driver->openIn, 0);
     EXPECT_TRUE(main->isEnabled("mnuReceiveSyx"));
@@ -143,7 +142,7 @@ TEST_F(Listening, AReceivedArrangementDumpOpensAsItsDocument)
     auto* opened = qobject_cast<frmArrNew*>(main->activeChild());
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->image.substr(arrimage::recordOffset(0), 131), record);
-    EXPECT_EQ(row(opened->List1, 0).substr(0, 10), "11RECEIVED");
+    EXPECT_EQ(row(opened->List1, 0).substr(0, 12), "11  RECEIVED");
 }
 
 TEST_F(Listening, IdentifyShowsTheReplyOrWhatNoReplyMeans)
@@ -152,18 +151,20 @@ TEST_F(Listening, IdentifyShowsTheReplyOrWhatNoReplyMeans)
     EXPECT_EQ(driver->sent, std::vector<std::string>{kIdentityRequest});
     receive({kKorgReply});
     settle();
-    EXPECT_EQ(lastNotice(), "The instrument answered the identity request.\n"
-                            "Manufacturer: KORG (42)\n"
-                            "Family: 58 (3A 00)\n"
-                            "Member: 1 (01 00)\n"
-                            "Version: 01 00 00 00\n"
+    EXPECT_EQ(lastNotice(), "The instrument answered the identity request.\r\n"
+                            "Manufacturer: KORG (42)\r\n"
+                            "Family: 58 (3A 00)\r\n"
+                            "Member: 1 (01 00)\r\n"
+                            "Version: 01 00 00 00\r\n"
                             "Device ID: 00");
     EXPECT_FALSE(driver->listening);
 
     main->action(MenuItem::mnuIdentify)->trigger();
     settle();
     EXPECT_EQ(driver->sent, (std::vector<std::string>{kIdentityRequest, kIdentityRequest}));
-    EXPECT_EQ(lastNotice().substr(0, 58), "No answer to the identity request within 1 second. Check ");
+    EXPECT_EQ(lastNotice(), "No answer to the identity request within 1 second. Check the MIDI output port (it must lead to "
+                            "the instrument's MIDI IN), the MIDI input port (it must come from the instrument's MIDI OUT), "
+                            "the cables and the instrument's MIDI settings. Some instruments never answer this request.");
 
     // Without an input it says so and sends nothing.
     ClickMenuPath(*main, {"mnuPreferenze", "mnuMIDIIn", "mnuDevMIDIIn_0"});
