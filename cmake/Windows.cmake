@@ -48,11 +48,15 @@ endif()
 # name typed in another letter case than the database entry, which on Windows is found as
 # typed (see docs/windows.md).
 set(KELVORA_POSIX_ONLY_test_tool "Db.StartFolderGetsADatabaseOnlyWhenItHasNone:Db.AddFindListDeleteAddAllUpdate")
+# Open on Windows (docs/windows.md): the database's and the companion files' letter-case and
+# separator rules, whose tests expect a file system that tells names apart by case and
+# paths spelled with a slash.
+set(KELVORA_WINDOWS_OPEN "DBArrTest.HandBuiltFileIsReadAndWrittenAtItsOffsets:DBArrTest.NamesLongerThanTheNameFieldAreNotEntered:DBArrTest.OtherDirectoryIsNeverEntered:DocSave.WritesBackToTheUpperCaseFilesThatWereOpened:DocSaveAs.ProgramFileTakesTheExtensionOfItsMagic:PcgCompanionRead.ChoosesAndChecksTheVariant")
 # Paths.*: the expected paths are spelled with a slash (Windows joins with a backslash).
 set(KELVORA_POSIX_ONLY_test_session "Paths.FilesBesideTheProgram:Paths.CaseInsensitiveLookup")
 set(KELVORA_POSIX_ONLY_test_setup "DataFolder.FirstStartWritesGuidesStandInsAndAnEmptyDatabase")
 set(KELVORA_POSIX_ONLY_test_formats
-  "AtomicSave.FailedWriteKeepsTheOldFile:AtomicSave.ReadOnlyFolderKeepsTheOldFile:Settings.FailedWriteKeepsTheOldFile:ArrFileRead.UnreadableFileIsAReadError")
+  "AtomicSave.FailedWriteKeepsTheOldFile:AtomicSave.ReadOnlyFolderKeepsTheOldFile:Settings.FailedWriteKeepsTheOldFile:ArrFileRead.UnreadableFileIsAReadError:${KELVORA_WINDOWS_OPEN}")
 
 add_custom_target(core_tests)
 add_dependencies(core_tests kelvora-tool)
