@@ -72,6 +72,7 @@ int IdentityCheck::start(InputListener& listener, SysExLink& link)
     if (!link.midi.MidiInOpen || !link.midi.MidiOutOpen)
         return MidiNotOpen;
     listener_ = &listener;
+    reply_.reset();
     sink_ = listener.addSink([this](const ReceivedMessage& m) {
         if (!reply_)
             reply_ = DecodeIdentityReply(m.bytes);

@@ -259,6 +259,14 @@ protected:
             all += s.bytes;
         return all;
     }
+    // What the listening input received since the last call, one string per event.
+    std::vector<std::string> receivedBytes()
+    {
+        std::vector<std::string> bytes;
+        for (const MidiEvent& e : driver->takeReceived().events)
+            bytes.push_back(e.bytes);
+        return bytes;
+    }
 
     test::HeldClock clock;
     FakeWinMm mm;
@@ -409,6 +417,7 @@ TEST_F(WinMmSendPath, InputKeepsWhatArrivesAndThruIsTheSystemConnection)
     EXPECT_EQ(mm.inBuffers.size(), 4u);
     ASSERT_EQ(driver->startInput(), MidiOk);
     EXPECT_TRUE(mm.started);
+    ASSERT_EQ(driver->setListening(true), MidiOk);
 
     ASSERT_EQ(driver->thruConnect(), MidiOk);
     ASSERT_EQ(mm.connections.size(), 1u);
@@ -423,15 +432,15 @@ TEST_F(WinMmSendPath, InputKeepsWhatArrivesAndThruIsTheSystemConnection)
     std::memcpy(h->lpData, identity.data(), identity.size());
     h->dwBytesRecorded = static_cast<Dword>(identity.size());
     deliver(kInputLongData, reinterpret_cast<DwordPtr>(h));
-    EXPECT_EQ(driver->takeReceived(), (std::vector<std::string>{test::bytes({0x90, 0x40, 0x7F}), identity}));
-    EXPECT_TRUE(driver->takeReceived().empty());
+    EXPECT_EQ(receivedBytes(), (std::vector<std::string>{test::bytes({0x90, 0x40, 0x7F}), identity}));
+    EXPECT_TRUE(receivedBytes().empty());
     EXPECT_EQ(mm.inBuffers.size(), 4u);   // the buffer went back for the next message
 
     ASSERT_EQ(driver->closeInput(), MidiOk);
     EXPECT_TRUE(mm.connections.empty());   // thru removed with the input
     EXPECT_TRUE(mm.reset);
     EXPECT_TRUE(mm.inBuffers.empty());     // none queued again while closing
-    EXPECT_TRUE(driver->takeReceived().empty());
+    EXPECT_TRUE(receivedBytes().empty());
 }
 
 TEST(WinMmDriver, TheSystemsWinmmOffersNoDeviceWhereThereIsNone)

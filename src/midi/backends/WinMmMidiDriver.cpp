@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "base/Bytes.h"
+#include "midi/Listener.h"
 #include "midi/MidiBytes.h"
 #include "midi/OutgoingQueue.h"
 
@@ -69,33 +70,6 @@ std::string winMmDeviceName(const char (&name)[kNameSize])
     while (n < kNameSize && name[n] != '\0')
         ++n;
     return std::string(name, n);
-}
-
-void ReceivedMidi::add(std::string message)
-{
-    const std::lock_guard lock(mutex_);
-    if (bytes_ + message.size() > kLimit) {
-        dropped_ += message.size();
-        return;
-    }
-    bytes_ += message.size();
-    messages_.push_back(std::move(message));
-}
-
-std::vector<std::string> ReceivedMidi::take()
-{
-    const std::lock_guard lock(mutex_);
-    std::vector<std::string> all(std::make_move_iterator(messages_.begin()), std::make_move_iterator(messages_.end()));
-    messages_.clear();
-    bytes_ = 0;
-    dropped_ = 0;
-    return all;
-}
-
-std::size_t ReceivedMidi::dropped() const
-{
-    const std::lock_guard lock(mutex_);
-    return dropped_;
 }
 
 WinMmMidiDriver::WinMmMidiDriver(const WinMmLibrary* library, StreamClock* clock)
@@ -214,7 +188,7 @@ int WinMmMidiDriver::openInputPort(int index)
         return winMmResult(r);
     in_ = in;
     inClosing_ = false;
-    received_.take();
+    inRunning_ = false;
     // Buffers for SysEx: the system fills them in turn and hands each back when full or
     // when a message ended.
     for (std::size_t i = 0; i < kInputBuffers; ++i) {
@@ -253,7 +227,23 @@ int WinMmMidiDriver::setInputRunning(bool on)
 {
     if (!inOpen_)
         return MidiNotOpen;
-    return winMmResult(on ? loaded_->midiInStart(in_) : loaded_->midiInStop(in_));
+    inRunning_ = on;
+    return runInput();
+}
+
+int WinMmMidiDriver::listenPort(bool on)
+{
+    if (!inOpen_)
+        return on ? MidiError : MidiOk;
+    listening_ = on;
+    return runInput();
+}
+
+// The input runs while thru or listening needs it.
+int WinMmMidiDriver::runInput()
+{
+    const bool run = inRunning_ || listening_;
+    return winMmResult(run ? loaded_->midiInStart(in_) : loaded_->midiInStop(in_));
 }
 
 int WinMmMidiDriver::connectThru(bool& ours)
@@ -275,16 +265,16 @@ void KELVORA_WINAPI WinMmMidiDriver::inputCallback(HMidiIn, unsigned message, Dw
 void WinMmMidiDriver::received(unsigned message, DwordPtr param1)
 {
     if (message == kInputData || message == kInputError) {
-        std::string bytes = shortMessageBytes(static_cast<std::uint32_t>(param1));
-        if (!bytes.empty())
-            received_.add(std::move(bytes));
+        const std::string bytes = shortMessageBytes(static_cast<std::uint32_t>(param1));
+        if (!bytes.empty() && listening_)
+            incoming_.push(bytes, SteadyMicros());
         return;
     }
     if (message != kInputLongData && message != kInputLongError)
         return;
     auto* h = reinterpret_cast<MidiHeader*>(param1);
-    if (h->dwBytesRecorded > 0)
-        received_.add(std::string(h->lpData, h->dwBytesRecorded));
+    if (h->dwBytesRecorded > 0 && listening_)
+        incoming_.push(std::string_view(h->lpData, h->dwBytesRecorded), SteadyMicros());
     // Back to the system for the next SysEx, unless the input is closing.
     if (!inClosing_) {
         h->dwBytesRecorded = 0;

@@ -3,7 +3,8 @@
 // outgoing queue at the MIDI wire rate, short messages by midiOutShortMsg, SysEx pieces as
 // long messages through prepared headers, each released once the device has played it.
 // Thru is the system's own connection of the input to the output (midiConnect). The open
-// input keeps what it receives (short messages and SysEx buffers) for takeReceived().
+// input runs while thru or listening needs it; while listening, what it receives (short
+// messages and SysEx buffers) goes to the incoming queue.
 #pragma once
 
 #include <array>
@@ -30,23 +31,6 @@ std::string winMmFailureReason(winmm::MmResult result);
 // A device name from its capability record: the characters before the first NUL.
 std::string winMmDeviceName(const char (&name)[winmm::kNameSize]);
 
-// What an input received, filled by the system's callback thread and taken by another.
-class ReceivedMidi {
-public:
-    static constexpr std::size_t kLimit = 1 << 20;   // bytes kept; what arrives beyond is dropped
-
-    void add(std::string message);
-    std::vector<std::string> take();
-    // Bytes dropped since the last take() because the buffer was full.
-    std::size_t dropped() const;
-
-private:
-    mutable std::mutex mutex_;
-    std::deque<std::string> messages_;
-    std::size_t bytes_ = 0;
-    std::size_t dropped_ = 0;
-};
-
 class WinMmMidiDriver : public QueuedMidiDriver {
 public:
     // library: the functions to call (nullptr: winmm.dll); clock: the stream thread's time
@@ -63,10 +47,6 @@ public:
     std::uint64_t portsGeneration() override;
     bool outputAlive() override { return !outOpen_ || !outGone_; }
 
-    // What the running input received since the last call, oldest first: each short
-    // message whole, SysEx as the buffers the system filled (a long dump in several).
-    std::vector<std::string> takeReceived() { return received_.take(); }
-
     // The input callback (public for the stand-in tables of the tests).
     static void KELVORA_WINAPI inputCallback(winmm::HMidiIn in, unsigned message, winmm::DwordPtr instance,
                                              winmm::DwordPtr param1, winmm::DwordPtr param2);
@@ -78,12 +58,14 @@ protected:
     bool outputBroken() const override { return broken_ || outGone_; }
     int connectThru(bool& ours) override;
     int disconnectThru() override;
+    int listenPort(bool on) override;
 
 private:
     static constexpr std::size_t kInputBuffers = 4;
     static constexpr std::size_t kInputBufferSize = 1024;
 
     const WinMmLibrary* api();
+    int runInput();
     // The names of the devices that answered their capability query, and their ids.
     std::vector<std::string> listDevices(MidiDirection direction, std::vector<unsigned>* ids);
     int emit(std::string_view bytes);
@@ -109,7 +91,8 @@ private:
     std::array<winmm::MidiHeader, kInputBuffers> inHeaders_{};
     std::array<std::array<char, kInputBufferSize>, kInputBuffers> inData_{};
     std::atomic<bool> inClosing_{false};    // buffers coming back are not queued again
-    ReceivedMidi received_;
+    std::atomic<bool> inRunning_{false};    // setInputRunning(true): thru needs the input
+    std::atomic<bool> listening_{false};    // listenPort(true): what arrives is kept
 
     StreamThread thread_;
 };
