@@ -15,6 +15,7 @@
 #include "base/Version.h"
 #include "formats/Settings.h"
 #include "session/App.h"
+#include "uikit/QtLanguage.h"
 #include "uikit/QtPrompts.h"
 #include "shell/DataFolderGuard.h"
 #include "shell/Startup.h"
@@ -90,6 +91,7 @@ int AlreadyRunning(kelvora::DataFolderGuard& guard, const std::string& dir)
     kelvora::QtPrompts prompts;
     kelvora::Notices notices(prompts, kelvora::LangOffsetOf(language));
     prompts.setLangOffset(notices.LangOffset);
+    kelvora::ApplyQtLanguage(notices.LangOffset);
     const std::string text = kelvora::fillPlaceholder(notices.text(kelvora::kTextAlreadyRunning), dir);
     // Also for a start from a terminal.
     std::cerr << "kelvora: " << kelvora::EscapeControls(text) << std::endl;

@@ -1,4 +1,4 @@
-// The bilingual string catalogue: Italian ids 1..128 and 160..199, English at id + 200.
+// The bilingual string catalogue: Italian ids 1..128, 130..139 and 160..199, English at id + 200.
 #pragma once
 
 #include <optional>

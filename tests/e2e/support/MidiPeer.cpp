@@ -160,8 +160,8 @@ std::vector<std::string> MidiPeer::waitReceived(std::size_t count, int timeoutMs
 
 bool quietOrInterrupted(const std::string& err)
 {
-    static const std::regex warning("kelvora-tool: the MIDI server reported [0-9]+ interruptions during the transfer; "
-                                    "the instrument may have missed data\n");
+    static const std::regex warning("kelvora-tool: The MIDI server reported interruptions during the transfer: "
+                                    "the instrument may have missed data\\. Send again: [^\n]+\n");
     return err.empty() || std::regex_match(err, warning);
 }
 
