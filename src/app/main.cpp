@@ -18,6 +18,7 @@
 #include "base/Version.h"
 #include "formats/Settings.h"
 #include "session/App.h"
+#include "uikit/QtLanguage.h"
 #include "uikit/QtPrompts.h"
 #include "shell/DataFolderGuard.h"
 #include "shell/Startup.h"
@@ -100,6 +101,7 @@ int AlreadyRunning(kelvora::DataFolderGuard& guard, const std::string& dir, cons
     kelvora::QtPrompts prompts;
     kelvora::Notices notices(prompts, kelvora::LangOffsetOf(language));
     prompts.setLangOffset(notices.LangOffset);
+    kelvora::ApplyQtLanguage(notices.LangOffset);
     const std::string text = kelvora::fillPlaceholder(notices.text(kelvora::kTextAlreadyRunning), dir);
     // Also for a start from a terminal.
     std::cerr << "kelvora: " << kelvora::EscapeControls(text) << std::endl;

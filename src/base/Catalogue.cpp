@@ -13,7 +13,8 @@ struct Entry {
     std::string_view text;
 };
 
-// Italian texts at 1..128, 160..199 and 400..434, English at id + 200; ids not listed are not in the catalogue.
+// Italian texts at 1..128, 130..139, 160..199 and 400..434, English at id + 200; ids not listed are
+// not in the catalogue.
 // Texts are UTF-8.
 constexpr Entry kEntries[] = {
     {1, "_"},
@@ -128,6 +129,16 @@ constexpr Entry kEntries[] = {
     {126, "Lista"},
     {127, "Tabella"},
     {128, "Dispositivo MIDI di ingresso"},
+    // Why a transfer failed or stopped, as the drivers name it.
+    {130, "la porta di uscita non c'è più"},
+    {131, "il server JACK si è fermato"},
+    {132, "il buffer MIDI del server JACK era pieno"},
+    {133, "il server JACK non ha accettato l'evento (errore _)"},
+    {134, "il sequencer ALSA non ha accettato l'evento (errore _)"},
+    {135, "Il dispositivo MIDI di uscita _ non è più disponibile"},
+    {136, "Trasferimento annullato"},
+    {137, "messaggio in corso chiuso con F7"},
+    {138, "messaggi in coda scartati: _"},
     // Export and import of SysEx files, comparison of arrangements, undo in the editor.
     {160, "Esporta SysEx…"},
     {161, "Importa SysEx…"},
@@ -144,7 +155,7 @@ constexpr Entry kEntries[] = {
     {171, "Dump di _ byte non inviato: la porta MIDI di uscita scelta porta intatti solo i messaggi brevi."},
     {172, "Scegliere la porta _"},
     {173, "Trasferimento MIDI non riuscito: _"},
-    {174, "Il server MIDI ha segnalato interruzioni durante il trasferimento: lo strumento può aver perso dei dati. Inviarli di nuovo."},
+    {174, "Il server MIDI ha segnalato interruzioni durante il trasferimento: lo strumento può aver perso dei dati. Inviare di nuovo: _"},
     {175, "Il dispositivo MIDI di uscita _ non è più disponibile: trasferimento interrotto"},
     {176, "Dispositivo MIDI di uscita _ riaperto"},
     {177, "Il dispositivo MIDI di ingresso _ non è più disponibile"},
@@ -284,6 +295,15 @@ constexpr Entry kEntries[] = {
     {326, "List"},
     {327, "Table"},
     {328, "MIDI In device"},
+    {330, "the output port has gone"},
+    {331, "the JACK server stopped"},
+    {332, "the JACK server's MIDI buffer was full"},
+    {333, "the JACK server did not take the event (error _)"},
+    {334, "the ALSA sequencer did not take the event (error _)"},
+    {335, "The MIDI output device _ is no longer available"},
+    {336, "Transfer cancelled"},
+    {337, "message being sent ended with F7"},
+    {338, "queued messages dropped: _"},
     {360, "Export SysEx…"},
     {361, "Import SysEx…"},
     {362, "Compare"},
@@ -298,7 +318,7 @@ constexpr Entry kEntries[] = {
     {371, "Dump of _ bytes not sent: the chosen MIDI output port carries only short messages whole."},
     {372, "Choose the port _"},
     {373, "MIDI transfer failed: _"},
-    {374, "The MIDI server reported interruptions during the transfer: the instrument may have missed data. Send it again."},
+    {374, "The MIDI server reported interruptions during the transfer: the instrument may have missed data. Send again: _"},
     {375, "The MIDI output device _ is no longer available: transfer ended"},
     {376, "MIDI output device _ reopened"},
     {377, "The MIDI input device _ is no longer available"},

@@ -1,4 +1,5 @@
-// The bilingual string catalogue: Italian ids 1..128, 160..199 and 400..434, English at id + 200.
+// The bilingual string catalogue: Italian ids 1..128, 130..139, 160..199 and 400..434, English at
+// id + 200.
 #pragma once
 
 #include <optional>

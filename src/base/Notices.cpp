@@ -49,6 +49,12 @@ void Notices::ShowNotice(Notice code, const std::string& title, const std::strin
     prompts->messageBox(MessageText, EscapeControls(title), Buttons::Ok);
 }
 
+void Notices::Notify(const std::string& title, const std::string& detail)
+{
+    MessageText = EscapeControls(detail);
+    prompts->notify(MessageText, EscapeControls(title));
+}
+
 void Notices::SetStatus(Status code, const std::string& detail)
 {
     if (code != Status::Clear) {

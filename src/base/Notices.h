@@ -33,6 +33,8 @@ public:
     std::string text(int italianId) const;
 
     void ShowNotice(Notice code, const std::string& title, const std::string& detail = {});
+    // Notice code 1 (the detail alone) without waiting for its OK.
+    void Notify(const std::string& title, const std::string& detail);
     void SetStatus(Status code, const std::string& detail = {});
     int AskYesNo(int code, const std::string& title);
     int AskYesNoCancel(int code, const std::string& title);

@@ -34,6 +34,8 @@ public:
     virtual ~Prompts() = default;
     // Modal message box with an exclamation icon; returns the button value.
     virtual int messageBox(const std::string& text, const std::string& title, Buttons buttons) = 0;
+    // A notice that does not wait for its OK: the next action goes on while it is shown.
+    virtual void notify(const std::string& text, const std::string& title) { messageBox(text, title, Buttons::Ok); }
     virtual std::optional<FileDialogResult> openFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
     // Language window: 1 Italian, 2 English, 0 closed without a choice.
@@ -48,6 +50,7 @@ public:
         std::string text;
         std::string title;
         Buttons buttons;
+        bool modeless = false;   // shown by notify
     };
     std::vector<Shown> shown;
     std::vector<FileDialogRequest> dialogs;
@@ -57,6 +60,10 @@ public:
     int language = 2;
 
     int messageBox(const std::string& text, const std::string& title, Buttons buttons) override;
+    void notify(const std::string& text, const std::string& title) override
+    {
+        shown.push_back({text, title, Buttons::Ok, true});
+    }
     std::optional<FileDialogResult> openFile(const FileDialogRequest& request) override;
     std::optional<std::string> saveFile(const FileDialogRequest& request) override;
     int chooseLanguage() override { return language; }

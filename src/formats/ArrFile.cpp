@@ -189,6 +189,16 @@ int saveAsPcg(Bytes& w, const std::string& chosen, DocContext& ctx)
 
 } // namespace
 
+std::string ArrFileOnDisk(const std::string& base)
+{
+    return fileio::ResolveExisting(base + arrfile::kExtension);
+}
+
+std::string ArrFileBaseOf(const std::string& path)
+{
+    return endsWithIgnoringCase(path, arrfile::kExtension) ? ArrFileBase(path) : path;
+}
+
 bool ArrFileValid(std::string_view image)
 {
     return image.size() == arrfile::kSize && image.substr(0, arrfile::kMagicSize) == arrfile::kMagic

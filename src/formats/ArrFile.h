@@ -31,6 +31,12 @@ inline std::string ArrFileBase(const std::string& path)
     return path.size() >= arrfile::kExtensionSize ? path.substr(0, path.size() - arrfile::kExtensionSize) : path;
 }
 
+// The arrangement file of base as it is on disk, whatever the case of its extension and
+// name ("SONG1.ARR" for base "SONG1"); base + ".arr" when there is none.
+std::string ArrFileOnDisk(const std::string& base);
+// A path with or without an ".arr" extension of any case, without it.
+std::string ArrFileBaseOf(const std::string& path);
+
 // Result codes of the readers.
 inline constexpr int kReadOk = 0;
 inline constexpr int kReadFileError = 1;

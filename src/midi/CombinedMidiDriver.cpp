@@ -160,8 +160,10 @@ TransferReport CombinedMidiDriver::takeTransferReport()
         if (first.error == 0 && r.error != 0)
             first.error = r.error;
         // A reason outlives an error that takeStreamError already took.
-        if (first.reason.empty() && !r.reason.empty())
-            first.reason = std::move(r.reason);
+        if (first.failure == StreamFailure::None && r.failure != StreamFailure::None) {
+            first.failure = r.failure;
+            first.systemError = r.systemError;
+        }
         first.interruptions += r.interruptions;
     }
     return first;

@@ -38,6 +38,7 @@ void tell(Notices& notices, const MonitorNote& note, const std::string& text)
 void forgetTransfer(MidiState& st, std::size_t pending)
 {
     ++st.TransferSerial;
+    st.TransferParts.clear();
     st.ledger.abandon(pending);
     // A mode change that did not leave did not happen.
     st.InstrumentMode = st.ConfirmedMode;
@@ -47,6 +48,24 @@ void forgetTransfer(MidiState& st, std::size_t pending)
 void dropThru(MidiState& st)
 {
     st.MidiThru = false;
+}
+
+// A device lost while thru was on: the routing returns with it.
+void dropThruWithLost(MidiState& st)
+{
+    if (st.MidiThru)
+        st.ThruLost = true;
+    dropThru(st);
+}
+
+// Thru as it was before a loss, once no device is still lost.
+void restoreThru(MidiState& st, MidiDriver& driver)
+{
+    if (!st.ThruLost || !st.MidiOutOpen || !st.MidiInOpen || !st.LostOutputName.empty()
+        || !st.LostInputName.empty())
+        return;
+    st.ThruLost = false;
+    st.MidiThru = ThruConnect(st, driver) == MidiOk && StartMidiIn(st, driver) == MidiOk;
 }
 
 // What tells the output from the input in the routines that open, close and choose a device.
@@ -239,9 +258,36 @@ void SendShortMsg(MidiState& st, MidiDriver& driver, Notices& notices, uint32_t 
     }
 }
 
+namespace {
+
+struct FailureText {
+    StreamFailure failure;
+    int textId;   // "_" takes the error number
+};
+
+constexpr FailureText kFailureTexts[] = {
+    {StreamFailure::PortGone, 130},          // "the output port has gone"
+    {StreamFailure::ServerGone, 131},        // "the JACK server stopped"
+    {StreamFailure::ServerBufferFull, 132},  // "the JACK server's MIDI buffer was full"
+    {StreamFailure::ServerRefused, 133},     // "the JACK server did not take the event (error _)"
+    {StreamFailure::SequencerRefused, 134},  // "the ALSA sequencer did not take the event (error _)"
+};
+
+} // namespace
+
+std::string StreamFailureText(const Notices& notices, const TransferReport& report)
+{
+    for (const FailureText& f : kFailureTexts)
+        if (f.failure == report.failure)
+            return fillPlaceholder(notices.text(f.textId), std::to_string(report.systemError));
+    return {};
+}
+
 std::string TransferFailedText(const Notices& notices, const TransferReport& report)
 {
-    const std::string why = report.reason.empty() ? notices.text(kTextDeviceAccess) : report.reason;
+    std::string why = StreamFailureText(notices, report);
+    if (why.empty())
+        why = notices.text(kTextDeviceAccess);
     return fillPlaceholder(notices.text(kTextTransferFailed), why) + DeviceErrorSuffix(kLocStream, report.error);
 }
 
@@ -266,13 +312,30 @@ int CheckMidiStream(MidiState& st, MidiDriver& driver, Notices& notices, const M
         tell(notices, note, TransferFailedText(notices, report));
         return report.error;
     }
-    if (report.interruptions > 0) {
+    std::vector<std::string> parts = std::move(st.TransferParts);
+    st.TransferParts.clear();
+    // Interruptions matter only to a transfer that carried something (not the lone F7 of
+    // a cancelled one).
+    if (report.interruptions > 0 && !parts.empty()) {
         // The bytes left, but the instrument may have missed some: nothing it was to hold
-        // counts as loaded, so the next click sends it again.
+        // counts as loaded, so the next click sends it again. The notice does not wait for
+        // its OK: the next click is that sending.
         st.ledger.abandon(0);
-        tell(notices, note, notices.text(kTextInterrupted));
+        std::string names;
+        for (const std::string& part : parts)
+            names += (names.empty() ? "" : ", ") + part;
+        const std::string text = fillPlaceholder(notices.text(kTextInterrupted), names);
+        if (note)
+            note(text);
+        notices.Notify(kNoticeTitle, text);
     }
     return MidiOk;
+}
+
+void NoteTransferPart(MidiState& st, const std::string& part)
+{
+    if (std::find(st.TransferParts.begin(), st.TransferParts.end(), part) == st.TransferParts.end())
+        st.TransferParts.push_back(part);
 }
 
 CancelReport CancelMidiTransfer(MidiState& st, MidiDriver& driver)
@@ -291,17 +354,22 @@ void dropLostOutput(MidiState& st, MidiDriver& driver, Notices& notices, const M
     const int k = st.MidiOutDevice;
     const bool known = k >= 0 && k < kMaxDevices;
     const std::string name = known ? upToNul(st.MidiOutCaps[k]) : std::string();
+    const bool streaming = driver.pendingBytes() != 0;
     driver.cancelTransfer();
     const TransferReport report = driver.takeTransferReport();
     driver.closeOutput(0);
     st.MidiOutOpen = false;
     st.LostOutputName = known ? st.MidiOutCaps[k] : std::string();
-    if (st.MidiThru)
-        dropThru(st);
+    dropThruWithLost(st);
     forgetTransfer(st, 0);
+    // "Transfer ended" only when one was under way (or failed as the port went).
+    if (!streaming && report.error == MidiOk) {
+        tell(notices, note, fillPlaceholder(notices.text(kTextOutputLost), name));
+        return;
+    }
     std::string text = fillPlaceholder(notices.text(kTextOutputGone), name);
-    if (!report.reason.empty())
-        text += ": " + report.reason;
+    if (const std::string why = StreamFailureText(notices, report); !why.empty())
+        text += ": " + why;
     tell(notices, note, text);
 }
 
@@ -317,8 +385,11 @@ void reopenLost(const Direction& d, MidiState& st, MidiDriver& driver, Notices& 
     const std::string name = upToNul(lost);
     st.*d.device = i;
     lost.clear();
-    if (openDevice(d, st, driver, notices) == MidiOk && note)
+    if (openDevice(d, st, driver, notices) != MidiOk)
+        return;
+    if (note)
         note(fillPlaceholder(notices.text(d.textBack), name));
+    restoreThru(st, driver);
 }
 
 // The port list moved: enumerate again, keep the chosen devices by name, reopen the lost output.
@@ -338,8 +409,7 @@ void followPorts(MidiState& st, MidiDriver& driver, Notices& notices, const Moni
             st.MidiInDevice = i;
         } else if (st.MidiInOpen) {
             // The input's port went: the thru routing went with it.
-            if (st.MidiThru)
-                dropThru(st);
+            dropThruWithLost(st);
             driver.closeInput();
             st.MidiInOpen = false;
             st.LostInputName = inName;
@@ -381,12 +451,14 @@ void ChooseMidiOut(MidiState& st, MidiDriver& driver, Notices& notices, int k)
 {
     // The user's choice replaces the wait for a lost output's return.
     st.LostOutputName.clear();
+    st.ThruLost = false;
     chooseDevice(kOutput, st, driver, notices, k);
 }
 
 void ChooseMidiIn(MidiState& st, MidiDriver& driver, Notices& notices, int k)
 {
     st.LostInputName.clear();
+    st.ThruLost = false;
     chooseDevice(kInput, st, driver, notices, k);
 }
 

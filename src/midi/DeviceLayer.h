@@ -37,6 +37,7 @@ inline constexpr int kTextOutputGone = 175;      // "The MIDI output device _ is
 inline constexpr int kTextOutputBack = 176;      // "MIDI output device _ reopened"
 inline constexpr int kTextInputGone = 177;       // "The MIDI input device _ is no longer available"
 inline constexpr int kTextInputBack = 178;       // "MIDI input device _ reopened"
+inline constexpr int kTextOutputLost = 135;      // "The MIDI output device _ is no longer available"
 
 // A line of text for the monitor.
 using MonitorNote = std::function<void(const std::string&)>;
@@ -72,9 +73,14 @@ void SendShortMsg(MidiState& st, MidiDriver& driver, Notices& notices, uint32_t 
 // what the instrument was to hold (sending goes on). Returns the
 // error (0 none, also while the queue still streams).
 int CheckMidiStream(MidiState& st, MidiDriver& driver, Notices& notices, const MonitorNote& note = {});
+// Why a transfer failed, in the language of notices ("" when the driver named nothing).
+std::string StreamFailureText(const Notices& notices, const TransferReport& report);
 // The notice texts of a failed transfer and of a dump refused by a bridged port.
 std::string TransferFailedText(const Notices& notices, const TransferReport& report);
 std::string TooLongText(const Notices& notices, const OutputLimit& limit, std::size_t bytes);
+
+// A message named part (TransferName) joined the transfer under way.
+void NoteTransferPart(MidiState& st, const std::string& part);
 
 // Cancel: ends the message being streamed with F7, drops the queued ones, and forgets what
 // the instrument was to hold (the sequences under way stop).

@@ -126,14 +126,15 @@ void MemoryMidiDriver::deliver(std::size_t bytes)
         transferTotal_ = 0;
 }
 
-void MemoryMidiDriver::failTransfer(int error, std::string reason)
+void MemoryMidiDriver::failTransfer(int error, StreamFailure failure, int systemError)
 {
     if (frontOut_ > 0)
         sent.push_back(queue_.front().substr(0, frontOut_) + char(kSysExEnd));
     queue_.clear();
     frontOut_ = transferTotal_ = 0;
     streamError_ = error;
-    reason_ = std::move(reason);
+    failure_ = failure;
+    systemError_ = systemError;
 }
 
 void MemoryMidiDriver::setPorts(std::vector<std::string> outs, std::vector<std::string> ins)
@@ -186,9 +187,9 @@ int MemoryMidiDriver::takeStreamError()
 
 TransferReport MemoryMidiDriver::takeTransferReport()
 {
-    TransferReport report{streamError_, std::move(reason_), interruptions_};
+    TransferReport report{streamError_, failure_, systemError_, interruptions_};
     streamError_ = 0;
-    reason_.clear();
+    failure_ = StreamFailure::None;
     interruptions_ = 0;
     return report;
 }

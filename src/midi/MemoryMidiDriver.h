@@ -75,14 +75,14 @@ public:
     bool queueing = false;
     // Lets up to bytes of the queue out, in order.
     void deliver(std::size_t bytes = std::numeric_limits<std::size_t>::max());
-    // The transfer fails: the queue is dropped; error and reason go to the transfer report.
-    void failTransfer(int error, std::string reason);
+    // The transfer fails: the queue is dropped; error and failure go to the transfer report.
+    void failTransfer(int error, StreamFailure failure = StreamFailure::None, int systemError = 0);
     // The server reports interruptions during the transfer.
     void interrupt(std::size_t count = 1) { interruptions_ += count; }
     // Messages queued and not yet out, whole, front first (the front one may be partly out).
     const std::deque<std::string>& queued() const { return queue_; }
 
-    // The error, reason and interruptions since the last call.
+    // The error, failure and interruptions since the last call.
     TransferReport takeTransferReport() override;
 
     // --- Ports ---
@@ -119,7 +119,8 @@ private:
     std::size_t queuedBytes() const;
     int queueMessage(const std::string& message);
     int streamError_ = 0;
-    std::string reason_;
+    StreamFailure failure_ = StreamFailure::None;
+    int systemError_ = 0;
     std::size_t interruptions_ = 0;
     std::deque<std::string> queue_;
     std::size_t frontOut_ = 0;        // bytes of the front message already out

@@ -14,6 +14,7 @@ struct TransferState {
     std::string head;        // first bytes of the message being streamed ("" when idle)
     std::size_t sent = 0;    // bytes of the transfer that left the queue
     std::size_t total = 0;   // bytes of the transfer queued in all
+    bool ending = false;     // only the F7 that ends a cancelled message is left
 };
 
 // What cancelling a transfer did.
@@ -30,11 +31,22 @@ struct OutputLimit {
     std::string advice;           // the port that carries dumps ("" when the driver cannot name it)
 };
 
+// Why a transfer failed, as the driver saw it; the device layer names it to the user.
+enum class StreamFailure : int {
+    None = 0,           // no failure, or none the driver can name
+    PortGone,           // the output port has gone
+    ServerGone,         // the JACK server stopped
+    ServerBufferFull,   // the JACK server's MIDI buffer was full
+    ServerRefused,      // the JACK server did not take the event (systemError)
+    SequencerRefused,   // the ALSA sequencer did not take the event (systemError)
+};
+
 // How the last transfer ended, beyond the error code: why it failed, and what the server
 // reported while it streamed.
 struct TransferReport {
     int error = 0;                  // as takeStreamError: 0 none, else the rest was dropped
-    std::string reason;             // why it failed ("" when error is 0 or unknown)
+    StreamFailure failure = StreamFailure::None;  // why it failed
+    int systemError = 0;            // the error number of a refused event
     std::size_t interruptions = 0;  // xruns or drops the server reported during the transfer
 };
 
@@ -116,7 +128,7 @@ public:
 
     // The limit of output port index (listing order); a direct port has none.
     virtual OutputLimit outputLimit(int /*index*/) { return {}; }
-    // The error, reason and interruptions of the transfer since the last call; reading
+    // The error, failure and interruptions of the transfer since the last call; reading
     // clears them (and the error takeStreamError would return).
     virtual TransferReport takeTransferReport() { return {takeStreamError(), {}, 0}; }
     // Counts changes of the system's port list (a port registered or gone, a server

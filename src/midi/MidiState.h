@@ -43,6 +43,8 @@ struct MidiState {
     std::string LostOutputName;
     // The same for the input.
     std::string LostInputName;
+    // Thru was on when a device was lost: it comes back once the lost devices are reopened.
+    bool ThruLost = false;
     // The last SysExSend handed its message to the driver (not skipped, not refused).
     bool LastSendQueued = false;
     // Moves whenever a transfer is cancelled, fails or loses its output: the steps of a
@@ -53,6 +55,9 @@ struct MidiState {
     // The arrangement record (131 bytes) the instrument last received whole as its own
     // dump; empty when it holds none the program knows (a block dump, a lost transfer).
     std::string ArrangementHeld;
+    // What the transfer under way carries ("Style", "Arrangement", ...: TransferName), in
+    // the order queued; emptied when the transfer ends, is cancelled, fails or loses its output.
+    std::vector<std::string> TransferParts;
 };
 
 } // namespace kelvora

@@ -155,6 +155,7 @@ TransferState OutgoingQueue::transfer() const
     t.head = events_.front().head;
     t.total = total_;
     t.sent = total_ - pending_;
+    t.ending = events_.size() == 1 && events_.front().closing;
     return t;
 }
 

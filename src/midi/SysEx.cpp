@@ -134,6 +134,8 @@ int SysExSend(SysExLink& link)
     }
     midi.LastSendQueued = true;
     midi.ledger.queued(size);
+    if (const std::string part = ResendName(midi.SysExBuffer); !part.empty())
+        NoteTransferPart(midi, part);
     return CheckMidiStream(midi, *link.driver, link.notices, link.note);
 }
 

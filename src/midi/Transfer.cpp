@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/Bytes.h"
+#include "base/Catalogue.h"
 #include "midi/SysEx.h"
 #include "midi/MidiBytes.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 constexpr std::size_t kModelAt = 3;
 constexpr std::size_t kFunctionAt = 4;
+
+constexpr const char* kModeName = "Mode";
 
 struct Named {
     uint8_t model;
@@ -25,7 +28,7 @@ constexpr Named kNames[] = {
     {sysex::kModelDump, sysex::kFuncPcgDump, "Program"},
     {sysex::kModelDump, sysex::kFuncGlobalDump, "Global"},
     {sysex::kModelDump, sysex::kFuncParam, "Parameter"},
-    {sysex::kModelMode, sysex::kFuncMode, "Mode"},
+    {sysex::kModelMode, sysex::kFuncMode, kModeName},
 };
 
 std::string kilobytes(std::size_t bytes)
@@ -50,6 +53,12 @@ std::string TransferName(std::string_view head)
     return "SysEx";
 }
 
+std::string ResendName(std::string_view head)
+{
+    std::string name = TransferName(head);
+    return name == kModeName ? std::string() : name;
+}
+
 std::string TransferProgressText(const TransferState& t)
 {
     const std::size_t left = t.total > t.sent ? t.total - t.sent : 0;
@@ -58,14 +67,13 @@ std::string TransferProgressText(const TransferState& t)
            + std::to_string(seconds) + " s";
 }
 
-std::string CancelTraceText(const CancelReport& r)
+std::string CancelTraceText(const Notices& notices, const CancelReport& r)
 {
-    std::string text = "Transfer cancelled: ";
+    std::string text = notices.text(kTextCancelled) + ": ";
     if (r.endedMessage)
-        text += "message being sent ended with F7, ";
-    text += std::to_string(r.droppedMessages) + " queued message" + (r.droppedMessages == 1 ? "" : "s")
-            + " dropped (" + std::to_string(r.droppedBytes) + " bytes)";
-    return text;
+        text += notices.text(kTextCancelEnded) + ", ";
+    return text + fillPlaceholder(notices.text(kTextCancelDropped),
+                                  std::to_string(r.droppedMessages) + " (" + std::to_string(r.droppedBytes) + " B)");
 }
 
 void TransferLedger::expect(std::string tag, std::function<void()> done)

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Notices.h"
 #include "midi/MidiDriver.h"
 
 namespace kelvora {
@@ -17,12 +18,22 @@ namespace kelvora {
 // "Parameter", "Mode", "SysEx" for another SysEx, "MIDI" for the rest; "" when empty.
 std::string TransferName(std::string_view head);
 
+// What a person sends again when a transfer may have lost a message: its TransferName, or
+// "" for a mode change (no data of its own).
+std::string ResendName(std::string_view head);
+
 // "Style 18.2 / 61.2 KB — 14 s": the message streaming, the kilobytes (1000 bytes) of the
 // transfer that left and queued in all, the seconds still needed at the wire rate.
 std::string TransferProgressText(const TransferState& transfer);
 
-// The monitor's line for a cancelled transfer.
-std::string CancelTraceText(const CancelReport& report);
+// Catalogue ids of the cancel texts.
+inline constexpr int kTextCancelled = 136;      // "Transfer cancelled"
+inline constexpr int kTextCancelEnded = 137;    // "message being sent ended with F7"
+inline constexpr int kTextCancelDropped = 138;  // "queued messages dropped: _"
+
+// The monitor's line for a cancelled transfer: "Transfer cancelled: message being sent
+// ended with F7, queued messages dropped: 2 (9595 B)".
+std::string CancelTraceText(const Notices& notices, const CancelReport& report);
 
 // What the instrument will hold once the bytes queued so far have left the driver: each
 // commit (a style loaded, a mode set) runs only when the last byte of its message left the

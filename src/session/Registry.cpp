@@ -1,7 +1,11 @@
 #include "session/Registry.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "base/CatalogueIds.h"
 #include "base/Bytes.h"
+#include "formats/ArrFile.h"
 #include "formats/ArrImage.h"
 #include "formats/PcgImage.h"
 #include "session/Documents.h"
@@ -21,13 +25,27 @@ constexpr std::size_t kImageUntitled = arrimage::kUntitled; // the same byte in 
 constexpr std::size_t kImagePath = arrimage::kPath;
 constexpr std::size_t kImagePathSize = arrimage::kPathSize;
 
+// A program file as it is named on disk when its extension tells its format ("BANK.PCG"),
+// else its name with the extension of its format.
+std::string programFileName(const std::string& name, const std::string& formatExt)
+{
+    const std::string stem = StripProgramExtension(name);
+    const std::string own = name.substr(stem.size());
+    const bool same = std::equal(own.begin(), own.end(), formatExt.begin(), formatExt.end(),
+                                 [](char a, char b) { return std::tolower((unsigned char)a) == b; });
+    return same ? name : stem + formatExt;
+}
+
 } // namespace
 
 std::string MakeWindowCaption(const std::string& image, int langOffset)
 {
     auto cat = [langOffset](int id) { return catalogueText(id + langOffset); };
     int kind = byteAt(image, kImageKind);
-    std::string name = NameOf(bytesAt(image, kImagePath, kImagePathSize));
+    const std::string path = rtrim(bytesAt(image, kImagePath, kImagePathSize));
+    std::string name = NameOf(path);
+    // An arrangement file is named as it is on disk ("SONG1.ARR").
+    const std::string arrName = NameOf(ArrFileOnDisk(path));
     std::string number = " (" + std::to_string(byteAt(image, kImageSlot)) + ")";
     std::string channel = " - MIDI Channel " + std::to_string(byteAt(image, pcgimage::kChannel) + 1);
     std::string pcgExt = bytesAt(image, pcgimage::kPcgFile, 4) == "KORG" ? ".pcg" : ".pcc";
@@ -43,10 +61,10 @@ std::string MakeWindowCaption(const std::string& image, int langOffset)
     switch (kind) {
     case KindArrA:
     case KindArrB: caption = name; break;
-    case KindArrUser: caption = "File Arrangement " + name + ".arr" + number; break;
-    case KindArrNew: caption = cat(kTextNewFileArrangement) + " " + name + ".arr" + number; break;
-    case KindPcgUser: caption = "File Program " + StripProgramExtension(name) + pcgExt + number + channel; break;
-    case KindPcgNew: caption = cat(kTextNewFileProgram) + " " + StripProgramExtension(name) + pcgExt + number + channel; break;
+    case KindArrUser: caption = "File Arrangement " + arrName + number; break;
+    case KindArrNew: caption = cat(kTextNewFileArrangement) + " " + arrName + number; break;
+    case KindPcgUser: caption = "File Program " + programFileName(name, pcgExt) + number + channel; break;
+    case KindPcgNew: caption = cat(kTextNewFileProgram) + " " + programFileName(name, pcgExt) + number + channel; break;
     default:
         if (kind >= KindPcgA && kind <= KindPerc) {
             caption = rtrim(bytesAt(image, pcgimage::kTitle, pcgimage::kTitleSize)) + channel;

@@ -6,6 +6,7 @@
 
 #include "session/App.h"
 #include "uikit/ProgramIcon.h"
+#include "uikit/QtLanguage.h"
 #include "uikit/QtPrompts.h"
 #include "shell/frmMain.h"
 #include "shell/DataFolderGuard.h"
@@ -29,6 +30,7 @@ std::unique_ptr<frmMain> Startup(KelvoraApp& app)
     }
     app.names = BuildNameTables();
     app.notices.LangOffset = LangOffsetOf(app.settings.LanguageCode);
+    ApplyQtLanguage(app.notices.LangOffset);
     app.loadMidiState();
     app.db.DBArrPath = app.paths.DBArr;
     app.db.DBArrAutoUpdate = app.settings.DBArrAutoUpdate;

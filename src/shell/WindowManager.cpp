@@ -121,7 +121,7 @@ bool WindowManager::openArrFileInSlot(int slot, const std::string& path, bool re
     if (app.settings.DBArrAutoUpdate)
         DBArrAddFile(app.db, app.notices, DirOf(base), NameOf(base));
     if (addRecent)
-        AddRecentFile(app.settings.RecentFiles, base + arrfile::kExtension);
+        AddRecentFile(app.settings.RecentFiles, ArrFileOnDisk(base));
     main_.updateMenus(); // a database made by the add, the recent file
     return true;
 }

@@ -188,9 +188,12 @@ frmMain::frmMain(KelvoraApp& app)
         this->app.midi.ArrangementHeld.clear();
         updateMenus();
     };
-    // A notice raised while a transfer streams leaves its Cancel button usable.
-    if (auto* prompts = dynamic_cast<QtPrompts*>(&app.prompts))
+    // A notice raised while a transfer streams leaves its Cancel button usable; a transfer
+    // that has ended leaves no progress behind a notice.
+    if (auto* prompts = dynamic_cast<QtPrompts*>(&app.prompts)) {
         prompts->setModelessWhile([this] { return transferUnderWay(); });
+        prompts->setBeforeNotice([this] { showTransfer(); });
+    }
 }
 
 frmMain::~frmMain()
@@ -203,8 +206,10 @@ frmMain::~frmMain()
     // Commits still waiting name this window: they go with it.
     app.midi.ledger.lost = nullptr;
     app.midi.ledger.abandon(0);
-    if (auto* prompts = dynamic_cast<QtPrompts*>(&app.prompts))
+    if (auto* prompts = dynamic_cast<QtPrompts*>(&app.prompts)) {
         prompts->setModelessWhile({});
+        prompts->setBeforeNotice({});
+    }
 }
 
 // ---------------------------------------------------------------- building
@@ -685,6 +690,8 @@ void frmMain::pollMidiQueue()
     if (polling_)
         return;
     polling_ = true;
+    // A transfer that has ended takes its progress away before its notice comes up.
+    showTransfer();
     devices_->poll(devicesReady_);
     // What the open input received goes to the windows that listen.
     app.listener.poll();
@@ -705,7 +712,8 @@ bool frmMain::transferUnderWay()
 void frmMain::showTransfer()
 {
     const TransferState t = app.driver.transferState();
-    const bool streaming = app.midi.MidiOutOpen && t.total > 0;
+    // The lone F7 that ends a cancelled message is no transfer to show.
+    const bool streaming = app.midi.MidiOutOpen && t.total > 0 && !t.ending;
     progress_->setVisible(streaming);
     cancelTransfer_->setVisible(streaming);
     if (!streaming)
@@ -719,8 +727,9 @@ void frmMain::showTransfer()
 void frmMain::CommCancelTransfer_Click()
 {
     const CancelReport report = CancelMidiTransfer(app.midi, app.driver);
-    monitorNote(CancelTraceText(report));
+    monitorNote(CancelTraceText(app.notices, report));
     showTransfer();
+    showStatus(app.notices.text(kTextCancelled), false);
 }
 
 void frmMain::waitForMidiQueue()
@@ -734,13 +743,15 @@ void frmMain::waitForMidiQueue()
     wait.setWindowTitle(QString::fromLatin1(kNoticeTitle));
     wait.setWindowModality(Qt::WindowModal);
     wait.setMinimumDuration(200);
+    // The status bar follows the queue to its end (the poll has stopped).
     while (!wait.wasCanceled()) {
+        showTransfer();
         const std::size_t pending = app.driver.pendingBytes();
-        if (pending == 0)
+        if (pending == 0 || app.driver.waitIdle(50)) {
+            showTransfer();
             return;
+        }
         wait.setValue(int(total - std::min(total, pending)));
-        if (app.driver.waitIdle(50))
-            return;
         QApplication::processEvents();
     }
     // Abandoned: the same cancel as the status bar's, then the F7 it queued goes out.

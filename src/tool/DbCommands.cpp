@@ -55,7 +55,9 @@ int find(Tool& tool, DBArrState& state, const Args& a)
         return tool.usage();
     if (!loadDatabase(tool, state))
         return kExitFail;
-    std::cout << DBArrFindFileID(state, AbsolutePath(a[0])) << '\n';
+    // The file as it is on disk, named with or without its extension.
+    const std::string path = fileio::ResolveExisting(AbsolutePath(a[0]));
+    std::cout << DBArrFindFileID(state, ArrFileBaseOf(path)) << '\n';
     return kExitOk;
 }
 

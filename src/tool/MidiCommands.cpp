@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "base/TextEscape.h"
+#include "base/Catalogue.h"
 #include "base/CatalogueIds.h"
 #include "base/FileErrors.h"
 #include "base/FileIo.h"
@@ -128,14 +129,12 @@ int RunSend(Tool& tool, const Args& args)
     }
     // What the driver could not send, and what the server reported while it streamed.
     const TransferReport report = driver->takeTransferReport();
-    if (report.error != 0 || !report.reason.empty()) {
+    if (report.error != 0 || report.failure != StreamFailure::None) {
         ok = false;
-        tool.fail("the transfer failed: "
-                  + (report.reason.empty() ? std::string("the driver could not send every byte") : report.reason));
+        tool.fail(TransferFailedText(tool.notices, report));
     }
     if (report.interruptions != 0)
-        std::cerr << "kelvora-tool: the MIDI server reported " << report.interruptions
-                  << " interruptions during the transfer; the instrument may have missed data\n";
+        std::cerr << "kelvora-tool: " << fillPlaceholder(tool.notices.text(kTextInterrupted), FileNameOf(file)) << "\n";
     if (CloseMidiOut(midi, *driver, tool.notices, ok ? -1 : 0) != MidiOk)
         ok = false;
     return ok ? kExitOk : tool.fail("sending failed");

@@ -168,8 +168,7 @@ bool ReadProgramFile(Tool& tool, const std::string& path)
 
 Bytes LoadUserArrangementWindow(Tool& tool, const std::string& arrPath)
 {
-    const std::string base =
-        endsWithIgnoringCase(arrPath, arrfile::kExtension) ? arrPath.substr(0, arrPath.size() - 4) : arrPath;
+    const std::string base = ArrFileBaseOf(arrPath);
     const std::string caption = FileNameOf(arrPath);
 
     const std::string sty = fileio::ResolveExisting(base + styfile::kExtension);

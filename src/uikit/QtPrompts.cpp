@@ -22,18 +22,27 @@ QString fromBytes(const std::string& s)
 
 } // namespace
 
+void QtPrompts::notify(const std::string& text, const std::string& title)
+{
+    if (beforeNotice_)
+        beforeNotice_();
+    auto* notice = new QMessageBox(QMessageBox::Warning, fromBytes(title), fromBytes(text), QMessageBox::Ok,
+                                   parent_.data());
+    notice->setObjectName("MessageBox");
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setWindowModality(Qt::NonModal);
+    notice->setEscapeButton(QMessageBox::Ok);
+    notice->show();
+}
+
 int QtPrompts::messageBox(const std::string& text, const std::string& title, Buttons buttons)
 {
     if (buttons == Buttons::Ok && modelessWhile_ && modelessWhile_()) {
-        auto* notice = new QMessageBox(QMessageBox::Warning, fromBytes(title), fromBytes(text), QMessageBox::Ok,
-                                       parent_.data());
-        notice->setObjectName("MessageBox");
-        notice->setAttribute(Qt::WA_DeleteOnClose);
-        notice->setWindowModality(Qt::NonModal);
-        notice->setEscapeButton(QMessageBox::Ok);
-        notice->show();
+        notify(text, title);
         return AnswerOk;
     }
+    if (beforeNotice_)
+        beforeNotice_();
     QMessageBox box(QMessageBox::Warning, fromBytes(title), fromBytes(text), QMessageBox::NoButton,
                     parent_.data());
     box.setObjectName("MessageBox");

@@ -24,8 +24,11 @@ public:
     // While `when` answers true, a notice with only OK is shown without blocking the other
     // windows (the transfer's Cancel stays usable) and the call returns OK at once.
     void setModelessWhile(std::function<bool()> when) { modelessWhile_ = std::move(when); }
+    // Runs before a notice or question is shown (the frame brings its status bar up to date).
+    void setBeforeNotice(std::function<void()> before) { beforeNotice_ = std::move(before); }
 
     int messageBox(const std::string& text, const std::string& title, Buttons buttons) override;
+    void notify(const std::string& text, const std::string& title) override;
     std::optional<FileDialogResult> openFile(const FileDialogRequest& request) override;
     std::optional<std::string> saveFile(const FileDialogRequest& request) override;
     int chooseLanguage() override;
@@ -39,6 +42,7 @@ private:
     QPointer<QWidget> parent_;
     int langOffset_ = 0;
     std::function<bool()> modelessWhile_;
+    std::function<void()> beforeNotice_;
 };
 
 } // namespace kelvora

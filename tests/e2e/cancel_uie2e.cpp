@@ -46,7 +46,7 @@ TEST(CancelE2E, CancelledDumpEndsWithF7AndTheNextSendArrives)
     QTest::mouseClick(cancel, Qt::LeftButton);
     // The monitor shows both messages as they were handed over, then the cancel.
     EXPECT_TRUE(monitor->Text1->toPlainText().trimmed().endsWith(
-        "Transfer cancelled: message being sent ended with F7, 1 queued message dropped (500 bytes)"))
+        "Transfer cancelled: message being sent ended with F7, queued messages dropped: 1 (500 B)"))
         << monitor->Text1->toPlainText().right(200).toStdString();
 
     ASSERT_EQ(ModeArrPlay(link), 0);

@@ -185,7 +185,7 @@ TEST(MidiTransportE2E, OutputThatLeavesMidTransferEndsItWithAReason)
     EXPECT_TRUE(driver->waitIdle(5000));
     const TransferReport report = driver->takeTransferReport();
     EXPECT_NE(report.error, 0);
-    EXPECT_EQ(report.reason, "the output port has gone");
+    EXPECT_EQ(report.failure, StreamFailure::PortGone);
     EXPECT_FALSE(driver->outputAlive());
     EXPECT_TRUE(waitFor([&] { return driver->portsGeneration() > generation; }, 5000));
     EXPECT_EQ(driver->sendLong(makeSysEx(10, 4)), MidiError);
@@ -251,7 +251,7 @@ TEST(MidiTransportE2E, ServerThatStopsEndsTheTransferAndItsPortsComeBack)
     EXPECT_TRUE(driver->waitIdle(5000));
     const TransferReport report = driver->takeTransferReport();
     EXPECT_NE(report.error, 0);
-    EXPECT_EQ(report.reason, "the JACK server stopped");
+    EXPECT_EQ(report.failure, StreamFailure::ServerGone);
     EXPECT_GT(driver->portsGeneration(), generation);
     EXPECT_EQ(driver->closeOutput(), MidiOk);   // does not hang on the dead server
     EXPECT_EQ(indexOf(driver->outputNames(), sinkName), -1);

@@ -337,7 +337,7 @@ TEST_F(AlsaSendPath, LongDumpArrivesInOrderPacedAtTheWireRate)
     ASSERT_TRUE(driver->waitIdle(10000));
     const TransferReport report = driver->takeTransferReport();
     EXPECT_EQ(report.error, 0);
-    EXPECT_EQ(report.reason, "");
+    EXPECT_EQ(report.failure, StreamFailure::None);
 
     std::lock_guard lock(seq.m);
     ASSERT_EQ(seq.events.size(), 235u + 1u);   // 234 pieces of 256 bytes, one of 96, the note
@@ -416,7 +416,7 @@ TEST_F(AlsaSendPath, VanishedPortEndsTheTransferWithAReason)
         EXPECT_EQ(seq.refused, 2);   // the sixth piece, then its F7
         const TransferReport report = driver->takeTransferReport();
         EXPECT_NE(report.error, 0);
-        EXPECT_EQ(report.reason, "the output port has gone");
+        EXPECT_EQ(report.failure, StreamFailure::PortGone);
         EXPECT_EQ(driver->takeStreamError(), 0);   // the report took it
         EXPECT_FALSE(driver->outputAlive());
         EXPECT_EQ(driver->sendLong(dump(10, 6)), MidiError);
@@ -452,11 +452,12 @@ TEST_F(AlsaSendPath, AnnouncementsCountPortChangesAndTheOutputLeaving)
     EXPECT_EQ(driver->sendShort(0x403C90), MidiError);
 }
 
-TEST(AlsaFailureReason, Texts)
+TEST(AlsaFailure, PortGoneOrRefused)
 {
-    EXPECT_EQ(alsaFailureReason(-ENOENT), "the output port has gone");
-    EXPECT_EQ(alsaFailureReason(-EPERM), "the output port has gone");
-    EXPECT_EQ(alsaFailureReason(-ENOMEM), "the ALSA sequencer did not take the event (Cannot allocate memory)");
+    EXPECT_EQ(alsaFailure(0), StreamFailure::None);
+    EXPECT_EQ(alsaFailure(-ENOENT), StreamFailure::PortGone);
+    EXPECT_EQ(alsaFailure(-EPERM), StreamFailure::PortGone);
+    EXPECT_EQ(alsaFailure(-ENOMEM), StreamFailure::SequencerRefused);
 }
 
 namespace {

@@ -145,18 +145,20 @@ TEST(CombinedMidiDriver, TransferReportJoinsTheBackends)
     v.push_back(std::move(j));
     CombinedMidiDriver driver(std::move(v));
 
-    alsa->report = {0, "", 2};
-    jack->report = {MidiError, "the output port has gone", 1};
+    alsa->report = {0, StreamFailure::None, 0, 2};
+    jack->report = {MidiError, StreamFailure::PortGone, 0, 1};
     TransferReport r = driver.takeTransferReport();
     EXPECT_EQ(r.error, MidiError);
-    EXPECT_EQ(r.reason, "the output port has gone");
+    EXPECT_EQ(r.failure, StreamFailure::PortGone);
     EXPECT_EQ(r.interruptions, 3u);
     r = driver.takeTransferReport();
     EXPECT_EQ(r.error, 0);
-    EXPECT_EQ(r.reason, "");
+    EXPECT_EQ(r.failure, StreamFailure::None);
     EXPECT_EQ(r.interruptions, 0u);
 
     // The error was read through takeStreamError already: the reason still comes.
-    jack->report = {0, "the JACK server stopped", 0};
-    EXPECT_EQ(driver.takeTransferReport().reason, "the JACK server stopped");
+    jack->report = {0, StreamFailure::ServerRefused, 12, 0};
+    r = driver.takeTransferReport();
+    EXPECT_EQ(r.failure, StreamFailure::ServerRefused);
+    EXPECT_EQ(r.systemError, 12);
 }

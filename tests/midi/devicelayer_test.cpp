@@ -401,3 +401,45 @@ TEST(DeviceLayer, StartupWithoutDevicesShowsNoticesAndDisablesMenus)
         EXPECT_TRUE(l.menu.isChecked("mnuDevMIDIOut_1"));
     }
 }
+
+TEST(DeviceLayer, ThruReturnsAsItWasWhenALostDeviceIsReopened)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> outsWhileLost;
+        std::vector<std::string> insWhileLost;
+        bool thruBefore;
+    };
+    const std::vector<std::string> outs{"Out A", "Out B"};
+    const std::vector<std::string> ins{"In A", "In B"};
+    const Case cases[] = {
+        {"output lost, thru on", {"Out A"}, ins, true},
+        {"input lost, thru on", outs, {"In A"}, true},
+        {"output lost, thru off", {"Out A"}, ins, false},
+        {"input lost, thru off", outs, {"In A"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layer l;
+        l.driver.setPorts(outs, ins);
+        EnumerateMidiDevices(l.st, l.driver);
+        ChooseMidiOut(l.st, l.driver, l.notices, l.menu, 1);
+        ChooseMidiIn(l.st, l.driver, l.notices, l.menu, 1);
+        if (c.thruBefore)
+            ClickMidiThru(l.st, l.driver, l.menu);
+        ASSERT_EQ(l.driver.thru, c.thruBefore);
+
+        l.driver.setPorts(c.outsWhileLost, c.insWhileLost);
+        PollMidiDevices(l.st, l.driver, l.notices, l.menu, {});
+        EXPECT_FALSE(l.st.MidiOutOpen && l.st.MidiInOpen);
+        EXPECT_FALSE(l.menu.isChecked(MenuItem::mnuMIDIThru));
+
+        l.driver.setPorts(outs, ins);
+        PollMidiDevices(l.st, l.driver, l.notices, l.menu, {});
+        ASSERT_TRUE(l.st.MidiOutOpen && l.st.MidiInOpen);
+        EXPECT_EQ(l.driver.thru, c.thruBefore);
+        EXPECT_EQ(l.driver.inputStarted, c.thruBefore);
+        EXPECT_EQ(l.st.MidiThru, c.thruBefore);
+        EXPECT_EQ(l.menu.isChecked(MenuItem::mnuMIDIThru), c.thruBefore);
+    }
+}

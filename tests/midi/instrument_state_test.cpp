@@ -2,6 +2,8 @@
 // in-memory driver in queue mode lets them out as the test says.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/Catalogue.h"
 #include "formats/ArrImage.h"
 #include "formats/TestSupport.h"
@@ -121,9 +123,9 @@ TEST(InstrumentState, FailedTransferSaysWhyStopsSendingAndIsNotLoaded)
     const Bytes w(arrimage::kSize, '\0');
     StyTransmit(rig.link, w, rig.styles());
     rig.driver.deliver(20);
-    rig.driver.failTransfer(9, "no room in the JACK port buffer");
+    rig.driver.failTransfer(9, StreamFailure::ServerBufferFull);
     rig.settle();
-    const std::string text = "MIDI transfer failed: no room in the JACK port buffer (Cod Err: 309)";
+    const std::string text = "MIDI transfer failed: the JACK server's MIDI buffer was full (Cod Err: 309)";
     EXPECT_EQ(rig.shown(), std::vector<std::string>{text});
     EXPECT_EQ(rig.notes, std::vector<std::string>{text});
     EXPECT_EQ(rig.log, (std::vector<std::string>{"started", "lost"}));
@@ -145,7 +147,7 @@ TEST(InstrumentState, InterruptionsAreToldWhenTheTransferEndsAndNothingCountsAsL
     rig.driver.deliver();
     rig.settle();
     const std::string text = "The MIDI server reported interruptions during the transfer: the instrument may have "
-                             "missed data. Send it again.";
+                             "missed data. Send again: Style";
     EXPECT_EQ(rig.shown(), std::vector<std::string>{text});
     EXPECT_EQ(rig.notes, std::vector<std::string>{text});
     EXPECT_EQ(rig.log, (std::vector<std::string>{"started", "lost"}));
@@ -271,4 +273,72 @@ TEST(InstrumentState, ArrangementHeldIsTheLastRecordDumpedAlone)
     rig.midi.SysExEnabled = false;
     ASSERT_EQ(ArrDump(rig.link, w, ArrRecordFirst(0), ArrRecordLast(0)), 0);
     EXPECT_EQ(ArrangementOnInstrument(rig.midi), second);
+}
+
+TEST(InstrumentState, LostOutputSaysTransferEndedOnlyWhenOneWasUnderWay)
+{
+    const std::string idle = "The MIDI output device USB Synth is no longer available";
+    const std::string ended = "The MIDI output device USB Synth is no longer available: transfer ended";
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> before;   // what the output did before its port went
+        std::string shown;
+    };
+    const Bytes w(arrimage::kSize, '\0');
+    const Case cases[] = {
+        {"never sent", [](Rig&) {}, idle},
+        {"transfer over", [&](Rig& r) { StyTransmit(r.link, w, r.styles()); r.driver.deliver(); r.settle(); }, idle},
+        {"streaming", [&](Rig& r) { StyTransmit(r.link, w, r.styles()); r.driver.deliver(3); }, ended},
+        {"failed as the port went",
+         [&](Rig& r) {
+             StyTransmit(r.link, w, r.styles());
+             r.driver.failTransfer(MidiError, StreamFailure::PortGone);
+         },
+         ended + ": the output port has gone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig(1);
+        c.before(rig);
+        rig.driver.setPorts({"Out A"}, {"In A"});
+        rig.poll();
+        EXPECT_EQ(rig.shown(), std::vector<std::string>{c.shown});
+    }
+}
+
+TEST(InstrumentState, InterruptionsAreToldOnlyForDataThatMayBeMissing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> send;
+        std::vector<std::string> shown;
+    };
+    const std::string warning = "The MIDI server reported interruptions during the transfer: the instrument may have "
+                                "missed data. Send again: ";
+    const Bytes w(arrimage::kSize, '\0');
+    const Case cases[] = {
+        {"style and arrangement", [&](Rig& r) {
+             StyTransmit(r.link, w, r.styles());
+             ArrDump(r.link, w, ArrRecordFirst(0), ArrRecordFirst(1) - 1);
+         }, {warning + "Style, Arrangement"}},
+        {"a mode change only", [](Rig& r) { ModeArrPlay(r.link); }, {}},
+        {"short messages only", [](Rig& r) { SendShortMsg(r.midi, r.driver, r.notices, 0x403C90); }, {}},
+        {"cancelled", [&](Rig& r) {
+             StyTransmit(r.link, w, r.styles());
+             r.driver.deliver(3);
+             CancelMidiTransfer(r.midi, r.driver);
+         }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        c.send(rig);
+        rig.driver.interrupt(2);
+        rig.driver.deliver();
+        rig.settle();
+        rig.settle();
+        EXPECT_EQ(rig.shown(), c.shown);
+        for (const auto& s : rig.prompts.shown)
+            EXPECT_TRUE(s.modeless);
+    }
 }

@@ -328,9 +328,27 @@ TEST(StreamCycle, EventTooBigForAnEmptyBufferIsAStreamError)
     EXPECT_TRUE(buf.events.empty());
     EXPECT_TRUE(q.empty());
     EXPECT_NE(q.takeError(), 0);
-    EXPECT_EQ(jackFailureReason(ENOBUFS), "the JACK server's MIDI buffer was full (ENOBUFS)");
-    EXPECT_EQ(jackFailureReason(kJackPortGone), "the output port has gone");
-    EXPECT_EQ(jackFailureReason(kJackServerGone), "the JACK server stopped");
+    EXPECT_EQ(jackFailure(ENOBUFS), StreamFailure::ServerBufferFull);
+    EXPECT_EQ(jackFailure(kJackPortGone), StreamFailure::PortGone);
+    EXPECT_EQ(jackFailure(kJackServerGone), StreamFailure::ServerGone);
+    EXPECT_EQ(jackFailure(EINVAL), StreamFailure::ServerRefused);
+}
+
+TEST(JackXrun, CountsOnlyNearACycleThatWroteEvents)
+{
+    const struct {
+        uint64_t now;
+        uint64_t lastEventCycle;
+        bool counted;
+    } cases[] = {
+        {10, 0, false},    // nothing written yet
+        {10, 10, true},    // the cycle just run wrote events
+        {13, 10, true},
+        {14, 10, false},   // only waiting cycles since
+        {500, 10, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XrunMayLoseEvents(c.now, c.lastEventCycle), c.counted) << c.now << " " << c.lastEventCycle;
 }
 
 TEST(StreamCycle, RefusedWriteEndsTheSysExUnderWayWithF7AndDropsTheRest)

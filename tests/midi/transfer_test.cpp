@@ -37,7 +37,15 @@ TEST(Transfer, ProgressTextShowsKilobytesAndSecondsLeft)
 
 TEST(Transfer, CancelLineSaysWhatWasEndedAndDropped)
 {
-    EXPECT_EQ(CancelTraceText(CancelReport{true, 2, 9595}),
-              "Transfer cancelled: message being sent ended with F7, 2 queued messages dropped (9595 bytes)");
-    EXPECT_EQ(CancelTraceText(CancelReport{false, 1, 7}), "Transfer cancelled: 1 queued message dropped (7 bytes)");
+    ScriptedPrompts prompts;
+    const Notices english(prompts, 200);
+    EXPECT_EQ(CancelTraceText(english, CancelReport{true, 2, 9595}),
+              "Transfer cancelled: message being sent ended with F7, queued messages dropped: 2 (9595 B)");
+    EXPECT_EQ(CancelTraceText(english, CancelReport{false, 1, 7}), "Transfer cancelled: queued messages dropped: 1 (7 B)");
+}
+
+TEST(Transfer, AModeChangeIsNothingToSendAgain)
+{
+    EXPECT_EQ(ResendName(std::string("\xF0\x42\x30\x39\x4E", 5)), "");
+    EXPECT_EQ(ResendName(std::string("\xF0\x42\x35\x3C\x65", 5)), "Style");
 }

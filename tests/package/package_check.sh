@@ -30,6 +30,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || bad "Version: $(field Version), Version.h: $version"
 [ "$(field Section)" = sound ] || bad "Section: $(field Section)"
 field Depends | grep -q 'libqt6widgets6' || bad "Depends lacks the Qt libraries: $(field Depends)"
+field Depends | grep -q 'qt6-translations-l10n' || bad "Depends lacks Qt's translations: $(field Depends)"
 ! field Depends | grep -Eq 'libasound|libjack' || bad "libasound or libjack in Depends: $(field Depends)"
 field Recommends | grep -q 'libasound2' || bad "Recommends lacks libasound2: $(field Recommends)"
 field Recommends | grep -q 'libjack-jackd2-0 | libjack-0.125' || bad "Recommends lacks libjack: $(field Recommends)"

@@ -4,6 +4,7 @@
 #include "session/MenuState.h"
 #include "session/Registry.h"
 #include "formats/Settings.h"
+#include "support/TempDir.h"
 
 using namespace kelvora;
 
@@ -46,7 +47,7 @@ TEST(Registry, CaptionsByKind)
         {image(13, 0, 6, 0, "/d/N.pcg", "KORG"), 2, "File Program N.pcg (6) - MIDI Channel 1"},
         {image(5, 1, 0, 1, "Program A"), 2, "Program A - MIDI Channel 2 - Read Only File"},
         {image(11, 1, 0, 15, "Percussion"), 2, "Percussion - MIDI Channel 16 - Read Only File"},
-        {image(12, 0, 4, 0, "/d/BANK.PCG", "KORG"), 2, "File Program BANK.pcg (4) - MIDI Channel 1"},
+        {image(12, 0, 4, 0, "/d/BANK.PCG", "KORG"), 2, "File Program BANK.PCG (4) - MIDI Channel 1"},
         {image(12, 1, 4, 9, "/d/refs.pcc", "KPCC"), 2, "File Program refs.pcc (4) - MIDI Channel 10 - Read Only File"},
         {image(12, 0, 5, 0, "/d/x.pcg", "KPCC"), 2, "File Program x.pcc (5) - MIDI Channel 1"},
         {image(13, 1, 6, 0, "Untitled", "KORG", 1), 2, "New File Program Untitled.pcg (6) - MIDI Channel 1"},
@@ -54,6 +55,27 @@ TEST(Registry, CaptionsByKind)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MakeWindowCaption(c.img, (c.lang - 1) * 200), c.caption);
+}
+
+TEST(Registry, FileCaptionsNameTheFileAsItIsOnDisk)
+{
+    const test::TempDir dir;
+    for (const char* name : {"SONG1.ARR", "Song2.Arr", "BANK.PCG"})
+        dir.write(name, "x");
+    const struct {
+        std::string img;
+        std::string caption;
+    } cases[] = {
+        {image(3, 0, 1, 0, dir.file("SONG1")), "File Arrangement SONG1.ARR (1)"},
+        {image(3, 0, 1, 0, dir.file("song1")), "File Arrangement SONG1.ARR (1)"},
+        {image(3, 0, 2, 0, dir.file("SONG2")), "File Arrangement Song2.Arr (2)"},
+        {image(4, 0, 3, 0, dir.file("SONG1")), "File Arrangement SONG1.ARR (3)"},
+        {image(3, 0, 1, 0, dir.file("SONG3")), "File Arrangement SONG3.arr (1)"},   // not on disk
+        {image(12, 0, 4, 0, dir.file("BANK.PCG"), "KORG"), "File Program BANK.PCG (4) - MIDI Channel 1"},
+        {image(12, 0, 4, 0, dir.file("BANK.PCG"), "KPCC"), "File Program BANK.pcc (4) - MIDI Channel 1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeWindowCaption(c.img, 200), c.caption);
 }
 
 TEST(Registry, ProgramOptionsKeepLoadingImpliesShowing)

@@ -156,3 +156,23 @@ TEST(Db, StartFolderGetsADatabaseOnlyWhenItHasNone)
         EXPECT_EQ(std::filesystem::exists(used.file("i5DBArr")), std::string(name) == "i5DBArr");
     }
 }
+
+TEST(Db, FindsAFileWhateverTheCaseOfItsExtension)
+{
+    DbRig rig;
+    spit(rig.songs.file("SONG1.ARR"), factory::MakeArrangementFile(tables(), 0));
+    spit(rig.songs.file("Song2.Arr"), factory::MakeArrangementFile(tables(), 0));
+    const std::string dir = rig.songs.path.string();
+    ASSERT_EQ(rig.db_({"add", dir, "SONG1"}).out, "3\n");
+    ASSERT_EQ(rig.db_({"add", dir, "song2"}).out, "4\n");
+    const struct {
+        const char* asked;
+        const char* id;
+    } cases[] = {
+        {"SONG1.ARR", "3"}, {"SONG1", "3"}, {"song1.arr", "3"}, {"Song1.aRR", "3"},
+        {"Song2.Arr", "4"}, {"SONG2.ARR", "4"}, {"song2", "4"},
+        {"SONG3.ARR", "0"}, {"SONG1.STY", "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rig.db_({"find", rig.songs.file(c.asked)}).out, std::string(c.id) + "\n") << c.asked;
+}

@@ -144,11 +144,11 @@ void fillSubscription(const AlsaLibrary& alsa, const AlsaRoute& route, snd_seq_p
     alsa.snd_seq_port_subscribe_set_queue(sub, 0);
 }
 
-std::string alsaFailureReason(int err)
+StreamFailure alsaFailure(int err)
 {
-    if (alsaPortGone(err))
-        return "the output port has gone";
-    return std::string("the ALSA sequencer did not take the event (") + std::strerror(-err) + ")";
+    if (err == 0)
+        return StreamFailure::None;
+    return alsaPortGone(err) ? StreamFailure::PortGone : StreamFailure::SequencerRefused;
 }
 
 bool alsaPortGone(int err)
@@ -365,8 +365,9 @@ TransferReport AlsaMidiDriver::takeTransferReport()
     report.error = queue_.takeError();
     // The reason stays until reported, also when the error was taken by takeStreamError.
     const int err = failure_.exchange(0);
-    if (err != 0)
-        report.reason = alsaFailureReason(err);
+    report.failure = alsaFailure(err);
+    if (report.failure == StreamFailure::SequencerRefused)
+        report.systemError = -err;
     return report;
 }
 

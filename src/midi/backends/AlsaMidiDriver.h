@@ -52,8 +52,8 @@ struct AlsaLibrary {
 // libasound, loaded at the first call; nullptr when it is not installed.
 const AlsaLibrary* alsaLibrary();
 
-// Why an event could not be written (err < 0 as libasound returns it), in a few words.
-std::string alsaFailureReason(int err);
+// Why an event could not be written (err < 0 as libasound returns it; 0: no failure).
+StreamFailure alsaFailure(int err);
 // True for the errors of a destination port that left (or no longer takes events).
 bool alsaPortGone(int err);
 

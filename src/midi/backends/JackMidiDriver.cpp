@@ -63,14 +63,19 @@ int streamCycle(OutgoingQueue& queue, WirePacer& pacer, MidiCycleBuffer& buffer,
     return failure;
 }
 
-std::string jackFailureReason(int failure)
+bool XrunMayLoseEvents(uint64_t now, uint64_t lastEventCycle)
+{
+    return lastEventCycle != 0 && now + 1 - lastEventCycle <= kXrunReach;
+}
+
+StreamFailure jackFailure(int failure)
 {
     switch (failure) {
-    case 0: return {};
-    case kJackPortGone: return "the output port has gone";
-    case kJackServerGone: return "the JACK server stopped";
-    case ENOBUFS: return "the JACK server's MIDI buffer was full (ENOBUFS)";
-    default: return std::string("the JACK server did not take the event (") + std::strerror(failure) + ")";
+    case 0: return StreamFailure::None;
+    case kJackPortGone: return StreamFailure::PortGone;
+    case kJackServerGone: return StreamFailure::ServerGone;
+    case ENOBUFS: return StreamFailure::ServerBufferFull;
+    default: return StreamFailure::ServerRefused;
     }
 }
 
@@ -385,7 +390,7 @@ void JackMidiDriver::shutdownCallback(void* arg)
 int JackMidiDriver::xrunCallback(void* arg)
 {
     auto* self = static_cast<JackMidiDriver*>(arg);
-    if (self->queue_.busy())
+    if (XrunMayLoseEvents(self->cycles_.load(), self->lastEventCycle_.load()))
         self->xruns_.fetch_add(1);
     return 0;
 }
@@ -400,7 +405,10 @@ TransferReport JackMidiDriver::takeTransferReport()
     TransferReport report;
     report.error = queue_.takeError();
     // The reason stays until reported, also when the error was taken by takeStreamError.
-    report.reason = jackFailureReason(failure_.exchange(0));
+    const int failure = failure_.exchange(0);
+    report.failure = jackFailure(failure);
+    if (report.failure == StreamFailure::ServerRefused)
+        report.systemError = failure;
     report.interruptions = xruns_.exchange(0);
     return report;
 }
@@ -430,6 +438,8 @@ int JackMidiDriver::process(jack_nframes_t nframes)
             const int failure = streamCycle(queue_, pacer_, buffer, jack_->jack_last_frame_time(client_), nframes, true);
             if (failure != 0)
                 noteFailure(failure);
+            if (buffer.written > 0)
+                lastEventCycle_ = cycles_.load() + 1;
             // PipeWire leaves out the output of a client that finishes its cycle late ("client
             // too slow") and tells nobody: events written in such a cycle may be lost.
             if (pipewire_ && buffer.written > 0 && jack_->jack_frames_since_cycle_start(client_) >= nframes)

@@ -64,10 +64,17 @@ public:
 int streamCycle(OutgoingQueue& queue, WirePacer& pacer, MidiCycleBuffer& buffer, int64_t cycleStart,
                 uint32_t nframes, bool realtime);
 
+// An xrun reported when `now` cycles have run may have lost events when the last cycle that
+// wrote some (lastEventCycle: its number + 1, 0 none yet) ended at most kXrunReach cycles
+// before: the report comes a little after the cycle that overran. Cycles that only waited
+// for the wire rate (most of a transfer's) lose nothing.
+inline constexpr uint64_t kXrunReach = 4;
+bool XrunMayLoseEvents(uint64_t now, uint64_t lastEventCycle);
+
 // Why a JACK transfer failed: an error number of streamCycle, or one of these.
 inline constexpr int kJackPortGone = -1;
 inline constexpr int kJackServerGone = -2;
-std::string jackFailureReason(int failure);
+StreamFailure jackFailure(int failure);
 
 class JackMidiDriver : public QueuedMidiDriver {
 public:
@@ -133,8 +140,9 @@ private:
     std::size_t openLimit_ = 0;            // longest message the open output carries (0: any)
     std::atomic<bool> linked_{false};      // the process thread saw the output connected
     std::atomic<bool> outGone_{false};     // ... and then no longer
-    std::atomic<int> failure_{0};          // why the transfer failed (see jackFailureReason)
-    std::atomic<std::size_t> xruns_{0};    // during transfers, since the last report
+    std::atomic<int> failure_{0};          // why the transfer failed (see jackFailure)
+    std::atomic<std::size_t> xruns_{0};    // that may have lost events, since the last report
+    std::atomic<uint64_t> lastEventCycle_{0};  // 1 + the number of the last cycle that wrote events
     std::atomic<uint64_t> generation_{0};
     bool everStarted_ = false;
     std::string outName_;

@@ -142,7 +142,7 @@ TEST_F(Opening, MissingOrInvalidFileGivesItsNoticeAndNoWindow)
     EXPECT_FALSE(std::filesystem::exists(dir.file("GONE.arr")));
 }
 
-TEST_F(Opening, UpperCaseCompanionFilesAreFound)
+TEST_F(Opening, UpperCaseFilesAreFoundAndNamedAsOnDisk)
 {
     dir.write("SONG1.ARR", MakeArrFile("S", 4, {0}));
     dir.write("SONG1.STY", MakeStyFile("UP"));
@@ -152,7 +152,9 @@ TEST_F(Opening, UpperCaseCompanionFilesAreFound)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(byteAt(w->image, 8), 2);
     EXPECT_EQ(byteAt(w->image, 5), 1);
-    EXPECT_EQ(app->settings.RecentFiles[0], dir.file("SONG1.arr"));
+    // Shown and remembered by the name on disk.
+    EXPECT_EQ(app->settings.RecentFiles[0], dir.file("SONG1.ARR"));
+    EXPECT_EQ(w->caption().toStdString(), "File Arrangement SONG1.ARR (1)");
 }
 
 TEST_F(Opening, FactoryBankWindow)

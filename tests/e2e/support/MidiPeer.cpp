@@ -175,8 +175,8 @@ int openPeerPorts(MidiDriver& driver, const MidiPeer& peer)
 
 bool quietOrInterrupted(const std::string& err)
 {
-    static const std::regex warning("kelvora-tool: the MIDI server reported [0-9]+ interruptions during the transfer; "
-                                    "the instrument may have missed data\n");
+    static const std::regex warning("kelvora-tool: The MIDI server reported interruptions during the transfer: "
+                                    "the instrument may have missed data\\. Send again: [^\n]+\n");
     return err.empty() || std::regex_match(err, warning);
 }
 

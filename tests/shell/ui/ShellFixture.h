@@ -37,6 +37,12 @@ public:
             step();
         return ScriptedPrompts::messageBox(text, title, buttons);
     }
+    void notify(const std::string& text, const std::string& title) override
+    {
+        if (auto step = std::exchange(duringNotice, nullptr))
+            step();
+        ScriptedPrompts::notify(text, title);
+    }
 };
 
 // A document window with List1, of any kind.

@@ -1,5 +1,6 @@
 // The status bar's transfer progress and its Cancel button, and the cancel of the wait
 // at exit.
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -17,6 +18,7 @@ class TransferBar : public ArrWindows {
 protected:
     QProgressBar* bar() const { return main->findChild<QProgressBar*>("MidiProgress"); }
     QPushButton* cancel() const { return main->findChild<QPushButton*>("CommCancelTransfer"); }
+    QLabel* status() const { return main->findChild<QLabel*>("Label1"); }
     // Waits for the main window's queue poll to show (or hide) the bar.
     bool barShown(bool shown)
     {
@@ -54,7 +56,54 @@ TEST_F(TransferBar, ShowsWhatIsSentAndCancelEndsItWithATraceLine)
     EXPECT_FALSE(bar()->isVisible());
     EXPECT_FALSE(cancel()->isVisible());
     EXPECT_EQ(monitor->Text1->toPlainText().toStdString(),
-              "Transfer cancelled: message being sent ended with F7, 1 queued message dropped (7 bytes)\n\n");
+              "Transfer cancelled: message being sent ended with F7, queued messages dropped: 1 (7 B)\n\n");
+    EXPECT_EQ(status()->text().toStdString(), "Transfer cancelled");
+    // The F7 that ends the cancelled style is still to leave: nothing of the style is shown.
+    driver->streaming = TransferState{kStyleHead, 0, 1, true};
+    QTest::qWait(100);
+    EXPECT_TRUE(bar()->isHidden());
+    EXPECT_TRUE(cancel()->isHidden());
+    EXPECT_EQ(status()->text().toStdString(), "Transfer cancelled");
+    driver->streaming = {};   // the F7 left
+}
+
+TEST_F(TransferBar, AnEndedTransferTakesItsProgressAwayBeforeItsNotice)
+{
+    frmArrU* w = openFile("SONG1.arr", MakeArrFile("S"));
+    ASSERT_TRUE(w);
+    driver->queueing = true;
+    QListWidget* list = w->List1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    settle();
+    ASSERT_TRUE(barShown(true));
+    prompts.shown.clear();   // the missing style file of the open
+    bool barAtNotice = true;
+    bool cancelAtNotice = true;
+    prompts.duringNotice = [&] {
+        barAtNotice = !bar()->isHidden();
+        cancelAtNotice = !cancel()->isHidden();
+    };
+    driver->interrupt();
+    driver->deliver();
+    QTRY_COMPARE(noticesShown().size(), std::size_t(1));
+    EXPECT_FALSE(barAtNotice);
+    EXPECT_FALSE(cancelAtNotice);
+    EXPECT_TRUE(prompts.shown.back().modeless);
+    EXPECT_EQ(prompts.shown.back().text, "The MIDI server reported interruptions during the transfer: the instrument "
+                                         "may have missed data. Send again: Arrangement");
+}
+
+TEST_F(TransferBar, ExitAfterTheWholeStyleArrivedLeavesNoProgress)
+{
+    driver->queueing = true;
+    ASSERT_EQ(driver->sendLong(kStyleHead + std::string(20000, '\x11') + "\xF7"), 0);
+    driver->deliver(10000);
+    ASSERT_TRUE(barShown(true));
+    main->close();
+    EXPECT_TRUE(driver->queued().empty());
+    EXPECT_TRUE(bar()->isHidden());
+    EXPECT_TRUE(cancel()->isHidden());
+    main.reset();
 }
 
 TEST_F(TransferBar, CancellingTheWaitAtExitCancelsTheTransferBeforeClosing)
