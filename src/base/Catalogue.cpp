@@ -139,6 +139,7 @@ constexpr Entry kEntries[] = {
     {136, "Trasferimento annullato"},
     {137, "messaggio in corso chiuso con F7"},
     {138, "messaggi in coda scartati: _"},
+    {139, "il dispositivo di uscita non ha accettato il messaggio (errore _)"},
     // Export and import of SysEx files, comparison of arrangements, undo in the editor.
     {160, "Esporta SysEx…"},
     {161, "Importa SysEx…"},
@@ -304,6 +305,7 @@ constexpr Entry kEntries[] = {
     {336, "Transfer cancelled"},
     {337, "message being sent ended with F7"},
     {338, "queued messages dropped: _"},
+    {339, "the output device did not take the message (error _)"},
     {360, "Export SysEx…"},
     {361, "Import SysEx…"},
     {362, "Compare"},

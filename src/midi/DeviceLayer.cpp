@@ -271,6 +271,7 @@ constexpr FailureText kFailureTexts[] = {
     {StreamFailure::ServerBufferFull, 132},  // "the JACK server's MIDI buffer was full"
     {StreamFailure::ServerRefused, 133},     // "the JACK server did not take the event (error _)"
     {StreamFailure::SequencerRefused, 134},  // "the ALSA sequencer did not take the event (error _)"
+    {StreamFailure::DeviceRefused, 139},     // "the output device did not take the message (error _)"
 };
 
 } // namespace

@@ -39,6 +39,7 @@ enum class StreamFailure : int {
     ServerBufferFull,   // the JACK server's MIDI buffer was full
     ServerRefused,      // the JACK server did not take the event (systemError)
     SequencerRefused,   // the ALSA sequencer did not take the event (systemError)
+    DeviceRefused,      // the WinMM output device did not take the message (systemError)
 };
 
 // How the last transfer ended, beyond the error code: why it failed, and what the server

@@ -57,6 +57,8 @@ const Reason kReasons[] = {
      "the JACK server did not take the event (error 22)"},
     {StreamFailure::SequencerRefused, 12, "il sequencer ALSA non ha accettato l'evento (errore 12)",
      "the ALSA sequencer did not take the event (error 12)"},
+    {StreamFailure::DeviceRefused, 11, "il dispositivo di uscita non ha accettato il messaggio (errore 11)",
+     "the output device did not take the message (error 11)"},
 };
 
 // No English reason inside an Italian text.

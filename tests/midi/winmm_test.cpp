@@ -285,7 +285,7 @@ TEST_F(WinMmSendPath, LongDumpArrivesWholeInPreparedHeadersPacedAtTheWireRate)
     ASSERT_TRUE(driver->waitIdle(10000));
     const TransferReport report = driver->takeTransferReport();
     EXPECT_EQ(report.error, 0);
-    EXPECT_EQ(report.reason, "");
+    EXPECT_EQ(report.failure, StreamFailure::None);
 
     std::lock_guard lock(mm.m);
     ASSERT_EQ(mm.sent.size(), 235u + 1u);   // 234 pieces of 256 bytes, one of 96, the note
@@ -342,7 +342,7 @@ TEST_F(WinMmSendPath, DeviceGoneMidTransferFailsItOnceAndIsNotCalledAgain)
     ASSERT_TRUE(driver->waitIdle(10000));
     const TransferReport report = driver->takeTransferReport();
     EXPECT_NE(report.error, 0);
-    EXPECT_EQ(report.reason, "the output device has gone");
+    EXPECT_EQ(report.failure, StreamFailure::PortGone);
     EXPECT_EQ(arrived(), arr.substr(0, 40 * 256));   // no F7 to a device that has gone
     EXPECT_EQ(mm.callsAfterGone, 1u);
     EXPECT_FALSE(driver->outputAlive());

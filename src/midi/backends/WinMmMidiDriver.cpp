@@ -55,13 +55,11 @@ bool winMmDeviceGone(MmResult result)
     return result == kBadDeviceId || result == kInvalidHandle || result == kNoDriver || result == kNoDevice;
 }
 
-std::string winMmFailureReason(MmResult result)
+StreamFailure winMmFailure(MmResult result)
 {
-    if (winMmDeviceGone(result))
-        return "the output device has gone";
-    if (result == kStillPlaying)
-        return "the output device did not play the message";
-    return "the output device did not take the message (WinMM error " + std::to_string(result) + ")";
+    if (result == kNoError)
+        return StreamFailure::None;
+    return winMmDeviceGone(result) ? StreamFailure::PortGone : StreamFailure::DeviceRefused;
 }
 
 std::string winMmDeviceName(const char (&name)[kNameSize])
@@ -335,8 +333,9 @@ TransferReport WinMmMidiDriver::takeTransferReport()
     TransferReport report;
     report.error = queue_.takeError();
     const MmResult r = failure_.exchange(kNoError);
-    if (r != kNoError)
-        report.reason = winMmFailureReason(r);
+    report.failure = winMmFailure(r);
+    if (report.failure == StreamFailure::DeviceRefused)
+        report.systemError = static_cast<int>(r);
     return report;
 }
 

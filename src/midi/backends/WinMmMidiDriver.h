@@ -26,8 +26,8 @@ namespace kelvora {
 int winMmResult(winmm::MmResult result);
 // True for the results of a device that has gone (unplugged, its driver removed).
 bool winMmDeviceGone(winmm::MmResult result);
-// Why a long or short message could not go out, in a few words.
-std::string winMmFailureReason(winmm::MmResult result);
+// Why a long or short message could not go out.
+StreamFailure winMmFailure(winmm::MmResult result);
 // A device name from its capability record: the characters before the first NUL.
 std::string winMmDeviceName(const char (&name)[winmm::kNameSize]);
 
