@@ -49,12 +49,12 @@ TEST(HotPlugE2E, OutputThatLeavesAndReturnsIsReopenedAndTheNextClickArrivesWhole
     const std::vector<std::string> first = click(5);
     EXPECT_EQ(UnpackedDumps(plugged->waitReceived(first.size(), 10000)), first);
 
-    // Gone: told, and the output closed.
+    // Gone while idle: told (no transfer was under way), and the output closed.
     const std::size_t told = prompts.shown.size();
     plugged.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !app.midi.MidiOutOpen; }, 10000)) << "the lost output is still open";
     ASSERT_EQ(prompts.shown.size(), told + 1);
-    EXPECT_EQ(prompts.shown.back().text, "The MIDI output device " + port + " is no longer available: transfer ended");
+    EXPECT_EQ(prompts.shown.back().text, "The MIDI output device " + port + " is no longer available");
 
     // Back under the same name: reopened without being chosen again.
     plugged.emplace(client);

@@ -23,6 +23,13 @@ std::unique_ptr<CombinedMidiDriver> makeSystemMidiDriver(const std::string& clie
     return std::make_unique<CombinedMidiDriver>(std::move(backends));
 }
 
-MissingMidiLibraries missingMidiLibraries() { return {alsaLibrary() == nullptr, jackLibrary() == nullptr}; }
+MissingMidiLibraries missingMidiLibraries()
+{
+#ifdef _WIN32
+    return {};   // winmm.dll is part of every Windows
+#else
+    return {alsaLibrary() == nullptr, jackLibrary() == nullptr};
+#endif
+}
 
 } // namespace kelvora
