@@ -33,7 +33,7 @@ add_subdirectory(${KELVORA_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUD
 
 # The test files that need what Windows has not: the ALSA and JACK back-ends (queue_test
 # holds the JACK cycle's cases), Qt, fork.
-set(KELVORA_LINUX_TESTS "/(alsa_send|alsa|bridged|shared_library|queue|folderlock|print)_test\\.cpp$")
+set(KELVORA_LINUX_TESTS "/(alsa_send|alsa|bridged|jack_ports|ports|shared_library|queue|folderlock|print)_test\\.cpp$")
 
 # Under wine: no diagnostics, and no sound drivers (a machine without MIDI devices, as the
 # build machines are; the tests that need devices use a stand-in winmm).
@@ -47,14 +47,17 @@ endif()
 # Db.StartFolder...: runs the shell script scripts/prepare-data. Db.AddFind...: finds a
 # name typed in another letter case than the database entry, which on Windows is found as
 # typed (see docs/windows.md).
-set(KELVORA_POSIX_ONLY_test_tool "Db.StartFolderGetsADatabaseOnlyWhenItHasNone:Db.AddFindListDeleteAddAllUpdate")
+# Db.FindsAFile...: the same rule for the extension.
+set(KELVORA_POSIX_ONLY_test_tool "Db.StartFolderGetsADatabaseOnlyWhenItHasNone:Db.AddFindListDeleteAddAllUpdate:Db.FindsAFileWhateverTheCaseOfItsExtension")
 # Open on Windows (docs/windows.md): the database's and the companion files' letter-case and
 # separator rules, whose tests expect a file system that tells names apart by case and
 # paths spelled with a slash.
 set(KELVORA_WINDOWS_OPEN "DBArrTest.HandBuiltFileIsReadAndWrittenAtItsOffsets:DBArrTest.NamesLongerThanTheNameFieldAreNotEntered:DBArrTest.OtherDirectoryIsNeverEntered:DocSave.WritesBackToTheUpperCaseFilesThatWereOpened:DocSaveAs.ProgramFileTakesTheExtensionOfItsMagic:PcgCompanionRead.ChoosesAndChecksTheVariant")
 # Paths.*: the expected paths are spelled with a slash (Windows joins with a backslash).
-set(KELVORA_POSIX_ONLY_test_session "Paths.FilesBesideTheProgram:Paths.CaseInsensitiveLookup")
-set(KELVORA_POSIX_ONLY_test_setup "DataFolder.FirstStartWritesGuidesStandInsAndAnEmptyDatabase")
+# Registry.FileCaptions...: the name as on disk, beside a file of the same name in another case.
+set(KELVORA_POSIX_ONLY_test_session "Paths.FilesBesideTheProgram:Paths.CaseInsensitiveLookup:Registry.FileCaptionsNameTheFileAsItIsOnDisk")
+# DataFolder.AnUpgrade...: checks that no second guide of another letter case was written.
+set(KELVORA_POSIX_ONLY_test_setup "DataFolder.FirstStartWritesGuidesStandInsAndAnEmptyDatabase:DataFolder.AnUpgradeBringsItsChangedGuidesAndLeavesTheUserFilesAlone")
 set(KELVORA_POSIX_ONLY_test_formats
   "AtomicSave.FailedWriteKeepsTheOldFile:AtomicSave.ReadOnlyFolderKeepsTheOldFile:Settings.FailedWriteKeepsTheOldFile:ArrFileRead.UnreadableFileIsAReadError:${KELVORA_WINDOWS_OPEN}")
 
