@@ -91,13 +91,14 @@ std::optional<ProgramAssignment> ProgramAssignmentFor(const NameTables& tables, 
     return a;
 }
 
-std::optional<ProgramAssignment> AssignProgramToEditor(SysExLink& link, const NameTables& tables, EditRecord& edit,
+std::optional<ProgramAssignment> AssignProgramToEditor(SysExLink* link, const NameTables& tables, EditRecord& edit,
                                                        int box, int index, std::string_view window)
 {
     std::optional<ProgramAssignment> a = ProgramAssignmentFor(tables, box, index, window);
     if (!a)
         return a;
-    SysExParamChange(link, a->parameter, a->value, 0);
+    if (link)
+        SysExParamChange(*link, a->parameter, a->value, 0);
     const std::size_t track = arrrecord::trackOffset(a->track);
     edit.set(track + arrrecord::kTrackProgram, a->program);
     edit.set(track + arrrecord::kTrackBank, a->bank);

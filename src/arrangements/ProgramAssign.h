@@ -36,10 +36,10 @@ struct ProgramAssignment {
 std::optional<ProgramAssignment> ProgramAssignmentFor(const NameTables& tables, int box, int index,
                                                       std::string_view window);
 
-// AssignProgramToEditor: sends the program parameter change and writes the program and bank
-// bytes into the edit record. Returns the assignment, whose name and bank text go into the
+// AssignProgramToEditor: sends the program parameter change through link (none: the editor
+// does not follow the instrument) and writes the program and bank bytes into the edit record. Returns the assignment, whose name and bank text go into the
 // editor's boxes; none when nothing was assigned (as ProgramAssignmentFor).
-std::optional<ProgramAssignment> AssignProgramToEditor(SysExLink& link, const NameTables& tables, EditRecord& edit,
+std::optional<ProgramAssignment> AssignProgramToEditor(SysExLink* link, const NameTables& tables, EditRecord& edit,
                                                        int box, int index, std::string_view window);
 
 } // namespace kelvora

@@ -13,7 +13,7 @@ struct Entry {
     std::string_view text;
 };
 
-// Italian texts at 1..128, 130..139, 160..199 and 400..434, English at id + 200; ids not listed are
+// Italian texts at 1..128, 130..140, 160..199 and 400..434, English at id + 200; ids not listed are
 // not in the catalogue.
 // Texts are UTF-8.
 constexpr Entry kEntries[] = {
@@ -140,6 +140,7 @@ constexpr Entry kEntries[] = {
     {137, "messaggio in corso chiuso con F7"},
     {138, "messaggi in coda scartati: _"},
     {139, "il dispositivo di uscita non ha accettato il messaggio (errore _)"},
+    {140, "Lo strumento non contiene più l'arrangiamento in modifica: da ora le modifiche restano nell'editor e non vengono inviate"},
     // Export and import of SysEx files, comparison of arrangements, undo in the editor.
     {160, "Esporta SysEx…"},
     {161, "Importa SysEx…"},
@@ -306,6 +307,7 @@ constexpr Entry kEntries[] = {
     {337, "message being sent ended with F7"},
     {338, "queued messages dropped: _"},
     {339, "the output device did not take the message (error _)"},
+    {340, "The instrument no longer holds the arrangement being edited: from now on the changes stay in the editor and are not sent"},
     {360, "Export SysEx…"},
     {361, "Import SysEx…"},
     {362, "Compare"},

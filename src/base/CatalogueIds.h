@@ -17,5 +17,6 @@ inline constexpr int kTextSaving = 115;             // "Saving "
 inline constexpr int kTextAlreadyRunning = 185;     // "Kelvora is already running with the folder _"
 inline constexpr int kTextNoAlsaLibrary = 181;      // "ALSA ports are not listed: the ALSA library ..."
 inline constexpr int kTextNoJackLibrary = 182;      // "JACK ports are not listed: the JACK library ..."
+inline constexpr int kTextEditsNotSent = 140;       // "The instrument no longer holds the arrangement being edited: ..."
 
 } // namespace kelvora

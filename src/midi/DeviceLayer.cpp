@@ -106,6 +106,7 @@ int openDevice(const Direction& d, MidiState& st, MidiDriver& driver, Notices& n
         if (d.output) {
             st.SysExEnabled = true;
             st.ShortMsgEnabled = true;
+            ForgetArrangement(st);   // the instrument behind it holds nothing known yet
         }
         return r;
     }

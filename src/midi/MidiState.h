@@ -14,6 +14,7 @@ namespace kelvora {
 inline constexpr int kNoDevice = 99;
 inline constexpr int kMaxDevices = 8;   // capability tables hold indexes 0..7
 inline constexpr int kMaxOutputs = 7;   // output enumeration is clamped to 7
+inline constexpr std::uint64_t kEditsOffline = 0;   // no ArrangementSerial: nothing to follow
 
 struct MidiState {
     int MidiOutDevice = kNoDevice;
@@ -55,9 +56,19 @@ struct MidiState {
     // The arrangement record (131 bytes) the instrument last received whole as its own
     // dump; empty when it holds none the program knows (a block dump, a lost transfer).
     std::string ArrangementHeld;
+    // Moves whenever the instrument may come to hold another arrangement: a record dump
+    // queued, a transfer lost, an output opened. Never kEditsOffline.
+    std::uint64_t ArrangementSerial = 1;
     // What the transfer under way carries ("Style", "Arrangement", ...: TransferName), in
     // the order queued; emptied when the transfer ends, is cancelled, fails or loses its output.
     std::vector<std::string> TransferParts;
 };
+
+// The instrument holds no arrangement the program knows (a transfer lost, another output).
+inline void ForgetArrangement(MidiState& midi)
+{
+    midi.ArrangementHeld.clear();
+    ++midi.ArrangementSerial;
+}
 
 } // namespace kelvora

@@ -197,7 +197,8 @@ int ArrDump(SysExLink& link, std::string_view image, long first, long last)
     const std::string record =
         last - first + 1 == kArrRecordSize ? std::string(image.substr(std::size_t(first - 1), kArrRecordSize)) : std::string();
     MidiState& midi = link.midi;
-    SysExExpect(link, SendCommit{std::string(kArrangementTag) + record, {}, [&midi, record] { midi.ArrangementHeld = record; }});
+    SysExExpect(link, SendCommit{std::string(kArrangementTag) + record, [&midi] { ++midi.ArrangementSerial; },
+                                 [&midi, record] { midi.ArrangementHeld = record; }});
     return r;
 }
 

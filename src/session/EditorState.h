@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "formats/EditRecord.h"
+#include "midi/MidiState.h"
 
 namespace kelvora {
 
@@ -21,6 +22,23 @@ struct ArrEditorState {
     std::array<uint8_t, kMuteSoloButtons> MuteSoloState{};
     bool EffectLevelsChanged = false;
     bool EditorCloseCancelled = false;
+    // The ArrangementSerial when the editor took a record the instrument held; kEditsOffline
+    // when it took one the instrument did not hold.
+    std::uint64_t InstrumentSerial = kEditsOffline;
+    bool OfflineNoticeShown = false;   // told once that the changes are no longer sent
 };
+
+// The editor's changes go to the instrument only while it still holds the record the
+// editor took: another dump, a lost transfer or another output stops them.
+inline bool EditorLive(const ArrEditorState& s, const MidiState& midi)
+{
+    return s.InstrumentSerial != kEditsOffline && s.InstrumentSerial == midi.ArrangementSerial;
+}
+
+// Changes are kept in the editor only although they could be sent: said once per record.
+inline bool EditorOwesOfflineNotice(const ArrEditorState& s, const MidiState& midi)
+{
+    return !s.OfflineNoticeShown && !EditorLive(s, midi) && midi.MidiOutOpen && midi.SysExEnabled;
+}
 
 } // namespace kelvora

@@ -185,7 +185,7 @@ frmMain::frmMain(KelvoraApp& app)
     app.midi.ledger.lost = [this] {
         this->app.settings.LoadedStyleName.clear();
         showStyleName({});
-        this->app.midi.ArrangementHeld.clear();
+        ForgetArrangement(this->app.midi);
         updateMenus();
     };
     // A notice raised while a transfer streams leaves its Cancel button usable; a transfer

@@ -98,7 +98,7 @@ TEST(AssignProgramToEditor, ValuesByWindowKind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Rig rig;
-        const auto a = AssignProgramToEditor(rig.link, rig.tables, rig.edit, c.box, c.index, c.window);
+        const auto a = AssignProgramToEditor(&rig.link, rig.tables, rig.edit, c.box, c.index, c.window);
         ASSERT_TRUE(a);
         ASSERT_EQ(rig.driver.sent.size(), 1u);
         EXPECT_EQ(rig.driver.sent[0], paramChange(c.parameter, c.low, c.high));
@@ -113,7 +113,7 @@ TEST(AssignProgramToEditor, ValuesByWindowKind)
 TEST(AssignProgramToEditor, KeyboardOneBytesOfTheEditRecord)
 {
     Rig rig;
-    ASSERT_TRUE(AssignProgramToEditor(rig.link, rig.tables, rig.edit, kKbd1Box, 0, window(6)));
+    ASSERT_TRUE(AssignProgramToEditor(&rig.link, rig.tables, rig.edit, kKbd1Box, 0, window(6)));
     EXPECT_EQ(rig.edit.at(82), 64);
     EXPECT_EQ(rig.edit.at(83), 0);
     // The other tracks keep their bytes.
@@ -141,7 +141,7 @@ TEST(AssignProgramToEditor, NothingOutsideTheListsAndBoxes)
         SCOPED_TRACE(c.what);
         Rig rig;
         const std::string before = rig.edit.bytes;
-        EXPECT_FALSE(AssignProgramToEditor(rig.link, rig.tables, rig.edit, c.box, c.index, c.window));
+        EXPECT_FALSE(AssignProgramToEditor(&rig.link, rig.tables, rig.edit, c.box, c.index, c.window));
         EXPECT_TRUE(rig.driver.sent.empty());
         EXPECT_EQ(rig.edit.bytes, before);
     }

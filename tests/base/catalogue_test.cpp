@@ -98,7 +98,7 @@ TEST(Catalogue, TextsOfTheSearchWindowInBothLanguages)
 
 TEST(Catalogue, EveryAddedTextHasBothLanguages)
 {
-    for (int id = 130; id <= 139; ++id)
+    for (int id = 130; id <= 140; ++id)
         EXPECT_EQ(catalogueEntry(id).has_value(), catalogueEntry(id + 200).has_value()) << id;
     for (int id = 160; id <= 199; ++id)
         EXPECT_EQ(catalogueEntry(id).has_value(), catalogueEntry(id + 200).has_value()) << id;

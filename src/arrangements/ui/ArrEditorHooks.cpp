@@ -58,8 +58,16 @@ void ArrWindowBase::editorRefresh(int index)
     frmEditArr* editor = host().windows().first<frmEditArr>();
     if (!editor || !editor->AskCommit())
         return;
-    app().arrEditor.edit = BuildEditRecord(app().names, image, index);
+    giveEditor(index);
     editor->FillEditor();
+}
+
+void ArrWindowBase::giveEditor(int index)
+{
+    ArrEditorState& s = app().arrEditor;
+    s.edit = BuildEditRecord(app().names, image, index);
+    s.InstrumentSerial = instrumentHolds(index) ? app().midi.ArrangementSerial : kEditsOffline;
+    s.OfflineNoticeShown = false;
 }
 
 // BuildEditRecord of index and show frmEditArr (pending changes of an open editor first).
@@ -67,7 +75,8 @@ void ArrWindowBase::openEditor(int index)
 {
     if (frmEditArr* editor = host().windows().first<frmEditArr>(); editor && !editor->AskCommit())
         return;
-    frmEditArr::open(host(), BuildEditRecord(app().names, image, index));
+    giveEditor(index);
+    frmEditArr::open(host());
 }
 
 } // namespace kelvora

@@ -88,9 +88,14 @@ WindowFacts ArrWindowBase::menuFacts() const
 {
     WindowFacts f = ChildWindow::menuFacts();
     const int k = selectedIndex();
-    f.held = f.named && k >= 0
-             && ArrangementOnInstrument(app().midi) == bytesAt(image, arrimage::recordOffset(k), arrimage::kRecordSize);
+    f.held = f.named && instrumentHolds(k);
     return f;
+}
+
+bool ArrWindowBase::instrumentHolds(int index) const
+{
+    return index >= 0
+           && ArrangementOnInstrument(app().midi) == bytesAt(image, arrimage::recordOffset(index), arrimage::kRecordSize);
 }
 
 void ArrWindowBase::menusDrawn(const MenuInputs& in) { CommEdit->setEnabled(EditorOffered(in, menuFacts())); }

@@ -86,6 +86,8 @@ public:
     virtual void editorRefresh(int index);
     // CommEdit: builds the edit record of index and shows the editor.
     virtual void openEditor(int index);
+    // The instrument holds (or is being sent) the record of row index as it stands.
+    bool instrumentHolds(int index) const;
 
     // --- Handlers ---
     // Row clicked. First pass: status text, then Timer_0 runs List1_ClickRun.
@@ -183,6 +185,8 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Delete in an arrangement file: the notice of a file opened read-only, otherwise Cut.
     void deleteRows();
+    // The editor's record becomes row index's; its changes go out while the instrument holds it.
+    void giveEditor(int index);
 
     QVBoxLayout* buttons_ = nullptr;
     QVBoxLayout* side_ = nullptr;

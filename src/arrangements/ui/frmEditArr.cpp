@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "base/Bytes.h"
+#include "base/CatalogueIds.h"
 #include "session/Registry.h"
 #include "session/App.h"
 #include "uikit/MdiHost.h"
@@ -122,9 +123,8 @@ void frmEditArr::bringToFront(int)
     showInFrame();
 }
 
-frmEditArr* frmEditArr::open(MdiHost& main, const EditRecord& record)
+frmEditArr* frmEditArr::open(MdiHost& main)
 {
-    main.app.arrEditor.edit = record;
     if (auto* editor = main.windows().first<frmEditArr>()) {
         editor->bringToFront(-1);
         return editor;
@@ -534,10 +534,22 @@ void frmEditArr::scrollGesture(QScrollBar* bar, QEvent* event)
 
 void frmEditArr::send(const std::vector<ParamChange>& changes)
 {
-    if (changes.empty())
+    if (changes.empty() || !live())
         return;
     SysExLink link = MakeSysExLink(host());
     SendChanges(link, changes);
+}
+
+bool frmEditArr::live()
+{
+    ArrEditorState& s = state();
+    if (EditorLive(s, app().midi))
+        return true;
+    if (EditorOwesOfflineNotice(s, app().midi)) {
+        s.OfflineNoticeShown = true;
+        app().notices.Notify(kNoticeTitle, app().notices.text(kTextEditsNotSent));
+    }
+    return false;
 }
 
 void frmEditArr::apply(const EditorOutcome& out)
@@ -722,7 +734,7 @@ void frmEditArr::AssignProgram(int index, const std::string& window)
     step.programBox = box;
     QLineEdit* bankBox = text(BankBox(ProgramBoxTrack(box)));
     step.boxBefore = {text(box)->text().toLatin1().toStdString(), bankBox->text().toLatin1().toStdString()};
-    const auto assigned = AssignProgramToEditor(link, app().names, s.edit, box, index, window);
+    const auto assigned = AssignProgramToEditor(live() ? &link : nullptr, app().names, s.edit, box, index, window);
     if (!assigned)
         return;
     text(box)->setText(Latin1(assigned->name));

@@ -31,9 +31,9 @@ namespace kelvora {
 class frmEditArr : public ChildWindow {
     Q_OBJECT
 public:
-    // Shows the editor on record (built with BuildEditRecord), which becomes the record it
-    // edits; an open editor takes it and comes to the front.
-    static frmEditArr* open(MdiHost& main, const EditRecord& record);
+    // Shows the editor on the run's edit record (ArrEditorState); an open editor is refilled
+    // from it and comes to the front.
+    static frmEditArr* open(MdiHost& main);
     // Asked for again: refilled from the record and shown.
     void bringToFront(int findIndex) override;
 
@@ -115,6 +115,9 @@ private:
     void scrollGesture(QScrollBar* bar, QEvent* event);
     void apply(const EditorOutcome& out);
     void send(const std::vector<ParamChange>& changes);
+    // The instrument still holds the edited record (EditorLive); when it does not although
+    // it could be sent to, says once that the changes stay in the editor.
+    bool live();
     void setHighlight(int box, bool on);
     void restoreHighlight(int box);
     void paintMuteSolo();

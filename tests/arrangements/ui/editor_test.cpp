@@ -117,7 +117,10 @@ protected:
         static const NameTables tables = BuildNameTables();
         const EditRecord record = BuildEditRecord(tables, source->image, 5);
         driver.sent.clear();
-        return frmEditArr::open(*main, record);
+        // The editor of a row the instrument holds: its changes go out.
+        app->arrEditor.edit = record;
+        app->arrEditor.InstrumentSerial = app->midi.ArrangementSerial;
+        return frmEditArr::open(*main);
     }
 
     std::vector<std::string> takeSent()
@@ -332,7 +335,7 @@ TEST_F(Editor, SoloLightsTheButtonsAndSurvivesReopening)
 
     ASSERT_TRUE(e->closeWindow());
     QApplication::processEvents();
-    frmEditArr* again = frmEditArr::open(*main, app->arrEditor.edit);
+    frmEditArr* again = frmEditArr::open(*main);
     EXPECT_EQ(colour(again, 9), frmEditArr::soloColour());
     QTest::mouseClick(child<QPushButton>(again, "Command1_9"), Qt::LeftButton);
     std::vector<std::string> off;

@@ -13,6 +13,7 @@
 #include "arrangements/ui/frmEditArr.h"
 #include "database/ui/DBWindowFixture.h"
 #include "library/ui/frmSearchArr.h"
+#include "support/MenuClicks.h"
 
 namespace kelvora::test {
 namespace {
@@ -62,6 +63,11 @@ protected:
         w->List1->setFocus();
         QTest::keyClick(w->List1, Qt::Key_Return);
         settle();
+        return moveTempo();
+    }
+    // The parameter changes sent when the open editor's tempo is moved up with the keyboard.
+    std::vector<std::string> moveTempo()
+    {
         driver->sent.clear();
         if (auto* editor = main->windows().first<frmEditArr>())
             QTest::keyClick(editor->vscroll(0), Qt::Key_Up);
@@ -154,6 +160,39 @@ TEST_F(SelectedRow, KeysInTheListSendTheRowAndEditFollows)
             EXPECT_EQ(bb->Text1->text().toStdString(), k.text1);
         EXPECT_TRUE(bb->CommEdit->isEnabled());
     }
+}
+
+// An open editor follows the instrument only while it holds the edited record: after the
+// output is closed and opened again (another instrument, maybe) the changes stay in the
+// editor, which says so once; a row sent again brings it back.
+TEST_F(SelectedRow, AnOpenEditorStopsSendingOnceTheInstrumentMayHoldAnotherRecord)
+{
+    auto* bb = qobject_cast<ArrWindowBase*>(main->windows().openArrFile(songs + "/Bb", -1));
+    ASSERT_NE(bb, nullptr);
+    settle();
+    clickRow(bb, 20);
+    ASSERT_EQ(tryToEdit(bb).size(), 1u);
+    auto* editor = main->windows().first<frmEditArr>();
+    ASSERT_NE(editor, nullptr);
+    const int tempo = editor->vscroll(0)->value();
+
+    ClickMenuPath(*main, {"mnuPreferenze", "mnuMIDIOut", "mnuDevMIDIOut_0"});
+    ASSERT_FALSE(app->midi.MidiOutOpen);
+    ClickMenuPath(*main, {"mnuPreferenze", "mnuMIDIOut", "mnuDevMIDIOut_0"});
+    ASSERT_TRUE(app->midi.MidiOutOpen);
+    prompts.shown.clear();
+    EXPECT_EQ(moveTempo(), std::vector<std::string>{});
+    EXPECT_EQ(moveTempo(), std::vector<std::string>{});
+    EXPECT_EQ(editor->vscroll(0)->value(), tempo + 2);   // still edited
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, "The instrument no longer holds the arrangement being edited: from now on the "
+                                     "changes stay in the editor and are not sent");
+    EXPECT_TRUE(prompts.shown[0].modeless);
+
+    prompts.answers = {AnswerNo};   // the editor's changes are not kept
+    clickRow(bb, 20);
+    EXPECT_EQ(sent(), (std::vector<std::string>{DumpMessage(0x64, Record(song, 20)), kArrPlay}));
+    EXPECT_EQ(moveTempo().size(), 1u);
 }
 
 // An ID found in bank B, whose window opens for it: the row is selected, not sent, shown.
