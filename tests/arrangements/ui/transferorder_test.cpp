@@ -45,6 +45,18 @@ private:
     std::map<std::string, std::string> names_;
 };
 
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::string kShowArrangement = "status: Loading Arrangement";
+const std::string kShowStyles = "status: Loading Styles";
+const std::string kShowProgram = "status: Loading Program";
+const std::string kClear = "status: ";
+const std::string kProcessingStyles = "status: Processing File Style";
+
 class TransferOrder : public ArrWindows {
 protected:
     void SetUp() override
@@ -76,6 +88,13 @@ protected:
         app->notices.status = main.get();
         ArrWindows::TearDown();
     }
+    // SONG1.arr opened from the File menu (its loading chain runs); its window.
+    frmArrU* openFromMenu()
+    {
+        prompts.files.push_back(FileDialogResult{dir.file("SONG1.arr"), false});
+        clickMenu("mnuFile", "mnuOpenArrU");
+        return arrWindow();
+    }
     // The course of action: the log of what it showed and sent until no timer is pending.
     std::vector<std::string> courseOf(const std::function<void()>& action)
     {
@@ -98,37 +117,21 @@ protected:
     const std::string arr = MakeArrFile("SONG", 10, {0});
     const std::string sty = MakeStyFile("MYSTYLE", 40);
     const std::string pcg = MakePcgFile(6);
-    const std::vector<std::string> programs = {kPrograms, kBank0, kBankLsb1, kProgram64};
     const std::string arrangements = kArrangements;
-    const std::string styles = kStyles;
+    // The styles (StyTransmit shows its own status while it builds the dump) and the programs.
+    const std::vector<std::string> stylesCourse = {kShowStyles, kProcessingStyles, kShowStyles, kStyles, kPlay, kClear};
+    const std::vector<std::string> programCourse = {kShowProgram, kPrograms, kBank0, kBankLsb1, kProgram64, kClear};
     std::unique_ptr<CourseLog> course;
 };
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-const std::string kShowArrangement = "status: Loading Arrangement";
-const std::string kShowStyles = "status: Loading Styles";
-const std::string kShowProgram = "status: Loading Program";
-const std::string kClear = "status: ";
-const std::string kProcessingStyles = "status: Processing File Style";
-
 TEST_F(TransferOrder, OpeningChainSendsArrangementsStylesThenOpensAndSendsThePrograms)
 {
-    const auto log = courseOf([&] {
-        prompts.files.push_back(FileDialogResult{dir.file("SONG1.arr"), false});
-        clickMenu("mnuFile", "mnuOpenArrU");
-    });
+    const auto log = courseOf([&] { openFromMenu(); });
     // The opening's own texts come first: the course starts at the arrangements.
     const auto from = std::find(log.begin(), log.end(), kShowArrangement);
     ASSERT_NE(from, log.end());
     EXPECT_EQ(std::vector<std::string>(from, log.end()),
-              (std::vector<std::string>{kShowArrangement, arrangements, kClear, kShowStyles, kProcessingStyles, kShowStyles, styles, kPlay, kClear,
-                                        kShowProgram}
-               + programs + std::vector<std::string>{kClear}));
+              (std::vector<std::string>{kShowArrangement, arrangements, kClear} + stylesCourse + programCourse));
     // The window opened from the menu is in front of the program window the chain opened.
     frmArrU* w = arrWindow();
     ASSERT_NE(w, nullptr);
@@ -139,26 +142,20 @@ TEST_F(TransferOrder, OpeningChainSendsArrangementsStylesThenOpensAndSendsThePro
 
 TEST_F(TransferOrder, EachButtonRunsItsWholeCourse)
 {
-    prompts.files.push_back(FileDialogResult{dir.file("SONG1.arr"), false});
-    clickMenu("mnuFile", "mnuOpenArrU");
-    frmArrU* w = arrWindow();
+    frmArrU* w = openFromMenu();
     ASSERT_NE(w, nullptr);
-    main->mdiArea()->setActiveSubWindow(w->subWindow());
-
     struct Case {
         QPushButton* button;
         bool styleElsewhere; // another style file went to the instrument since
         std::vector<std::string> expected;
     };
-    const std::vector<std::string> programCourse = std::vector<std::string>{kShowProgram} + programs + std::vector<std::string>{kClear};
+    const std::vector<std::string> arrangementCourse = {kShowArrangement, arrangements, kClear};
     const std::vector<Case> cases = {
-        {w->CommLoad, false, std::vector<std::string>{kShowArrangement, arrangements, kClear} + programCourse},
-        {w->CommLoad, true,
-         std::vector<std::string>{kShowArrangement, arrangements, kClear, kShowStyles, kProcessingStyles, kShowStyles, styles, kPlay, kClear} + programCourse},
-        {w->CommLS, false, std::vector<std::string>{kShowStyles, kProcessingStyles, kShowStyles, styles, kPlay, kClear} + programCourse},
+        {w->CommLoad, false, arrangementCourse + programCourse},
+        {w->CommLoad, true, arrangementCourse + stylesCourse + programCourse},
+        {w->CommLS, false, stylesCourse + programCourse},
         {w->CommLoadPcg, false, programCourse},
-        {w->CommLoadAll, false,
-         std::vector<std::string>{kShowArrangement, arrangements, kClear, kShowStyles, kProcessingStyles, kShowStyles, styles, kPlay, kClear} + programCourse},
+        {w->CommLoadAll, false, arrangementCourse + stylesCourse + programCourse},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button->objectName().toStdString() + (c.styleElsewhere ? " after another style" : ""));
@@ -171,18 +168,16 @@ TEST_F(TransferOrder, EachButtonRunsItsWholeCourse)
 
 TEST_F(TransferOrder, ClickOnAUserStyleArrangementSendsItsStylesAndThePrograms)
 {
-    prompts.files.push_back(FileDialogResult{dir.file("SONG1.arr"), false});
-    clickMenu("mnuFile", "mnuOpenArrU");
-    frmArrU* w = arrWindow();
+    frmArrU* w = openFromMenu();
     ASSERT_NE(w, nullptr);
-    main->mdiArea()->setActiveSubWindow(w->subWindow());
     app->settings.LoadedStyleName = "OTHER";
     const auto log = courseOf([&] {
         QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, w->List1->visualItemRect(w->List1->item(0)).center());
     });
-    EXPECT_EQ(log, (std::vector<std::string>{kShowArrangement, kRecord0, kClear, kShowStyles, kPlay,
-                                             kProcessingStyles, kShowStyles, styles, kPlay, kClear, kShowProgram}
-                    + programs + std::vector<std::string>{kClear}));
+    // The record and its mode change go before the styles, whose status is up by then.
+    EXPECT_EQ(log, (std::vector<std::string>{kShowArrangement, kRecord0, kClear, kShowStyles, kPlay, kProcessingStyles,
+                                             kShowStyles, kStyles, kPlay, kClear}
+                    + programCourse));
 }
 
 } // namespace
