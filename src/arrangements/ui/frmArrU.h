@@ -67,9 +67,9 @@ private:
     void Form_Load(const ArrUOpen& how, const Bytes& file); // the window is built
     void buildButtons();
 
-    // The transfers, as the step lists transfer_ runs (a Cancel, a failed transfer or a lost
-    // output stops the remaining steps).
-    TransferSteps openingChainSteps();   // Carica = load: what the options ask for at opening
+    // The transfers, as the step lists transfer_ and chain_ run (a Cancel, a failed transfer or
+    // a lost output stops the remaining steps).
+    TransferSteps openingChainSteps();   // the automatic loading chain: what the options ask for
     TransferSteps loadArrSteps();        // the arrangements, then what the options add
     TransferSteps loadStylesSteps();     // the styles, then the programs when the option asks
     TransferSteps loadAllSteps();        // arrangements, styles and programs in turn
