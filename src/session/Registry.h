@@ -35,14 +35,14 @@ std::string MakeWindowCaption(const std::string& image, const Notices& notices);
 // see ComputeMenus). Returns false when item is not an option item.
 bool ToggleOption(SettingsData& data, MenuItem item);
 
-// Restore at start. Returns the TimerAuto elements to enable (14 find window, 1, 2 the
-// factory banks, 5..11 the program windows) and sets RestoreCount/RestoreDone.
+// Restore at start. Returns the restore numbers of the windows to reopen (14 find window, 1, 2
+// the factory banks, 5..11 the program windows) and sets RestoreCount/RestoreDone.
 std::vector<int> ScheduleRestore(Registry& reg, const SettingsData& data);
 
-// A TimerAuto element k has opened its window; true when TimerArrU(1) must be enabled now.
+// The window of restore number k has opened; true when it was the last one to reopen.
 bool RestoreStepDone(Registry& reg, int k);
 
-// Arrangement slots (0-based) whose was-open flag is set, in slot order: the TimerArrU chain.
+// Arrangement slots (0-based) whose was-open flag is set, in slot order: reopened after the windows.
 std::vector<int> ArrSlotsToReopen(const SettingsData& data);
 
 // Closing the main window: clears the was-open flag of all 32 file slots.

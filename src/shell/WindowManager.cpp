@@ -183,13 +183,27 @@ ChildWindow* WindowManager::openPcgImage(const std::string& path, const Bytes& f
 
 // ---------------------------------------------------------------- restore at start
 
-bool WindowManager::restoreTool(int k)
+TransferSteps WindowManager::restoreSteps(const std::vector<int>& tools)
 {
-    const WindowType* type = WindowTypeOfTimer(k);
-    if (!type)
-        return false;
-    show(type->kind);
-    return RestoreStepDone(main_.app.registry, k);
+    TransferSteps steps{{[] { return StepResult::Next; }}};
+    TransferStep windows{[this, tools] {
+        for (int k : tools)
+            restoreTool(k);
+        return StepResult::Next;
+    }};
+    windows.wanted = [tools] { return !tools.empty(); };
+    steps.push_back(windows);
+    for (int k = 1; k <= kSlotCount; ++k)
+        steps.push_back({[this, k] { return restoreArrFile(k) ? StepResult::Next : StepResult::Done; }});
+    return steps;
+}
+
+void WindowManager::restoreTool(int k)
+{
+    if (const WindowType* type = WindowTypeOfTimer(k)) {
+        show(type->kind);
+        RestoreStepDone(main_.app.registry, k);
+    }
 }
 
 bool WindowManager::restoreArrFile(int k)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Bytes.h"
+#include "session/TransferSequence.h"
 #include "uikit/MdiHost.h"
 
 namespace kelvora {
@@ -34,15 +35,17 @@ public:
     // the recent files when asked. False when it could not be read (reported).
     bool openArrFileInSlot(int slot, const std::string& path, bool readOnly, bool fromMenu, bool addRecent);
 
-    // Start-up: the TimerAuto element k reopens its window; true when the arrangement files
-    // are to follow (TimerArrU_1).
-    bool restoreTool(int k);
-    // TimerArrU_k: the k-th arrangement file open at exit; true when another follows.
-    bool restoreArrFile(int k);
+    // Start-up: the windows open at exit (tools: the restore numbers of ScheduleRestore), all
+    // after the first deferral, then the arrangement files open at exit, one per deferral.
+    TransferSteps restoreSteps(const std::vector<int>& tools);
     // The program files open at exit, each into the lowest free program slot.
     void restorePcgFiles();
 
 private:
+    // Restore number k reopens its window.
+    void restoreTool(int k);
+    // The k-th arrangement file open at exit; true when another follows.
+    bool restoreArrFile(int k);
     // The arrangement file at path; none when it cannot be read (a missing file is reported).
     std::optional<Bytes> readArr(const std::string& path);
     void restoreArrSlot(int slot);

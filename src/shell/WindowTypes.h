@@ -15,7 +15,7 @@ class MdiHost;
 struct WindowType {
     int kind;                // window image byte 0
     MenuItem menuItem;       // the View or Edit menu item that shows it
-    int restoreTimer;        // the TimerAuto element that reopens it at start (0 none)
+    int restoreTimer;        // its restore number at start (ScheduleRestore; 0 none)
     // Builds and shows the window; findIndex >= 0 is an arrangement to select and send.
     ChildWindow* (*create)(MdiHost& host, int findIndex);
 };

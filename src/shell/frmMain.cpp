@@ -351,11 +351,7 @@ void frmMain::buildStatusBar()
 
 void frmMain::buildTimers()
 {
-    auto make = [this](const QString& name, auto handler) { return MakeOneShotTimer(this, name, handler); };
-    for (int k = 0; k < int(timerAuto_.size()); ++k)
-        timerAuto_[k] = make(QString("TimerAuto_%1").arg(k), [this, k] { timerAutoTick(k); });
-    for (int k = 1; k < int(timerArrU_.size()); ++k)
-        timerArrU_[k] = make(QString("TimerArrU_%1").arg(k), [this, k] { timerArrUTick(k); });
+    restore_ = new SequenceRun(this, "TimerAuto");
 
     midiPoll_ = new QTimer(this);
     midiPoll_->setObjectName("TimerMidiQueue");
@@ -386,13 +382,10 @@ void frmMain::load()
     updateMenus();
     picture_->setVisible(s.StatusBarShown);
     showStyleName(s.LoadedStyleName);
-    // Windows of the previous run.
-    const std::vector<int> scheduled = ScheduleRestore(app.registry, s);
-    for (int k : scheduled)
-        timerAuto_[k]->start();
-    // With no arrangement file to reopen the chain has nothing to do: no timer at all.
-    if (scheduled.empty() && !ArrSlotsToReopen(s).empty())
-        timerArrU_[1]->start();
+    // Windows and arrangement files of the previous run; with none the restore does not run.
+    const std::vector<int> tools = ScheduleRestore(app.registry, s);
+    if (!tools.empty() || !ArrSlotsToReopen(s).empty())
+        restore_->start(windows_->restoreSteps(tools));
     windows_->restorePcgFiles();
     // The window state comes with showAsStored(); the MIDI poll starts.
     midiPoll_->start();
@@ -570,9 +563,7 @@ void frmMain::mnuInfo_Click()
 void frmMain::openFiles(const std::vector<std::string>& paths)
 {
     // The windows of the previous run take their slots first.
-    const auto active = [](QTimer* t) { return t && t->isActive(); };
-    if (std::any_of(timerAuto_.begin(), timerAuto_.end(), active)
-        || std::any_of(timerArrU_.begin(), timerArrU_.end(), active)) {
+    if (restoring()) {
         QTimer::singleShot(kRestoreWaitMs, this, [this, paths] { openFiles(paths); });
         return;
     }
@@ -667,20 +658,9 @@ void frmMain::mnuMIDIThru_Click() { devices_->toggleThru(); }
 
 void frmMain::cutActive() { clipboard_->mnuTaglia_Click(); }
 
-// ---------------------------------------------------------------- restore timers
+// ---------------------------------------------------------------- restore
 
-void frmMain::timerAutoTick(int k)
-{
-    if (windows_->restoreTool(k))
-        timerArrU_[1]->start();
-}
-
-void frmMain::timerArrUTick(int k)
-{
-    // TimerArrU(k) reopens the k-th arrangement file that was open at exit.
-    if (windows_->restoreArrFile(k))
-        timerArrU_[k + 1]->start();
-}
+bool frmMain::restoring() const { return restore_->running(); }
 
 // ---------------------------------------------------------------- MIDI queue
 
@@ -812,11 +792,7 @@ void frmMain::unloadMain()
 {
     unloadedMain_ = true;
     midiPoll_->stop();
-    for (QTimer* t : timerAuto_)
-        t->stop();
-    for (QTimer* t : timerArrU_)
-        if (t)
-            t->stop();
+    restore_->stop();
     documents_->cancelDatabaseUpdate();
     if (about_)
         about_->close();

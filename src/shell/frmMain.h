@@ -42,6 +42,7 @@ class DocumentCommands;
 class IdentifyCommand;
 class KelvoraApp;
 class RecentFilesMenu;
+class SequenceRun;
 class SyxCommands;
 class frmAbout;
 class frmHelp;
@@ -110,8 +111,8 @@ public:
     WindowEvents& events() override { return events_; }
     WindowManager& windowManager() { return *windows_; }
 
-    QTimer* TimerAuto(int k) const { return timerAuto_[k]; }   // k 0..14
-    QTimer* TimerArrU(int k) const { return timerArrU_[k]; }   // k 1..16
+    // The windows and arrangement files of the previous run are still being reopened.
+    bool restoring() const;
 
     // --- Commands of the shell itself (frmMain.cpp; the device items run DeviceMenus) ---
     void mnuChiudi_Click();           // Chiudi = close: the active window
@@ -151,8 +152,6 @@ private:
     void optionTriggered(MenuItem item);
     void rebuildWindowMenu();
     void subWindowActivated(QMdiSubWindow* sub);
-    void timerAutoTick(int k);
-    void timerArrUTick(int k);
     bool queryClose();
     void unloadMain();
     void waitForMidiQueue();
@@ -164,8 +163,7 @@ private:
     QProgressBar* progress_ = nullptr;
     QPushButton* cancelTransfer_ = nullptr;
     QTimer* midiPoll_ = nullptr;
-    std::array<QTimer*, 15> timerAuto_{};
-    std::array<QTimer*, 17> timerArrU_{};
+    SequenceRun* restore_ = nullptr; // TimerAuto: the windows of the previous run, then its files
     std::array<QAction*, kMenuItemCount> actions_{};
     std::array<QMenu*, kMenuItemCount> menus_{};
     std::array<int, kMenuItemCount> captionIds_{}; // Italian catalogue id, 0 for a fixed caption

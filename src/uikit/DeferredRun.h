@@ -1,6 +1,7 @@
 // Two-pass run of a command that sends data: the first pass puts the status text up
 // and arms a 10 ms single-shot timer; the timer's tick runs the work, clears the
-// status text and then runs the optional follow-up (the next step of a chain).
+// status text and then runs the optional follow-up. SequenceRun spaces the steps of a
+// TransferSequence with the same timer.
 #pragma once
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "base/NoticeIds.h"
+#include "session/TransferSequence.h"
 
 namespace kelvora {
 
@@ -49,6 +51,31 @@ private:
     std::function<void()> work_;
     std::function<void()> after_;
     Notices* notices_ = nullptr;
+};
+
+// A step that puts the status text of what comes up (the next step sends it).
+TransferStep ShowStatus(Notices& notices, Status what);
+
+// The scheduler of a window's transfers: the steps of one TransferSequence at a time, spaced by
+// a 10 ms single-shot timer named timerName; a move of `serial` (the MIDI state's transfer
+// serial) stops the remaining steps.
+class SequenceRun : public QObject {
+    Q_OBJECT
+public:
+    SequenceRun(QObject* parent, const QString& timerName, const unsigned& serial);
+    // A run no transfer stops (the restore of the previous run's windows).
+    SequenceRun(QObject* parent, const QString& timerName) : SequenceRun(parent, timerName, never_) {}
+
+    // False, running nothing, while another transfer of the window is under way.
+    bool start(TransferSteps steps, std::function<void(SequenceEnd)> ended = {});
+    bool running() const { return sequence_.running(); }
+    // The window goes: no further step and no end report.
+    void stop();
+
+private:
+    unsigned never_ = 0;
+    QTimer timer_;
+    TransferSequence sequence_;
 };
 
 } // namespace kelvora

@@ -37,8 +37,6 @@ constexpr int kStylesLoaded = 2;
 constexpr uint8_t kFirstUserStyle = 48, kLastUserStyle = 51;
 constexpr std::size_t kLoadedStyleNameSize = 24;
 constexpr std::size_t kNumberWidth = 2;
-constexpr int kLoadAllFirstStep = 10;     // TimerLoadAll's interval is the step: 10..13
-constexpr int kLoadAllLastStep = 13;
 constexpr int kPcgListSize = 64;
 
 bool isUserStyle(uint8_t style, uint8_t bank) { return style >= kFirstUserStyle && style <= kLastUserStyle && bank == 0; }
@@ -67,27 +65,16 @@ frmArrU::frmArrU(MdiHost& main, const ArrUOpen& how, const Bytes& file) : ArrWin
     Form_Load(how, file);
 }
 
-QTimer* frmArrU::makeTimer(const QString& name, void (frmArrU::*handler)())
-{
-    return MakeOneShotTimer(this, name, handler);
-}
-
 void frmArrU::buildButtons()
 {
     static constexpr ArrButtonRow<frmArrU> kButtons[] = {
         {{"CommLoad", "&Load Arr", &frmArrU::CommLoad_Click}, &frmArrU::CommLoad},
-        {{"CommLoadAll", "Load All", nullptr}, &frmArrU::CommLoadAll},
+        {{"CommLoadAll", "Load All", &frmArrU::CommLoadAll_Click}, &frmArrU::CommLoadAll},
         {{"CommLS", "Load &Styles", &frmArrU::CommLS_Click}, &frmArrU::CommLS},
         {{"CommLoadPcg", "Load &Pcg/c", &frmArrU::CommLoadPcg_Click}, &frmArrU::CommLoadPcg},
         {{"CommAdd", "Add i5DBArr", &frmArrU::CommAdd_Click}, &frmArrU::CommAdd},
     };
     AddArrButtons(*this, *buttonColumn(), kButtons, app().notices);
-    connect(CommLoadAll, &QPushButton::clicked, this, [this] {
-        // A click while the sequence runs does not start it twice.
-        if (!TimerLoadAll->isActive() && TimerLoadAll->interval() == kLoadAllFirstStep)
-            CommLoadAll_Click();
-    });
-
     auto* program = new QLabel("Program", this);
     program->setObjectName("Label1_0");
     Text2 = new QLineEdit(this);
@@ -101,65 +88,16 @@ void frmArrU::buildButtons()
     sideColumn()->addWidget(style);
     sideColumn()->addWidget(Combo1);
 
-    timer_[0] = Timer0;
-    timer_[1] = new DeferredRun(this, "Timer_1", [this] {
-        if (transferCancelled())
-            return endSequence();
-        app().TraceMessage({});
-        dumpFirst_ = sysex::kArrDumpFirst;
-        dumpLast_ = sysex::kArrDumpLast;
-        SysExLink l = link();
-        ArrDump(l, image, dumpFirst_, dumpLast_);
-        app().notices.SetStatus(Status::Clear);
-    }, [this] {
-        if (!transferCancelled())
-            TimerCaricaSty[0]->start();
-    });
-    timer_[2] = new DeferredRun(this, "Timer_2", [this] {
-        if (transferCancelled())
-            return endSequence();
-        SysExLink l = link();
-        StyTransmit(l, image, LoadedStyleCommit(host(), fileName()));
-        app().notices.SetStatus(Status::Clear);
-        if (autoChain_)
-            TimerCaricaPcg->start();
-    }, [this] {
-        if (!transferCancelled() && app().settings.LoadPrograms)
-            TimerCaricaPcg->start();
-    });
-    timer_[3] = new DeferredRun(this, "Timer_3", [this] {
-        if (transferCancelled())
-            return endSequence();
-        app().TraceMessage({});
-        if (ChildWindow* programs = companionWindow()) {
-            dumpUsedPrograms(*programs);
-            app().notices.SetStatus(Status::Clear);
-        } else {
-            std::string p = documentPath();
-            FileBuffers read;
-            if (PcgCompanionOpen(p, read, app().notices, programOpener()) != 0)
-                app().notices.SetStatus(Status::Clear);
-            else
-                Timer5->start();
-        }
-        if (!autoChain_)
-            endAutoChain(); // after the program window the chain opened
-    });
-    timer_[4] = new DeferredRun(this, "Timer_4", [this] {
+    transfer_ = new SequenceRun(this, "TimerLoad", app().midi.TransferSerial);
+    chain_ = new SequenceRun(this, "TimerCaricaArr", app().midi.TransferSerial);
+    addRun_ = new DeferredRun(this, "Timer_4", [this] {
         DBArrState& db = app().db;
         DBArrAddFile(db, app().notices, DirOf(documentPath()), NameOf(documentPath()));
         host().updateMenus(); // a database the add made
         fileID_ = DBArrFindFileID(db, documentPath());
         app().notices.SetStatus(Status::Clear);
     });
-
-    TimerCaricaSty[0] = makeTimer("TimerCaricaSty_0", &frmArrU::TimerCaricaSty_Timer);
-    TimerCaricaSty[1] = makeTimer("TimerCaricaSty_1", &frmArrU::TimerCaricaSty_Timer);
-    TimerLoadAll = makeTimer("TimerLoadAll", &frmArrU::TimerLoadAll_Timer);
-    TimerCaricaArr = makeTimer("TimerCaricaArr", &frmArrU::TimerCaricaArr_Timer);
-    TimerCaricaPcg = makeTimer("TimerCaricaPcg", &frmArrU::TimerCaricaPcg_Timer);
-    Timer5 = makeTimer("Timer5", &frmArrU::Timer5_Timer);
-    TimerFindID = makeTimer("TimerFindID", &frmArrU::List1_Click);
+    TimerFindID = MakeOneShotTimer(this, "TimerFindID", &frmArrU::List1_Click);
 }
 
 // ---------------------------------------------------------------- Form_Load
@@ -229,16 +167,17 @@ void frmArrU::Form_Load(const ArrUOpen& how, const Bytes& file)
 
     // Find request or the automatic loading chain (counting and menus follow when the
     // window is shown: showInFrame, activation).
-    autoChain_ = how.autoChain;
     fromMenu_ = how.fromMenu;
     if (how.findIndex >= 0) {
         findIndex_ = how.findIndex;
         selectFindRequest();
         if (how.findSends)
             TimerFindID->start();
-    } else if (autoChain_) {
-        beginTransfer();
-        TimerCaricaArr->start();
+    } else if (how.autoChain) {
+        chain_->start(openingChainSteps(), [this](SequenceEnd how) {
+            transferEnded(how);
+            endAutoChain(); // also a chain stopped early ends with this window in front
+        });
     }
     loading_ = false;
 }
@@ -272,16 +211,7 @@ std::size_t frmArrU::programDumpBytes() const
     return used == 0 ? 0 : kFrame + data + (data + kGroup - 1) / kGroup;
 }
 
-void frmArrU::beginTransfer() { serial_ = app().midi.TransferSerial; }
-
-bool frmArrU::transferCancelled() const { return app().midi.TransferSerial != serial_; }
-
-void frmArrU::endSequence()
-{
-    endAutoChain();   // a cancelled opening chain still ends with this window in front
-    TimerLoadAll->setInterval(kLoadAllFirstStep);
-    app().notices.SetStatus(Status::Clear);
-}
+bool frmArrU::stylesDue() const { return app().settings.LoadStylesArr && hasStyles() && styleNotSent(); }
 
 // ---------------------------------------------------------------- List1_Click
 
@@ -316,95 +246,177 @@ void frmArrU::clickSend(int k, const std::string&)
 
 // ---------------------------------------------------------------- transfers
 
-void frmArrU::CommLoad_Click()
-{
-    if (timer_[1]->pending())
-        return;
-    beginTransfer();
-    app().notices.SetStatus(Status::LoadingArrangement);
-    timer_[1]->arm();
-}
+// Each transfer is a list of steps: a step shows what comes next on the status line or sends
+// it. The first step runs at the click, each later one after the deferral of transfer_ (of
+// chain_ for the automatic loading chain, which a click does not wait for).
 
-void frmArrU::CommLoadAll_Click()
-{
-    Notices& notices = app().notices;
-    app().TraceMessage({});
-    SysExLink l = link();
-    const int step = TimerLoadAll->interval();
-    if (step != kLoadAllFirstStep && transferCancelled())
-        return endSequence();
-    switch (step) {
-    case 10:
-        // Every message of the sequence must fit the output before the first one goes.
-        if (SysExRefuseLonger(l, std::max({kArrBlockDumpBytes, styleDumpBytes(), programDumpBytes()})) != 0)
-            return;
-        beginTransfer();
-        notices.SetStatus(Status::LoadingArrangement);
-        TimerLoadAll->start();
-        break;
-    case 11:
-        dumpFirst_ = sysex::kArrDumpFirst;
-        dumpLast_ = sysex::kArrDumpLast;
-        ArrDump(l, image, dumpFirst_, dumpLast_);
-        notices.SetStatus(Status::Clear);
-        TimerLoadAll->start();
-        break;
-    case 12:
-        notices.SetStatus(Status::LoadingStyles);
-        TimerLoadAll->start();
-        break;
-    default:
-        TimerLoadAll->setInterval(kLoadAllFirstStep);
-        // Without a style file there is no style data to send: only the mode change.
-        if (hasStyles()) {
-            StyTransmit(l, image, LoadedStyleCommit(host(), fileName()));
-        } else {
-            ModeArrPlay(l);
-        }
-        notices.SetStatus(Status::Clear);
-        CommLoadPcg_Click();
-        break;
-    }
-}
+void frmArrU::CommLoad_Click() { startTransfer(loadArrSteps()); }
 
-void frmArrU::TimerLoadAll_Timer()
-{
-    TimerLoadAll->stop();
-    TimerLoadAll->setInterval(std::min(TimerLoadAll->interval() + 1, kLoadAllLastStep));
-    CommLoadAll_Click();
-}
+void frmArrU::CommLoadAll_Click() { startTransfer(loadAllSteps()); }
 
 void frmArrU::CommLS_Click()
 {
     // Enabled only with a style file: without one there is nothing to send.
-    if (!hasStyles() || timer_[2]->pending())
-        return;
-    beginTransfer();
-    app().notices.SetStatus(Status::LoadingStyles);
-    timer_[2]->arm();
+    if (hasStyles())
+        startTransfer(loadStylesSteps());
 }
 
-void frmArrU::CommLoadPcg_Click()
+void frmArrU::CommLoadPcg_Click() { startTransfer(programSteps(false)); }
+
+void frmArrU::startTransfer(TransferSteps steps)
 {
-    if (timer_[3]->pending())
-        return;
-    // The file is only checked here: Timer_3 dumps it from its program window.
-    std::string p = documentPath();
-    FileBuffers checked;
-    if (PcgCompanionRead(p, checked, app().notices) != 0)
-        return;
-    beginTransfer();
-    app().notices.SetStatus(Status::LoadingProgram);
-    timer_[3]->arm();
+    // Refused while another transfer of the window runs.
+    transfer_->start(std::move(steps), [this](SequenceEnd how) { transferEnded(how); });
 }
 
-void frmArrU::Timer5_Timer()
+void frmArrU::transferEnded(SequenceEnd how)
 {
-    if (transferCancelled())
-        return endSequence();
-    if (ChildWindow* programs = companionWindow())
-        dumpUsedPrograms(*programs);
-    app().notices.SetStatus(Status::Clear);
+    if (how == SequenceEnd::Cancelled)
+        app().notices.SetStatus(Status::Clear);
+}
+
+TransferSteps frmArrU::openingChainSteps()
+{
+    TransferStep arrangements = sendArrangements();
+    arrangements.wanted = [this] { return app().settings.LoadArr; };
+    const TransferSteps checkAndArrangements{
+        {[] { return StepResult::Next; }}, // the window is shown first
+        {[this] {
+            // The chain's messages must all fit the output before the first one goes.
+            const bool arrangementsDue = app().settings.LoadArr;
+            const bool styles = stylesDue();
+            const bool programs = app().settings.LoadPrograms;
+            SysExLink l = link();
+            if (SysExRefuseLonger(l, std::max({arrangementsDue ? kArrBlockDumpBytes : 0, styles ? styleDumpBytes() : 0,
+                                               programs ? programDumpBytes() : 0}))
+                != 0) {
+                app().notices.SetStatus(Status::Clear);
+                return StepResult::Failed;
+            }
+            if (arrangementsDue)
+                app().notices.SetStatus(Status::LoadingArrangement);
+            return StepResult::Next;
+        }},
+        arrangements,
+    };
+    return Joined(checkAndArrangements, stylesAndProgramsDue());
+}
+
+TransferSteps frmArrU::loadArrSteps()
+{
+    return Joined({ShowStatus(app().notices, Status::LoadingArrangement), sendArrangements()}, stylesAndProgramsDue());
+}
+
+TransferSteps frmArrU::loadStylesSteps()
+{
+    return Joined({ShowStatus(app().notices, Status::LoadingStyles), sendStyles()}, programSteps(true));
+}
+
+TransferSteps frmArrU::loadAllSteps()
+{
+    Notices& notices = app().notices;
+    const TransferSteps arrangementsAndStyles{
+        {[this, &notices] {
+            app().TraceMessage({});
+            // Every message of the sequence must fit the output before the first one goes.
+            SysExLink l = link();
+            if (SysExRefuseLonger(l, std::max({kArrBlockDumpBytes, styleDumpBytes(), programDumpBytes()})) != 0)
+                return StepResult::Failed;
+            notices.SetStatus(Status::LoadingArrangement);
+            return StepResult::Next;
+        }},
+        sendArrangements(),
+        {[this, &notices] {
+            app().TraceMessage({});
+            notices.SetStatus(Status::LoadingStyles);
+            return StepResult::Next;
+        }},
+        {[this, &notices] {
+            app().TraceMessage({});
+            // Without a style file there is no style data to send: only the mode change.
+            SysExLink l = link();
+            if (hasStyles())
+                StyTransmit(l, image, LoadedStyleCommit(host(), fileName()));
+            else
+                ModeArrPlay(l);
+            notices.SetStatus(Status::Clear);
+            return StepResult::NextNow; // the programs' check and status in the same tick
+        }},
+    };
+    return Joined(arrangementsAndStyles, programSteps(false));
+}
+
+TransferSteps frmArrU::stylesAndProgramsDue()
+{
+    TransferStep choose{[this] {
+        if (stylesDue())
+            app().notices.SetStatus(Status::LoadingStyles);
+        return StepResult::Next;
+    }};
+    TransferStep styles = sendStyles();
+    styles.wanted = [this] { return stylesDue(); };
+    return Joined({choose, styles}, programSteps(true));
+}
+
+TransferSteps frmArrU::programSteps(bool onlyWithOption)
+{
+    Notices& notices = app().notices;
+    TransferStep check{[this, &notices, onlyWithOption] {
+        if (onlyWithOption && !app().settings.LoadPrograms)
+            return StepResult::Done;
+        // The file is only checked here: the programs go from its program window.
+        std::string p = documentPath();
+        FileBuffers checked;
+        if (PcgCompanionRead(p, checked, notices) != 0)
+            return StepResult::Failed;
+        notices.SetStatus(Status::LoadingProgram);
+        return StepResult::Next;
+    }};
+    TransferStep send{[this, &notices] {
+        app().TraceMessage({});
+        if (ChildWindow* programs = companionWindow()) {
+            dumpUsedPrograms(*programs);
+            notices.SetStatus(Status::Clear);
+            return StepResult::Done;
+        }
+        std::string p = documentPath();
+        FileBuffers read;
+        if (PcgCompanionOpen(p, read, notices, programOpener()) != 0) {
+            notices.SetStatus(Status::Clear);
+            return StepResult::Done;
+        }
+        return StepResult::Next; // from the window just opened
+    }};
+    TransferStep sendOpened{[this, &notices] {
+        if (ChildWindow* programs = companionWindow())
+            dumpUsedPrograms(*programs);
+        notices.SetStatus(Status::Clear);
+        return StepResult::Done;
+    }};
+    return {check, send, sendOpened};
+}
+
+TransferStep frmArrU::sendArrangements()
+{
+    return {[this] {
+        app().TraceMessage({});
+        dumpFirst_ = sysex::kArrDumpFirst;
+        dumpLast_ = sysex::kArrDumpLast;
+        SysExLink l = link();
+        ArrDump(l, image, dumpFirst_, dumpLast_);
+        app().notices.SetStatus(Status::Clear);
+        return StepResult::Next;
+    }};
+}
+
+TransferStep frmArrU::sendStyles()
+{
+    return {[this] {
+        SysExLink l = link();
+        StyTransmit(l, image, LoadedStyleCommit(host(), fileName()));
+        app().notices.SetStatus(Status::Clear);
+        return StepResult::Next;
+    }};
 }
 
 ChildWindow* frmArrU::companionWindow() const
@@ -433,10 +445,10 @@ void frmArrU::dumpUsedPrograms(ChildWindow& programWindow)
 
 void frmArrU::CommAdd_Click()
 {
-    if (timer_[4]->pending())
+    if (addRun_->pending())
         return;
     app().notices.SetStatus(Status::Update, "i5DBArr");
-    timer_[4]->arm();
+    addRun_->arm();
 }
 
 void frmArrU::PcgCompanionAutoOpen()
@@ -457,50 +469,8 @@ ProgramWindowOpener frmArrU::programOpener() const
 
 // ---------------------------------------------------------------- automatic loading chain
 
-void frmArrU::TimerCaricaArr_Timer()
-{
-    if (transferCancelled())
-        return endSequence();
-    // The chain's messages must all fit the output before the first one goes.
-    const bool arrangements = app().settings.LoadArr;
-    const bool styles = app().settings.LoadStylesArr && hasStyles() && styleNotSent();
-    const bool programs = app().settings.LoadPrograms;
-    SysExLink l = link();
-    if (SysExRefuseLonger(l, std::max({arrangements ? kArrBlockDumpBytes : 0, styles ? styleDumpBytes() : 0,
-                                       programs ? programDumpBytes() : 0}))
-        != 0)
-        return endSequence();
-    if (arrangements)
-        CommLoad_Click();
-    else
-        TimerCaricaSty[0]->start();
-}
-
-void frmArrU::TimerCaricaSty_Timer()
-{
-    if (transferCancelled())
-        return endSequence();
-    if (app().settings.LoadStylesArr && hasStyles() && styleNotSent())
-        CommLS_Click();
-    else
-        TimerCaricaPcg->start();
-}
-
-void frmArrU::TimerCaricaPcg_Timer()
-{
-    if (transferCancelled())
-        endSequence();
-    else if (app().settings.LoadPrograms)
-        CommLoadPcg_Click();
-    autoChain_ = false;
-    // A program window still to open comes first (Timer_3 ends the chain after it).
-    if (!timer_[3]->pending())
-        endAutoChain();
-}
-
 void frmArrU::endAutoChain()
 {
-    autoChain_ = false;
     if (!fromMenu_)
         return;
     fromMenu_ = false;

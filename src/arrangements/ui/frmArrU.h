@@ -2,15 +2,17 @@
 // style and program files, and the transfers of arrangements, styles and programs.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "arrangements/ui/ArrWindowBase.h"
 #include "formats/PcgFile.h"
+#include "session/TransferSequence.h"
 
 class QTimer;
 
 namespace kelvora {
+
+class SequenceRun;
 
 class frmArrU : public ArrWindowBase {
     Q_OBJECT
@@ -45,8 +47,8 @@ public:
     long dumpFirst() const { return dumpFirst_; }
     long dumpLast() const { return dumpLast_; }
 
-    // The end of the automatic loading chain, also when it stops early: disarms it and, for a
-    // file opened from the menu, brings this window to the front, over what the chain opened.
+    // The end of the automatic loading chain, also when it stops early: a file opened from the
+    // menu comes to the front, over what the chain opened.
     void endAutoChain();
 
     QLineEdit* Text2 = nullptr;
@@ -64,19 +66,29 @@ protected:
 private:
     void Form_Load(const ArrUOpen& how, const Bytes& file); // the window is built
     void buildButtons();
-    void TimerCaricaArr_Timer(); // Carica = load: the opening chain's arrangement dump
-    void TimerCaricaSty_Timer(); // the chain's style dump
-    void TimerCaricaPcg_Timer(); // the chain's program dump
-    void TimerLoadAll_Timer();   // the next step of Load All
-    void Timer5_Timer();         // the programs, once the companion program window is open
+
+    // The transfers, as the step lists transfer_ and chain_ run (a Cancel, a failed transfer or
+    // a lost output stops the remaining steps).
+    TransferSteps openingChainSteps();   // the automatic loading chain: what the options ask for
+    TransferSteps loadArrSteps();        // the arrangements, then what the options add
+    TransferSteps loadStylesSteps();     // the styles, then the programs when the option asks
+    TransferSteps loadAllSteps();        // arrangements, styles and programs in turn
+    // The programs: the file is checked and the status shown, then they go from the companion
+    // program window (opened first when there is none). With onlyWithOption, only when the
+    // option asks.
+    TransferSteps programSteps(bool onlyWithOption);
+    // After the arrangements: the styles when the options ask and the instrument lacks them,
+    // then the programs when the option asks.
+    TransferSteps stylesAndProgramsDue();
+    TransferStep sendArrangements();
+    TransferStep sendStyles();
+    void startTransfer(TransferSteps steps);
+    void transferEnded(SequenceEnd how);
+
     bool styleNotSent() const;
+    bool stylesDue() const;
     std::size_t styleDumpBytes() const;
     std::size_t programDumpBytes() const;
-    // A transfer sequence (a command and the steps it chains) starts: a Cancel, a failed
-    // transfer or a lost output after this stops its remaining steps.
-    void beginTransfer();
-    bool transferCancelled() const;
-    void endSequence();
     bool hasStyles() const;
     std::string fileName() const;
     // Program window showing the companion program file, or nullptr.
@@ -84,20 +96,14 @@ private:
     // Opens the companion program window for PcgCompanionOpen.
     ProgramWindowOpener programOpener() const;
     void dumpUsedPrograms(ChildWindow& programWindow);
-    QTimer* makeTimer(const QString& name, void (frmArrU::*handler)());
 
-    std::array<DeferredRun*, 5> timer_{}; // Timer_0..4 (Timer_0 is the base's click timer)
-    std::array<QTimer*, 2> TimerCaricaSty{};
-    QTimer* TimerLoadAll = nullptr;
-    QTimer* TimerCaricaArr = nullptr;
-    QTimer* TimerCaricaPcg = nullptr;
-    QTimer* Timer5 = nullptr;
-    QTimer* TimerFindID = nullptr;
+    SequenceRun* transfer_ = nullptr; // TimerLoad: the transfers of the buttons, one at a time
+    SequenceRun* chain_ = nullptr;    // TimerCaricaArr: the automatic loading chain
+    DeferredRun* addRun_ = nullptr;   // Timer_4: the database entry of CommAdd
+    QTimer* TimerFindID = nullptr;    // the find command's click
 
     int fileID_ = 0;
-    bool autoChain_ = false;
     bool fromMenu_ = false;
-    unsigned serial_ = 0;
 };
 
 } // namespace kelvora

@@ -22,7 +22,7 @@ bool ParseArrangementID(const std::string& s, int& fileID, int& index);
 class frmFindID : public ChildWindow {
     Q_OBJECT
 public:
-    // mnuWFindID (also TimerAuto_14): shows the window, or brings it to the front.
+    // mnuWFindID (also restore number 14 at start): shows the window, or brings it to the front.
     static frmFindID* open(MdiHost& main);
 
     explicit frmFindID(MdiHost& main);

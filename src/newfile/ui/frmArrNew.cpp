@@ -109,19 +109,7 @@ void frmArrNew::Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTe
     sideColumn()->addWidget(Text1);
     sideColumn()->addWidget(Combo1);
 
-    timer1_ = new DeferredRun(this, "Timer_1", [this] {
-        app().TraceMessage({});
-        dumpFirst_ = sysex::kArrDumpFirst;
-        dumpLast_ = sysex::kArrDumpLast;
-        SysExLink l = link();
-        ArrDump(l, image, dumpFirst_, dumpLast_);
-    });
-    timer2_ = new DeferredRun(this, "Timer_2", [this] {
-        if (byteAt(image, arrimage::kStyleState) != kStylesPresent)
-            return;
-        SysExLink l = link();
-        StyTransmit(l, image, stylesCommit());
-    });
+    transfer_ = new SequenceRun(this, "TimerLoad", app().midi.TransferSerial);
 
     image = NewArrImage(arrTemplate, styTemplate, slot);
     updateCaption();
@@ -213,23 +201,46 @@ void frmArrNew::clickSend(int k, const std::string&)
 
 void frmArrNew::CommLoad_Click()
 {
-    if (!timer1_->pending())
-        timer1_->start(app().notices, Status::LoadingArrangement);
+    Notices& notices = app().notices;
+    transfer_->start({ShowStatus(notices, Status::LoadingArrangement), {[this, &notices] {
+                          app().TraceMessage({});
+                          dumpFirst_ = sysex::kArrDumpFirst;
+                          dumpLast_ = sysex::kArrDumpLast;
+                          SysExLink l = link();
+                          ArrDump(l, image, dumpFirst_, dumpLast_);
+                          notices.SetStatus(Status::Clear);
+                          return StepResult::Done;
+                      }}},
+                     [this](SequenceEnd how) { transferEnded(how); });
 }
 
 void frmArrNew::CommLS_Click()
 {
-    if (byteAt(image, arrimage::kStyleState) != kStylesPresent || timer2_->pending())
+    if (byteAt(image, arrimage::kStyleState) != kStylesPresent)
         return;
-    timer2_->start(app().notices, Status::LoadingStyles);
+    Notices& notices = app().notices;
+    transfer_->start({ShowStatus(notices, Status::LoadingStyles), {[this, &notices] {
+                          if (byteAt(image, arrimage::kStyleState) == kStylesPresent) {
+                              SysExLink l = link();
+                              StyTransmit(l, image, stylesCommit());
+                          }
+                          notices.SetStatus(Status::Clear);
+                          return StepResult::Done;
+                      }}},
+                     [this](SequenceEnd how) { transferEnded(how); });
+}
+
+void frmArrNew::transferEnded(SequenceEnd how)
+{
+    if (how == SequenceEnd::Cancelled)
+        app().notices.SetStatus(Status::Clear);
 }
 
 // ---------------------------------------------------------------- activation and closing
 
 void frmArrNew::unload()
 {
-    timer1_->cancel();
-    timer2_->cancel();
+    transfer_->stop();
     KelvoraApp& a = app();
     const int s = slot();
     if (s >= 1 && s <= newarr::kSlots)

@@ -8,12 +8,13 @@
 
 #include "base/Bytes.h"
 #include "arrangements/ui/ArrWindowBase.h"
+#include "session/TransferSequence.h"
 
 class QPushButton;
 
 namespace kelvora {
 
-class DeferredRun;
+class SequenceRun;
 struct SyxDumps;
 
 class frmArrNew : public ArrWindowBase {
@@ -48,8 +49,9 @@ private:
     std::string fileName() const;
     bool styleNotSent() const;
 
-    DeferredRun* timer1_ = nullptr; // CommLoad
-    DeferredRun* timer2_ = nullptr; // CommLS
+    void transferEnded(SequenceEnd how);
+
+    SequenceRun* transfer_ = nullptr; // TimerLoad: CommLoad and CommLS, one at a time
 };
 
 } // namespace kelvora

@@ -55,10 +55,10 @@ TEST_F(Shell, NoChildWindowLeavesTheDocumentItemsDisabled)
     start();
     for (MenuRef item : kDocumentItems)
         EXPECT_FALSE(main->isEnabled(item)) << item;
-    // The timers of the previous run's windows exist under their names.
-    EXPECT_TRUE(main->findChild<QTimer*>("TimerAuto_14"));
-    EXPECT_TRUE(main->findChild<QTimer*>("TimerArrU_16"));
+    // The timers of the previous run's windows and of the database update exist under their names.
+    EXPECT_TRUE(main->findChild<QTimer*>("TimerAuto"));
     EXPECT_TRUE(main->findChild<QTimer*>("Timer_0"));
+    EXPECT_FALSE(main->restoring());
 }
 
 TEST_F(Shell, MenuRulesFollowTheActiveChildWindow)
@@ -277,11 +277,16 @@ TEST_F(Shell, WindowsOfThePreviousRunAreScheduled)
     data.ProgramWindows[2].Initialised = 1; // program bank C, kind 7
     ASSERT_TRUE(WriteFileAtomically(dir.file("Kelvora.ini"), BuildSettingsImage(data, "", false)));
     start();
-    EXPECT_TRUE(main->TimerAuto(2)->isActive());
-    EXPECT_TRUE(main->TimerAuto(7)->isActive());
-    EXPECT_FALSE(main->TimerAuto(1)->isActive());
-    EXPECT_FALSE(main->TimerArrU(1)->isActive());
+    EXPECT_TRUE(main->restoring());
     EXPECT_EQ(app->registry.RestoreCount, 2);
+    EXPECT_TRUE(prompts.shown.empty()); // nothing opens before the window is shown
+    // Bank B (its file is missing here) and program bank C reopen, and no other window.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->restoring(); }));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, "File i5ArrB not found");
+    EXPECT_NE(main->windows().byKind(KindPcgC), nullptr);
+    EXPECT_EQ(main->windows().all().size(), 1);
+    EXPECT_EQ(app->registry.RestoreDone, 2);
 }
 
 TEST_F(Shell, ChildWindowCaptionAndStateForTheSlotFlags)
