@@ -17,16 +17,14 @@ template <typename W> struct ArrButtonRow {
 };
 
 // Makes the rows' buttons, children of window, into column before its last two (Edit and
-// Close), each connected to its handler (a row without one is connected by the window), then
-// the column's stretch.
+// Close), each connected to its handler, then the column's stretch.
 template <typename W, std::size_t N>
 void AddArrButtons(W& window, QVBoxLayout& column, const ArrButtonRow<W> (&rows)[N], const Notices& notices)
 {
     for (const ArrButtonRow<W>& row : rows) {
         QPushButton* b = MakeButton(&window, row.button, notices);
         column.insertWidget(column.count() - 2, b);
-        if (row.button.click)
-            QObject::connect(b, &QPushButton::clicked, &window, row.button.click);
+        QObject::connect(b, &QPushButton::clicked, &window, row.button.click);
         window.*row.member = b;
     }
     column.addStretch(1);
