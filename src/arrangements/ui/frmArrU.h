@@ -77,7 +77,6 @@ private:
     void beginTransfer();
     bool transferCancelled() const;
     void endSequence();
-    bool hasStyles() const;
     std::string fileName() const;
     // Program window showing the companion program file, or nullptr.
     ChildWindow* companionWindow() const;

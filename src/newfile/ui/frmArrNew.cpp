@@ -117,7 +117,7 @@ void frmArrNew::Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTe
         ArrDump(l, image, dumpFirst_, dumpLast_);
     });
     timer2_ = new DeferredRun(this, "Timer_2", [this] {
-        if (byteAt(image, arrimage::kStyleState) != kStylesPresent)
+        if (!hasStyles())
             return;
         SysExLink l = link();
         StyTransmit(l, image, stylesCommit());
@@ -161,7 +161,7 @@ std::string frmArrNew::listLine(int k) const { return fileLine(k); }
 void frmArrNew::updateCaption()
 {
     Notices& notices = app().notices;
-    if (byteAt(image, arrimage::kUntitled) == 1)
+    if (untitled())
         setDocumentCaption(Latin1(notices.text(kTextNewFileArrangement) + " - " + notices.text(kTextUntitled) + arrfile::kExtension
                                   + " (" + std::to_string(slot()) + ")"));
     else
@@ -204,7 +204,7 @@ void frmArrNew::clickSend(int k, const std::string&)
     const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && a.settings.LoadStylesNewArr
                         && (changed || styleNotSent());
     // The record goes only when the styles can follow it whole.
-    const bool present = byteAt(image, arrimage::kStyleState) == kStylesPresent;
+    const bool present = hasStyles();
     sendRecordAndStyles(k, styles, styles && present ? std::optional(StyDumpSize(a.midi, image)) : std::nullopt,
                         [this] { CommLS_Click(); });
 }
@@ -219,7 +219,7 @@ void frmArrNew::CommLoad_Click()
 
 void frmArrNew::CommLS_Click()
 {
-    if (byteAt(image, arrimage::kStyleState) != kStylesPresent || timer2_->pending())
+    if (!hasStyles() || timer2_->pending())
         return;
     timer2_->start(app().notices, Status::LoadingStyles);
 }
