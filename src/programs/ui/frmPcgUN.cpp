@@ -11,6 +11,7 @@
 #include "base/CatalogueIds.h"
 #include "base/Bytes.h"
 #include "session/Documents.h"
+#include "base/FileErrors.h"
 #include "base/FileIo.h"
 #include "session/Registry.h"
 #include "formats/Settings.h"
@@ -101,7 +102,7 @@ frmPcgUN* frmPcgUN::open(MdiHost& main, int kind, const std::string& path, bool 
     const std::string source = ResolvePath(isNew ? app.paths.Pcg : path);
     const int r = PcgFileRead(source, buffers, app.notices);
     if (r == kReadMissing)
-        app.notices.ShowNotice(Notice::FileNotFound, app.notices.StatusText, NameOf(source));
+        app.notices.ShowNotice(Notice::FileNotFound, OpeningTitle(app.notices, source), NameOf(source));
     if (r != kReadOk)
         return nullptr;
     return openOn(main, kind, slot, path, buffers.PcgFileImage, readOnly, programs);
