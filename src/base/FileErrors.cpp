@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "base/CatalogueIds.h"
 #include "base/Notices.h"
 
 namespace kelvora {
@@ -62,6 +63,16 @@ fileio::ReadOutcome ReadReported(const std::string& path, std::size_t limit, Not
             return r;
         }
     }
+}
+
+std::string OpeningTitle(const Notices& notices, const std::string& path)
+{
+    return notices.text(kTextOpening) + fileio::NameOf(path);
+}
+
+std::string SavingTitle(const Notices& notices, const std::string& path)
+{
+    return notices.text(kTextSaving) + fileio::NameOf(path);
 }
 
 int WriteReported(const std::string& path, std::string_view data, Notices& notices, const std::string& title)

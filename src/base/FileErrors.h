@@ -38,6 +38,10 @@ bool FileErrorNotice(Notices& notices, int err, FileOp op, const std::string& ti
 
 namespace kelvora {
 
+// Titles of the notices about a file: "Opening " or "Saving " and the file's name.
+std::string OpeningTitle(const Notices& notices, const std::string& path);
+std::string SavingTitle(const Notices& notices, const std::string& path);
+
 // File operations with the common error handling under title (retry on request).
 // ReadReported sets failed when the read ended in a reported failure.
 fileio::ReadOutcome ReadReported(const std::string& path, std::size_t limit, Notices& notices,

@@ -45,7 +45,6 @@ public:
     int LangOffset;
     StatusSink* status;
     std::string MessageText;
-    std::string StatusText;
     std::string LastStatus; // text last written to the status line
 };
 

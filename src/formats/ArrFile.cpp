@@ -69,8 +69,7 @@ int syncStyles(Bytes& w, DocContext& ctx, bool deleteWhenAbsent)
 
 int writeArr(const Bytes& w, const std::string& target, DocContext& ctx)
 {
-    ctx.notices.StatusText = ctx.notices.text(kTextSaving) + fileio::NameOf(target);
-    return WriteReported(target, arrImage(w), ctx.notices, ctx.notices.StatusText);
+    return WriteReported(target, arrImage(w), ctx.notices, SavingTitle(ctx.notices, target));
 }
 
 std::string pcgExtension(const Bytes& w)
@@ -89,12 +88,11 @@ int writePcg(Bytes& w, const std::string& base, DocContext& ctx)
 {
     const std::string ext = pcgExtension(w);
     const std::string target = fileio::ResolveExisting(base + ext);
-    ctx.notices.StatusText = ctx.notices.text(kTextSaving) + fileio::NameOf(target);
-    if (WriteReported(target, pcgImage(w), ctx.notices, ctx.notices.StatusText) != 0)
+    const std::string title = SavingTitle(ctx.notices, target);
+    if (WriteReported(target, pcgImage(w), ctx.notices, title) != 0)
         return 1;
     setByte(w, pcgimage::kModified, 0);
-    return RemoveReported(fileio::ResolveExisting(base + otherPcgExtension(ext)), ctx.notices,
-                          ctx.notices.StatusText);
+    return RemoveReported(fileio::ResolveExisting(base + otherPcgExtension(ext)), ctx.notices, title);
 }
 
 // The path field holds 240 characters: a longer path could not be saved to again.
@@ -207,12 +205,12 @@ bool ArrFileValid(std::string_view image)
 
 namespace {
 
-int arrFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers, Notices& notices)
+int arrFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers, Notices& notices, const std::string& title)
 {
     if (r.missing || r.size == 0)
         return kReadMissing;
     if (r.size != arrfile::kSize || !ArrFileValid(r.data)) {
-        notices.ShowNotice(Notice::ErrorReading, notices.StatusText);
+        notices.ShowNotice(Notice::ErrorReading, title);
         return kReadInvalid;
     }
     buffers.ArrFileImage = std::move(r.data);
@@ -223,20 +221,19 @@ int arrFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers, Notices& notices
 
 int ArrFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
 {
-    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
+    const std::string title = OpeningTitle(notices, path);
     bool failed = false;
     // One byte more than a file holds, to tell an oversized file from a good one.
-    fileio::ReadOutcome r = ReadReported(path, arrfile::kSize + 1, notices, notices.StatusText, failed);
+    fileio::ReadOutcome r = ReadReported(path, arrfile::kSize + 1, notices, title, failed);
     if (failed)
         return kReadFileError;
-    return arrFileAccept(r, buffers, notices);
+    return arrFileAccept(r, buffers, notices, title);
 }
 
 int ArrFileReadBytes(std::string_view bytes, const std::string& path, FileBuffers& buffers, Notices& notices)
 {
-    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
     fileio::ReadOutcome r = fileio::OutcomeOfBytes(bytes, arrfile::kSize + 1);
-    return arrFileAccept(r, buffers, notices);
+    return arrFileAccept(r, buffers, notices, OpeningTitle(notices, path));
 }
 
 int ArrSaveOnClose(Bytes& w, DocContext& ctx)

@@ -47,7 +47,7 @@ inline constexpr int kReadMissing = 3;
 bool ArrFileValid(std::string_view image);
 
 // 0 read (ArrFileImage set), 1 file error, 2 invalid, 3 missing or empty (no notice).
-// Sets notices.StatusText to "Opening " + file name, the title of its notices.
+// Its notices are titled "Opening " + file name.
 int ArrFileRead(const std::string& path, FileBuffers& buffers, Notices& notices);
 // The same checks on bytes already read as the contents of the file at path (no file error).
 int ArrFileReadBytes(std::string_view bytes, const std::string& path, FileBuffers& buffers, Notices& notices);

@@ -43,16 +43,15 @@ bool companionValid(const std::string& path, std::string_view image)
 
 namespace {
 
-// Sets the folder and name of the file read, and the status text that titles its notices.
-void pcgFileNamed(const std::string& path, FileBuffers& buffers, Notices& notices)
+// Sets the folder and name of the file read.
+void pcgFileNamed(const std::string& path, FileBuffers& buffers)
 {
     const std::string name = fileio::NameOf(path);
     buffers.PcgFileDir = fileio::DirOf(path);
     buffers.PcgFileName = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
-    notices.StatusText = notices.text(kTextOpening) + name;
 }
 
-int pcgFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers, Notices& notices)
+int pcgFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers, Notices& notices, const std::string& title)
 {
     if (r.missing || r.size == 0) {
         buffers.PcgFileName.clear();
@@ -61,7 +60,7 @@ int pcgFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers, Notices& notices
     // A file of another length is not a program file, whatever its magic.
     if (r.size != kSize || !(IsPcgMagic(magicOf(r.data)) || IsPccMagic(magicOf(r.data)))) {
         buffers.PcgFileName.clear();
-        notices.ShowNotice(Notice::DataFormat, notices.StatusText);
+        notices.ShowNotice(Notice::DataFormat, title);
         return 2;
     }
     buffers.PcgFileImage = std::move(r.data);
@@ -72,41 +71,41 @@ int pcgFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers, Notices& notices
 
 int PcgFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
 {
-    pcgFileNamed(path, buffers, notices);
+    pcgFileNamed(path, buffers);
+    const std::string title = OpeningTitle(notices, path);
     bool failed = false;
-    fileio::ReadOutcome r = ReadReported(path, kSize + 1, notices, notices.StatusText, failed);
+    fileio::ReadOutcome r = ReadReported(path, kSize + 1, notices, title, failed);
     if (failed) {
         buffers.PcgFileName.clear();
         return 1;
     }
-    return pcgFileAccept(r, buffers, notices);
+    return pcgFileAccept(r, buffers, notices, title);
 }
 
 int PcgFileReadBytes(std::string_view bytes, const std::string& path, FileBuffers& buffers, Notices& notices)
 {
-    pcgFileNamed(path, buffers, notices);
+    pcgFileNamed(path, buffers);
     fileio::ReadOutcome r = fileio::OutcomeOfBytes(bytes, kSize + 1);
-    return pcgFileAccept(r, buffers, notices);
+    return pcgFileAccept(r, buffers, notices, OpeningTitle(notices, path));
 }
 
 int PcgCompanionRead(std::string& p, FileBuffers& buffers, Notices& notices)
 {
-    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(p + kExtensionPcg);
     std::string path;
     if (!findCompanion(p, path)) {
         const std::string pcg = fileio::NameOf(p + kExtensionPcg);
-        notices.StatusText = notices.text(kTextOpening) + pcg.substr(0, pcg.size() - kExtensionLetters) + "Pcg/c";
-        notices.ShowNotice(Notice::FileNotFound, notices.StatusText);
+        notices.ShowNotice(Notice::FileNotFound,
+                           notices.text(kTextOpening) + pcg.substr(0, pcg.size() - kExtensionLetters) + "Pcg/c");
         return 1;
     }
-    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
+    const std::string title = OpeningTitle(notices, path);
     bool failed = false;
-    fileio::ReadOutcome r = ReadReported(path, kSize, notices, notices.StatusText, failed);
+    fileio::ReadOutcome r = ReadReported(path, kSize, notices, title, failed);
     if (failed)
         return 1;
     // The file may have changed since its length was taken.
     if (r.data.size() != kSize || !companionValid(path, r.data)) {
-        notices.ShowNotice(Notice::ErrorReading, notices.StatusText);
+        notices.ShowNotice(Notice::ErrorReading, title);
         return 2;
     }
     buffers.PcgFileImage = std::move(r.data);

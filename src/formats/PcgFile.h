@@ -30,7 +30,7 @@ inline bool IsPccMagic(std::string_view magic) { return magic == kMagicPcc; }
 } // namespace pcgfile
 
 // 0 read (PcgFileImage, PcgFileDir, PcgFileName set), 1 file error, 2 wrong magic or size
-// ("Data format error"), 3 missing or empty. Sets notices.StatusText to "Opening " + name.
+// ("Data format error"), 3 missing or empty. Its notices are titled "Opening " + name.
 int PcgFileRead(const std::string& path, FileBuffers& buffers, Notices& notices);
 // The same checks on bytes already read as the contents of the file at path (no file error).
 int PcgFileReadBytes(std::string_view bytes, const std::string& path, FileBuffers& buffers, Notices& notices);

@@ -1,6 +1,5 @@
 #include "formats/StyFile.h"
 
-#include "base/CatalogueIds.h"
 #include "base/Notices.h"
 #include "formats/ArrImage.h"
 #include "base/FileErrors.h"
@@ -58,17 +57,15 @@ int styFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers)
 
 int StyFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
 {
-    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
     bool failed = false;
-    fileio::ReadOutcome r = ReadReported(path, kImageMax, notices, notices.StatusText, failed);
+    fileio::ReadOutcome r = ReadReported(path, kImageMax, notices, OpeningTitle(notices, path), failed);
     if (failed)
         return kResultInvalid;
     return styFileAccept(r, buffers);
 }
 
-int StyFileReadBytes(std::string_view bytes, const std::string& path, FileBuffers& buffers, Notices& notices)
+int StyFileReadBytes(std::string_view bytes, const std::string& /*path*/, FileBuffers& buffers, Notices& /*notices*/)
 {
-    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
     fileio::ReadOutcome r = fileio::OutcomeOfBytes(bytes, kImageMax);
     return styFileAccept(r, buffers);
 }
@@ -76,14 +73,14 @@ int StyFileReadBytes(std::string_view bytes, const std::string& path, FileBuffer
 int StyFileWrite(const Bytes& w, Notices& notices)
 {
     const std::string path = WindowFilePath(w, kExtension);
-    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
     const std::size_t length = kData + roundUp(StyleDataLength(w, arrimage::kStyleTable), kRecord);
     // A table that claims more data than the window holds is not written.
     if (arrimage::kStyFile + length > w.size()) {
         notices.ShowNotice(Notice::ErrorReading, kNoticeTitle, fileio::NameOf(path));
         return 1;
     }
-    return WriteReported(path, std::string_view(w).substr(arrimage::kStyFile, length), notices, notices.StatusText);
+    return WriteReported(path, std::string_view(w).substr(arrimage::kStyFile, length), notices,
+                         OpeningTitle(notices, path));
 }
 
 int StyFileDelete(const Bytes& w, Notices& notices)

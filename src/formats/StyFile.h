@@ -36,9 +36,10 @@ std::size_t StyleDataLength(std::string_view s, std::size_t table);
 bool StyFileValid(std::string_view image);
 
 // 0 read and valid (StyleImage, StyFileLength set), 1 invalid or file error, 2 missing or empty.
-// Sets notices.StatusText to "Opening " + file name; reports file errors only.
+// Reports file errors only, titled "Opening " + file name.
 int StyFileRead(const std::string& path, FileBuffers& buffers, Notices& notices);
-// The same checks on bytes already read as the contents of the file at path (no file error).
+// The same checks on bytes already read as the contents of the file at path: no file error,
+// so nothing is reported (path and notices keep the shape of the other readers).
 int StyFileReadBytes(std::string_view bytes, const std::string& path, FileBuffers& buffers, Notices& notices);
 
 // Writes the window's path + ".sty" from the window image: 0 written, 1 failed (reported).

@@ -482,7 +482,6 @@ void ClickMidiThru(MidiState& st, MidiDriver& driver)
 
 void StartupOpenMidi(MidiState& st, MidiDriver& driver, Notices& notices)
 {
-    notices.StatusText = notices.text(kTextOpeningDevice);
     st.MidiOutOpen = false;
     st.SysExEnabled = true;
     st.ShortMsgEnabled = true;

@@ -26,7 +26,6 @@ inline constexpr int kLocStream = 3;     // long message lost while streaming (a
 
 // Catalogue ids of the device texts.
 inline constexpr int kTextDeviceOpen = 19;     // "Errore apertura Dispositivo MIDI di Uscita"
-inline constexpr int kTextOpeningDevice = 113; // "Apertura dispositivo MIDI"
 
 inline constexpr int kTextBridgeMark = 170;      // " (bridge: short messages only, use the ALSA port)"
 inline constexpr int kTextTooLong = 171;         // "Dump of _ bytes not sent: ..."

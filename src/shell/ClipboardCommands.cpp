@@ -4,7 +4,6 @@
 #include "base/FileIo.h"
 #include "base/WindowKind.h"
 #include "formats/ArrFile.h"
-#include "formats/ArrImage.h"
 #include "formats/StyFile.h"
 #include "session/App.h"
 #include "session/Clipboard.h"
@@ -35,7 +34,7 @@ void cutRows(KelvoraApp& app, ChildWindow& window)
     const int kind = window.kind();
     if (!IsArrFileKind(kind) && !IsProgramFileKind(kind))
         return;
-    if (byteAt(window.image, arrimage::kReadOnly) == 1)
+    if (window.readOnly())
         return;
     ClipWindow w = window.clipDocument();
     // A failed cut (the factory style file unreadable) leaves the window as it was.

@@ -3,7 +3,6 @@
 #include "base/Bytes.h"
 #include "base/FileIo.h"
 #include "formats/ArrFile.h"
-#include "formats/ArrImage.h"
 #include "formats/DBArr.h"
 #include "newfile/ui/frmArrNew.h"
 #include "printing/ui/PrintCommands.h"
@@ -136,7 +135,7 @@ void DocumentCommands::save()
     ChildWindow* child = main_.activeChild();
     if (!child || child->kind() < KindArrA || child->kind() > KindPcgNew)
         return;
-    if (byteAt(child->image, arrimage::kUntitled) == 1) {
+    if (child->untitled()) {
         saveAs();
         return;
     }

@@ -1,7 +1,6 @@
 #include "shell/RecentFilesMenu.h"
 
 #include "base/Bytes.h"
-#include "base/CatalogueIds.h"
 #include "base/FileIo.h"
 #include "formats/ArrFile.h"
 #include "session/App.h"
@@ -27,8 +26,6 @@ void RecentFilesMenu::open(int index)
 
 void RecentFilesMenu::open(const std::string& path)
 {
-    KelvoraApp& app = main_.app;
-    app.notices.StatusText = app.notices.text(kTextOpening) + NameOf(path);
     switch (RecentFileKind(path)) {
     case kRecentArr: openArrangementFile(path); return;
     case kRecentPcg: openProgramFile(path); return;

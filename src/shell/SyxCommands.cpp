@@ -1,7 +1,5 @@
 #include "shell/SyxCommands.h"
 
-#include <QListWidget>
-
 #include "arrangements/Compare.h"
 #include "arrangements/ui/ArrWindowBase.h"
 #include "arrangements/ui/frmCompare.h"
@@ -10,11 +8,8 @@
 #include "base/CatalogueIds.h"
 #include "base/FileErrors.h"
 #include "base/FileIo.h"
-#include "formats/ArrImage.h"
 #include "formats/NameTables.h"
-#include "formats/PcgImage.h"
 #include "midi/SyxDumps.h"
-#include "midi/SyxExport.h"
 #include "newfile/NewArr.h"
 #include "newfile/ui/frmArrNew.h"
 #include "programs/ui/frmPcgUN.h"
@@ -37,21 +32,10 @@ constexpr int kNoWindowId = 167;      // "No arrangement or program window is ac
 // A .syx of Kelvora's dumps is at most 64 record dumps, a style dump and a program dump.
 constexpr std::size_t kImportLimit = 1 << 20;
 
-std::vector<int> selectedRows(const ArrWindowBase& w)
-{
-    std::vector<int> rows;
-    for (int k = 0; k < w.List1->count(); ++k)
-        if (w.List1->item(k)->isSelected())
-            rows.push_back(k);
-    return rows;
-}
-
 // "SONG1 12 Ballad": the window's file name, the place and the arrangement's name.
 std::string sideTitle(const ArrWindowBase& w, int row)
 {
-    const std::string file = NameOf(w.documentPath());
-    const std::string name = rtrim(bytesAt(w.image, arrimage::nameOffset(row), arrimage::kNameSize));
-    return file + " " + TwoDigits(row) + " " + name;
+    return NameOf(w.documentPath()) + " " + TwoDigits(row) + " " + w.arrangementName(row);
 }
 
 void showBare(KelvoraApp& app, int id, const std::string& detail = {})
@@ -70,7 +54,7 @@ void SyxCommands::compare()
     for (ArrWindowBase* w : windows) {
         if (w == main_.activeChild())
             active = int(selections.size());
-        selections.push_back(selectedRows(*w));
+        selections.push_back(w->selectedRows());
     }
     const std::optional<ComparePick> pick = PickComparison(selections, active);
     if (!pick) {
@@ -79,7 +63,7 @@ void SyxCommands::compare()
     }
     auto side = [&app, &windows](int window, int row) {
         const ArrWindowBase& w = *windows[window];
-        return frmCompare::Side{sideTitle(w, row), BuildEditRecord(app.names, w.image, row)};
+        return frmCompare::Side{sideTitle(w, row), w.editRecord(row)};
     };
     frmCompare::open(main_, side(pick->firstWindow, pick->firstRow), side(pick->secondWindow, pick->secondRow));
 }
@@ -89,25 +73,12 @@ void SyxCommands::exportSyx()
     KelvoraApp& app = main_.app;
     ChildWindow* child = main_.activeChild();
     const int kind = child ? child->kind() : 0;
-    auto* arr = qobject_cast<ArrWindowBase*>(child);
     const bool programs = kind == KindPcgUser || kind == KindPcgNew;
-    if (!arr && !programs) {
+    if (!qobject_cast<ArrWindowBase*>(child) && !programs) {
         showBare(app, kNoWindowId);
         return;
     }
-    const int channel = app.midi.MidiChannel;
-    Bytes out;
-    if (arr) {
-        std::vector<bool> selected, empty;
-        for (int k = 0; k < arr->List1->count(); ++k) {
-            selected.push_back(arr->List1->item(k)->isSelected());
-            empty.push_back(arr->isEmptySlot(k));
-        }
-        const bool styles = byteAt(arr->image, arrimage::kStyleState) == 2;
-        out = ExportArrangements(arr->image, ExportPlaces(selected, empty), styles, channel, app.notices);
-    } else {
-        out = ExportPrograms(child->image, channel, app.notices);
-    }
+    const Bytes out = child->exportSysEx(app.midi.MidiChannel);
     if (out.empty())
         return;
 
@@ -115,7 +86,7 @@ void SyxCommands::exportSyx()
     req.title = StripEllipsis(app.notices.text(kExportId));
     req.filter = kSyxFilter;
     req.initialDir = programs ? app.settings.PcgFolder : app.settings.ArrFolder;
-    req.initialName = NameOf(rtrim(bytesAt(child->image, arrimage::kPath, arrimage::kPathSize))) + kSyxExtension;
+    req.initialName = NameOf(child->documentPath()) + kSyxExtension;
     const auto path = app.prompts.saveFile(req);
     if (!path || path->empty())
         return;

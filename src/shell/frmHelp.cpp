@@ -62,10 +62,9 @@ frmHelp* frmHelp::Open(MdiHost& main)
     const bool italian = app.settings.LanguageCode == 1;
     const std::string path = italian ? app.paths.GuideIt : app.paths.GuideEn;
     const std::string tag = italian ? "GuidaUtente.txt" : "UserGuide.txt";
-    app.notices.StatusText = app.notices.text(kTextOpening) + fileNameOf(path);
     std::string text;
     if (!ReadGuide(path, tag, text)) {
-        app.notices.ShowNotice(Notice::FileNotFound, app.notices.StatusText, "");
+        app.notices.ShowNotice(Notice::FileNotFound, app.notices.text(kTextOpening) + fileNameOf(path), "");
         return nullptr;
     }
     frmHelp* help = main.windows().first<frmHelp>();

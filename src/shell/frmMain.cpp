@@ -398,7 +398,6 @@ void frmMain::OpenStartupDevices()
     if (devicesReady_ || devicesOpening_)
         return;
     devicesOpening_ = true;
-    app.notices.StatusText = app.notices.text(kTextOpeningDevice);
     devices_->openAtStartup();
     devicesReady_ = true;
     updateMenus();
@@ -797,7 +796,6 @@ void frmMain::unloadMain()
     if (about_)
         about_->close();
 
-    app.notices.StatusText = app.notices.text(kClosingOutId);
     waitForMidiQueue();
     // What left while the program waited is on the instrument (the style name is saved).
     SettleMidiTransfers(app.midi, app.driver, app.notices);

@@ -147,6 +147,12 @@ int ChildWindow::windowState() const
     return w->isMinimized() ? 1 : w->isMaximized() ? 2 : 0;
 }
 
+bool ChildWindow::readOnly() const { return byteAt(image, arrimage::kReadOnly) == 1; }
+
+bool ChildWindow::untitled() const { return byteAt(image, arrimage::kUntitled) == 1; }
+
+std::string ChildWindow::documentPath() const { return rtrim(bytesAt(image, arrimage::kPath, arrimage::kPathSize)); }
+
 void ChildWindow::refreshCaption()
 {
     const std::string caption = MakeWindowCaption(image, app().notices);
@@ -178,7 +184,7 @@ WindowFacts ChildWindow::menuFacts() const
 {
     WindowFacts f;
     f.kind = WindowKindOf(image);
-    f.readOnly = byteAt(image, arrimage::kReadOnly) == 1; // the same byte in program images
+    f.readOnly = readOnly();
     if (QListWidget* list = list1()) {
         if (QListWidgetItem* item = list->currentItem(); item && item->isSelected()) {
             f.selected = true;

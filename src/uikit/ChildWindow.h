@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "base/Bytes.h"
 #include "session/Clipboard.h"
 #include "session/MenuState.h"
 #include "uikit/MdiHost.h"
@@ -56,6 +57,12 @@ public:
     // The window image; byte 0 is the window kind (0 for windows without a kind).
     std::string image;
     int kind() const;
+    // Header fields of a document window's image (arrangement and program windows alike):
+    // opened read-only (byte 1), new and untitled (byte 17), the path field right-trimmed
+    // (user files: the path without its extension).
+    bool readOnly() const;
+    bool untitled() const;
+    std::string documentPath() const;
 
     // State of the window in the frame: 0 normal, 1 minimised, 2 maximised.
     int windowState() const;
@@ -105,6 +112,16 @@ public:
     virtual void clipCopied(const ClipWindow& w) { image = w.image; }
     // The menu options changed.
     virtual void optionsChanged() {}
+    // File > Export SysEx: the dumps of the window's document (an arrangement window its
+    // selected arrangements, a program file its programs); empty when the window has none or
+    // a builder refused (reported).
+    virtual Bytes exportSysEx(int /*channel*/) const { return {}; }
+
+    // --- What a program file window does for the arrangement file beside it ---
+    // Places up to the last one that holds a named program (0: none, or not a program file).
+    virtual int usedProgramCount() const { return 0; }
+    // Dumps places 1..count of the program file to the instrument.
+    virtual void sendPrograms(int /*count*/) {}
 
     // The list that decides the Edit items (child "List1" by default).
     virtual QListWidget* list1() const;

@@ -42,12 +42,11 @@ TEST(ArrFileRead, AcceptAndRejectRules)
         const std::string path = rig.dir.file("SONG1.arr");
         writeAll(path, c.content);
         EXPECT_EQ(ArrFileRead(path, rig.buffers, rig.notices), c.result) << c.what;
-        EXPECT_EQ(rig.notices.StatusText, rig.notices.text(111) + "SONG1.arr");
         EXPECT_EQ(rig.buffers.ArrFileImage, c.result == kReadOk ? c.content : Bytes("previous")) << c.what;
         ASSERT_EQ(rig.prompts.shown.size(), c.notice ? 1u : 0u) << c.what;
         if (c.notice) {
             EXPECT_EQ(rig.prompts.shown[0].text, noticeText(4, ""));
-            EXPECT_EQ(rig.prompts.shown[0].title, rig.notices.StatusText);
+            EXPECT_EQ(rig.prompts.shown[0].title, rig.notices.text(111) + "SONG1.arr");
         }
     }
 }
@@ -119,7 +118,6 @@ TEST(StyFileRead, AcceptAndRejectRules)
             EXPECT_EQ(rig.buffers.StyFileLength, c.content.size());
         }
         EXPECT_TRUE(rig.prompts.shown.empty()) << c.what;
-        EXPECT_EQ(rig.notices.StatusText, rig.notices.text(111) + "SONG1.sty");
     }
 }
 

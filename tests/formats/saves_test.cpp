@@ -104,7 +104,6 @@ TEST(DocSave, FactoryBanksWriteTheirFiles)
     EXPECT_EQ(DocSave(b, rig.ctx), 0);
     EXPECT_EQ(readAll(rig.ctx.factoryArrA), arrFile("BankA     "));
     EXPECT_EQ(readAll(rig.ctx.factoryArrB), arrFile("BankB     "));
-    EXPECT_EQ(rig.notices.StatusText, rig.notices.text(115) + "i5ArrB");
     EXPECT_EQ(byteAt(a, arrimage::kModified), 0);
     EXPECT_EQ(listNames(rig.dir.path), (std::vector<std::string>{"i5ArrA", "i5ArrB"}));
 }
@@ -122,6 +121,22 @@ TEST(DocSave, ProgramFileExtensionFollowsTheMagic)
         EXPECT_EQ(readAll(rig.base(c.written)), pcgFile(c.magic));
         EXPECT_FALSE(fs::exists(rig.base(c.removed)));
         EXPECT_EQ(byteAt(w, pcgimage::kModified), 0);
+    }
+}
+
+// A write that fails is reported under "Saving " and the name of the file it writes.
+TEST(DocSave, AFailedWriteNamesTheFileInItsTitle)
+{
+    const struct { int kind; const char* base; const char* title; } cases[] = {
+        {2, "", "i5ArrB"}, {3, "gone/SONG1", "SONG1.arr"}, {12, "gone/BANK", "BANK.pcg"}};
+    for (auto c : cases) {
+        SaveRig rig;
+        rig.ctx.factoryArrB = rig.dir.file("gone/i5ArrB");
+        Bytes w = c.kind == 12 ? pcgWindow(c.kind, rig.base(c.base), pcgFile("KORG"))
+                               : arrWindow(c.kind, *c.base ? rig.base(c.base) : "", arrFile("BankB     "));
+        EXPECT_NE(DocSave(w, rig.ctx), 0) << c.title;
+        ASSERT_FALSE(rig.prompts.shown.empty()) << c.title;
+        EXPECT_EQ(rig.prompts.shown[0].title, rig.notices.text(115) + c.title);
     }
 }
 

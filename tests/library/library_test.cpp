@@ -10,6 +10,7 @@
 #include "formats/NameTables.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryQuery.h"
+#include "library/LibraryReader.h"
 #include "support/TempDir.h"
 
 namespace kelvora {
@@ -284,6 +285,51 @@ TEST_F(LibraryTest, RefreshReadsOnlyChangedFiles)
     index.refresh(sources, counting, tables);
     EXPECT_EQ(index.fileCount(), 8u);
     EXPECT_EQ(index.skippedCount(), 3u);
+}
+
+// The worker thread reads every file the index does not know, each handed over once in the
+// order of the sources; the run ends joined, and the index it fills answers as a refresh's.
+TEST_F(LibraryTest, TheReaderHandsOverEveryFileItReadsOnce)
+{
+    LibraryIndex filled;
+    filled.retain(sources);
+    LibraryReader reader;
+    reader.start(sources, filled.known(), tables);
+    EXPECT_TRUE(reader.running());
+    std::vector<int> ids;
+    std::size_t total = 0;
+    for (bool finished = false; !finished; std::this_thread::yield()) {
+        LibraryReader::Taken t = reader.take();
+        for (LibraryFile& f : t.files) {
+            ids.push_back(f.source.fileID);
+            filled.put(std::move(f));
+        }
+        total = t.total;
+        finished = t.finished;
+    }
+    EXPECT_FALSE(reader.running());
+    std::vector<int> expected;
+    for (const LibrarySource& s : sources)
+        expected.push_back(s.fileID);
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(total, sources.size());
+    EXPECT_EQ(filled.skippedCount(), index.skippedCount());
+    const auto all = [](const LibraryIndex& i) {
+        std::vector<std::string> rows;
+        for (std::uint32_t row : i.query(ParseLibraryQuery(""), LibrarySort::Natural, false))
+            rows.push_back(i.hit(row).fileName + " " + i.hit(row).name);
+        return rows;
+    };
+    EXPECT_EQ(all(filled), all(index));
+    EXPECT_FALSE(all(filled).empty());
+
+    // A second run over what the index now knows reads nothing.
+    reader.start(sources, filled.known(), tables);
+    LibraryReader::Taken t;
+    while (!(t = reader.take()).finished)
+        std::this_thread::yield();
+    EXPECT_TRUE(t.files.empty());
+    EXPECT_EQ(t.total, 0u);
 }
 
 TEST(LibraryQueryTest, ParsesWordsAndFilters)

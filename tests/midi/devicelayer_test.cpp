@@ -296,7 +296,6 @@ TEST(DeviceLayer, StartupReopensOutputInputAndThru)
     l.st.MidiThru = true;
     l.st.SysExEnabled = false;
     StartupOpenMidi(l.st, l.driver, l.notices, l.menu);
-    EXPECT_EQ(l.notices.StatusText, l.notices.text(kTextOpeningDevice));
     EXPECT_EQ(l.driver.calls,
               (std::vector<std::string>{"openOutput 2", "openInput 1", "thruConnect", "startInput"}));
     EXPECT_TRUE(l.st.MidiThru);

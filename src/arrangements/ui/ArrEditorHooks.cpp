@@ -50,7 +50,7 @@ bool ArrWindowBase::editorClose()
     return !editor || editor->closeWindow();
 }
 
-// Commit or discard first, then BuildEditRecord of index and show it in the editor, which
+// Commit or discard first, then the edit record of index shown in the editor, which
 // stays where it is: the clicked window keeps the front. A cancelled question leaves the
 // editor on its arrangement.
 void ArrWindowBase::editorRefresh(int index)
@@ -65,12 +65,12 @@ void ArrWindowBase::editorRefresh(int index)
 void ArrWindowBase::giveEditor(int index)
 {
     ArrEditorState& s = app().arrEditor;
-    s.edit = BuildEditRecord(app().names, image, index);
+    s.edit = editRecord(index);
     s.InstrumentSerial = instrumentHolds(index) ? app().midi.ArrangementSerial : kEditsOffline;
     s.OfflineNoticeShown = false;
 }
 
-// BuildEditRecord of index and show frmEditArr (pending changes of an open editor first).
+// The edit record of index shown in frmEditArr (pending changes of an open editor first).
 void ArrWindowBase::openEditor(int index)
 {
     if (frmEditArr* editor = host().windows().first<frmEditArr>(); editor && !editor->AskCommit())

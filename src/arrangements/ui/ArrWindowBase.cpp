@@ -26,6 +26,7 @@
 #include "formats/NameTables.h"
 #include "uikit/MidiLink.h"
 #include "formats/PcgImage.h"
+#include "midi/SyxExport.h"
 
 namespace kelvora {
 
@@ -39,6 +40,7 @@ constexpr std::size_t kHeaderZeros = 20;
 constexpr std::size_t kHeaderSpaces = 250;
 constexpr std::size_t kGapSpaces = 960;
 constexpr int kContentPresent = 2;
+constexpr uint8_t kStylesPresent = 2; // image byte 8: the companion style file is held
 constexpr uint8_t kLastFactoryStyle = 79;
 constexpr uint8_t kUserBank = 1;
 constexpr uint8_t kFirstUserProgram = 64, kLastUserProgram = 127;
@@ -155,7 +157,7 @@ void ArrWindowBase::buildControls(const QString& closeCaption)
 
 void ArrWindowBase::deleteRows()
 {
-    if (byteAt(image, arrimage::kReadOnly) == 1)
+    if (readOnly())
         app().notices.ShowNotice(Notice::ReadOnly, kNoticeTitle);
     else
         host().cutActive();
@@ -312,7 +314,42 @@ int ArrWindowBase::selectedIndex() const
 
 bool ArrWindowBase::isEmptySlot(int index) const { return rtrim(lineText(index)).size() <= kNumberWidth; }
 
-std::string ArrWindowBase::documentPath() const { return rtrim(bytesAt(image, arrimage::kPath, arrimage::kPathSize)); }
+std::vector<int> ArrWindowBase::selectedRows() const
+{
+    std::vector<int> rows;
+    for (int k = 0; k < List1->count(); ++k)
+        if (List1->item(k)->isSelected())
+            rows.push_back(k);
+    return rows;
+}
+
+bool ArrWindowBase::hasStyles() const { return byteAt(image, arrimage::kStyleState) == kStylesPresent; }
+
+std::string ArrWindowBase::arrangementName(int index) const
+{
+    return rtrim(bytesAt(image, arrimage::nameOffset(index), arrimage::kNameSize));
+}
+
+EditRecord ArrWindowBase::editRecord(int index) const { return BuildEditRecord(app().names, image, index); }
+
+CommitResult ArrWindowBase::updateRecord(const EditRecord& edit, EditorFlags& flags)
+{
+    const CommitResult r = CommitEditRecord(edit, flags, &image, app().notices);
+    if (r.renameListEntry)
+        if (QListWidgetItem* item = List1->item(edit.index()))
+            item->setText(Latin1(CommitListEntry(Latin1Bytes(item->text()), edit)));
+    return r;
+}
+
+Bytes ArrWindowBase::exportSysEx(int channel) const
+{
+    std::vector<bool> selected(std::size_t(List1->count()), false), empty;
+    for (int k : selectedRows())
+        selected[std::size_t(k)] = true;
+    for (int k = 0; k < List1->count(); ++k)
+        empty.push_back(isEmptySlot(k));
+    return ExportArrangements(image, ExportPlaces(selected, empty), hasStyles(), channel, app().notices);
+}
 
 int ArrWindowBase::slot() const { return byteAt(image, arrimage::kSlot); }
 

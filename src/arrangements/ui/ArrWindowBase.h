@@ -8,10 +8,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "uikit/ChildWindow.h"
 #include "uikit/Latin1.h"
 #include "formats/ArrFile.h"
+#include "formats/EditRecord.h"
 #include "midi/SysEx.h"
 
 class QComboBox;
@@ -52,8 +54,19 @@ public:
     int selectedIndex() const;
     // True when the list line of index is an empty slot (right-trimmed, only its number).
     bool isEmptySlot(int index) const;
-    // Path field of the image, right-trimmed (user files: the path without ".arr").
-    std::string documentPath() const;
+    // The selected rows of List1, in list order.
+    std::vector<int> selectedRows() const;
+    // The window holds a companion style file (image byte 8).
+    bool hasStyles() const;
+    // Name of arrangement index, right-trimmed.
+    std::string arrangementName(int index) const;
+    // The edit record of arrangement index.
+    EditRecord editRecord(int index) const;
+    // The editor's record goes back into place edit.index() (CommitEditRecord): a read-only
+    // user file refuses it; a typed name renames its list line.
+    CommitResult updateRecord(const EditRecord& edit, EditorFlags& flags);
+    // The selected arrangements (the whole file when none), then the styles when it has them.
+    Bytes exportSysEx(int channel) const override;
     // Registry slot (image byte 14).
     int slot() const;
     // Replaces the window image and rebuilds the list and the caption (clipboard, editor).

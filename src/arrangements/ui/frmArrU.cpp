@@ -33,11 +33,9 @@
 namespace kelvora {
 
 namespace {
-constexpr int kStylesLoaded = 2;
 constexpr uint8_t kFirstUserStyle = 48, kLastUserStyle = 51;
 constexpr std::size_t kLoadedStyleNameSize = 24;
 constexpr std::size_t kNumberWidth = 2;
-constexpr int kPcgListSize = 64;
 
 bool isUserStyle(uint8_t style, uint8_t bank) { return style >= kFirstUserStyle && style <= kLastUserStyle && bank == 0; }
 } // namespace
@@ -183,8 +181,6 @@ void frmArrU::Form_Load(const ArrUOpen& how, const Bytes& file)
 }
 
 std::string frmArrU::listLine(int k) const { return fileLine(k); }
-
-bool frmArrU::hasStyles() const { return byteAt(image, arrimage::kStyleState) == kStylesLoaded; }
 
 std::string frmArrU::fileName() const { return rtrim(NameOf(documentPath()).substr(0, kLoadedStyleNameSize)); }
 
@@ -423,24 +419,15 @@ ChildWindow* frmArrU::companionWindow() const
 {
     const std::string base = documentPath();
     for (ChildWindow* child : host().windows().all())
-        if (child->kind() == KindPcgUser
-            && equalsIgnoringCase(rtrim(bytesAt(child->image, arrimage::kPath, arrimage::kPathSize)), base))
+        if (child->kind() == KindPcgUser && equalsIgnoringCase(child->documentPath(), base))
             return child;
     return nullptr;
 }
 
 void frmArrU::dumpUsedPrograms(ChildWindow& programWindow)
 {
-    QListWidget* list = programWindow.list1();
-    if (!list)
-        return;
-    for (int j = std::min(list->count(), kPcgListSize) - 1; j >= 0; --j) {
-        if (rtrim(list->item(j)->text().toLatin1().toStdString()).size() > kNumberWidth) {
-            SysExLink l = link();
-            PcgDump(l, programWindow.image, 0, j + 1);
-            return;
-        }
-    }
+    if (const int count = programWindow.usedProgramCount(); count > 0)
+        programWindow.sendPrograms(count);
 }
 
 void frmArrU::CommAdd_Click()

@@ -89,7 +89,6 @@ private:
     bool stylesDue() const;
     std::size_t styleDumpBytes() const;
     std::size_t programDumpBytes() const;
-    bool hasStyles() const;
     std::string fileName() const;
     // Program window showing the companion program file, or nullptr.
     ChildWindow* companionWindow() const;

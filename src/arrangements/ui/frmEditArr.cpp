@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -24,6 +23,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include "arrangements/ui/ArrWindowBase.h"
 #include "base/Bytes.h"
 #include "base/CatalogueIds.h"
 #include "session/Registry.h"
@@ -32,7 +32,6 @@
 #include "uikit/Latin1.h"
 #include "uikit/UpScrollBar.h"
 #include "uikit/ToolWindow.h"
-#include "formats/ArrImage.h"
 #include "midi/SysEx.h"
 #include "uikit/MidiLink.h"
 #include "arrangements/ProgramAssign.h"
@@ -746,17 +745,17 @@ void frmEditArr::AssignProgram(int index, const std::string& window)
 
 // ---------------------------------------------------------------- commit and closing
 
-ChildWindow* frmEditArr::sourceWindow() const
+ArrWindowBase* frmEditArr::sourceWindow() const
 {
     const EditRecord& edit = state().edit;
-    for (ChildWindow* child : host().windows().all()) {
-        const int kind = child->kind();
+    for (ArrWindowBase* window : host().windows().allOf<ArrWindowBase>()) {
+        const int kind = window->kind();
         if (kind != edit.kind())
             continue;
         if (kind == KindArrA || kind == KindArrB)
-            return child;
-        if (kind == KindArrUser && byteAt(child->image, arrimage::kSlot) == edit.slot())
-            return child;
+            return window;
+        if (kind == KindArrUser && window->slot() == edit.slot())
+            return window;
     }
     return nullptr;
 }
@@ -764,15 +763,11 @@ ChildWindow* frmEditArr::sourceWindow() const
 bool frmEditArr::Commit()
 {
     ArrEditorState& s = state();
-    ChildWindow* source = sourceWindow();
-    const CommitResult r = CommitEditRecord(s.edit, s.flags, source ? &source->image : nullptr, app().notices);
+    ArrWindowBase* source = sourceWindow();
+    const CommitResult r =
+        source ? source->updateRecord(s.edit, s.flags) : CommitEditRecord(s.edit, s.flags, nullptr, app().notices);
     if (r.result == CommitResult::ReadOnly)
         return false;
-    if (r.renameListEntry && source) {
-        QListWidget* list = source->list1();
-        if (QListWidgetItem* item = list ? list->item(s.edit.index()) : nullptr)
-            item->setText(Latin1(CommitListEntry(item->text().toLatin1().toStdString(), s.edit)));
-    }
     undo_->clear();
     return true;
 }
@@ -822,7 +817,7 @@ void frmEditArr::unload()
     StoreToolPosition(*this, ToolEditArr);
     // Closed in front: the window of the edited arrangement takes the front again once the
     // frame has gone (the frame itself would activate the next window in its order).
-    ChildWindow* source = sourceWindow();
+    ArrWindowBase* source = sourceWindow();
     const bool inFront = subWindow() && host().mdiArea()->activeSubWindow() == subWindow();
     if (inFront && source && !source->unloaded() && source->subWindow() && !app().registry.Closing)
         QTimer::singleShot(0, source, [area = host().mdiArea(), sub = QPointer<QMdiSubWindow>(source->subWindow())] {

@@ -28,6 +28,8 @@ class QUndoStack;
 
 namespace kelvora {
 
+class ArrWindowBase;
+
 class frmEditArr : public ChildWindow {
     Q_OBJECT
 public:
@@ -122,7 +124,8 @@ private:
     void restoreHighlight(int box);
     void paintMuteSolo();
     void updateAssignHook();
-    ChildWindow* sourceWindow() const;
+    // The window of the edited arrangement, or nullptr.
+    ArrWindowBase* sourceWindow() const;
 
     QTabWidget* tabs_ = nullptr;
     QScrollArea* scroll_ = nullptr;

@@ -181,7 +181,7 @@ frmSearchArr::frmSearchArr(MdiHost& main) : ChildWindow(main, Family::Tool, "frm
     showCount();
 }
 
-frmSearchArr::~frmSearchArr() { stopWorker(); }
+frmSearchArr::~frmSearchArr() = default;
 
 QSize frmSearchArr::sizeHint() const { return QSize(kWidth, kHeight); }
 
@@ -205,7 +205,7 @@ void frmSearchArr::bringToFront(int findIndex)
 
 void frmSearchArr::Refresh()
 {
-    if (worker_.joinable()) {
+    if (reader_.running()) {
         again_ = true;
         return;
     }
@@ -219,56 +219,28 @@ void frmSearchArr::Refresh()
         model_->requery();
         showCount();
     }
-    stop_ = false;
-    done_ = false;
     taken_ = 0;
-    total_ = 0;
-    const NameTables* tables = &a.names;
-    worker_ = std::thread([this, sources, known = index_.known(), tables, given = libraryFiles] {
-        DiskLibraryFiles disk;
-        LibraryFiles& files = given ? *given : disk;
-        const std::vector<LibrarySource> todo = StaleSources(sources, known, files);
-        {
-            const std::lock_guard lock(mutex_);
-            total_ = todo.size();
-        }
-        for (const LibrarySource& s : todo) {
-            if (stop_)
-                break;
-            LibraryFile f = ReadLibraryFile(s, files, *tables);
-            const std::lock_guard lock(mutex_);
-            ready_.push_back(std::move(f));
-        }
-        done_ = true;
-    });
+    reader_.start(sources, index_.known(), a.names, libraryFiles);
     poll_->start();
 }
 
 void frmSearchArr::takeReadFiles()
 {
-    const bool finished = done_;
-    std::deque<LibraryFile> got;
-    std::size_t total = 0;
-    {
-        const std::lock_guard lock(mutex_);
-        got.swap(ready_);
-        total = total_;
-    }
-    taken_ += got.size();
-    for (LibraryFile& f : got)
+    LibraryReader::Taken got = reader_.take();
+    taken_ += got.files.size();
+    for (LibraryFile& f : got.files)
         index_.put(std::move(f));
-    if (!got.empty()) {
+    if (!got.files.empty()) {
         model_->requery();
         showCount();
     }
-    if (!finished) {
-        if (total > 0)
-            showProgress();
+    if (!got.finished) {
+        if (got.total > 0)
+            showProgress(got.total);
         return;
     }
-    worker_.join();
     poll_->stop();
-    if (total > 0)
+    if (got.total > 0)
         app().notices.SetStatus(Status::Clear);
     if (again_) {
         again_ = false;
@@ -276,22 +248,8 @@ void frmSearchArr::takeReadFiles()
     }
 }
 
-void frmSearchArr::stopWorker()
+void frmSearchArr::showProgress(std::size_t total)
 {
-    stop_ = true;
-    if (worker_.joinable())
-        worker_.join();
-    if (poll_)
-        poll_->stop();
-}
-
-void frmSearchArr::showProgress()
-{
-    std::size_t total = 0;
-    {
-        const std::lock_guard lock(mutex_);
-        total = total_;
-    }
     KelvoraApp& a = app();
     if (a.notices.status)
         a.notices.status->showStatus(a.notices.text(kIndexingId) + std::to_string(taken_) + "/" + std::to_string(total),
@@ -385,6 +343,10 @@ ClipWindow frmSearchArr::clipDocument() const
 
 // ---------------------------------------------------------------- closing
 
-void frmSearchArr::unload() { stopWorker(); }
+void frmSearchArr::unload()
+{
+    reader_.stop();
+    poll_->stop();
+}
 
 } // namespace kelvora

@@ -1,16 +1,13 @@
 // The search window (KindSearchArr): a query typed in TextQuery filters every arrangement of the
 // library (the factory banks and the database's files) as the user types; Enter or a double
 // click opens the arrangement's window with it selected; Copy takes the selected results.
-// The index is read on a worker thread; results appear as files are read.
+// The index is read on a worker thread (LibraryReader); results appear as files are read.
 #pragma once
 
 #include <QAbstractTableModel>
-#include <atomic>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 #include "library/LibraryIndex.h"
+#include "library/LibraryReader.h"
 #include "uikit/ChildWindow.h"
 
 class QLabel;
@@ -70,8 +67,6 @@ public:
     void TextQuery_Change();
     // Opens the arrangement of result row (Enter, double click).
     void OpenResult(int row);
-    // True while files are being read.
-    bool indexing() const { return worker_.joinable(); }
     // The files the worker reads (nullptr: the disk); tests give a stand-in that outlives
     // the window.
     static LibraryFiles* libraryFiles;
@@ -87,23 +82,16 @@ protected:
 
 private:
     void takeReadFiles();
-    void stopWorker();
     void showCount();
-    void showProgress();
+    void showProgress(std::size_t total);
     int currentResult() const;
 
     LibraryIndex index_;
     LibraryResultsModel* model_ = nullptr;
     QTimer* poll_ = nullptr;
 
-    // Between the worker and the window.
-    std::thread worker_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> done_{false};
-    std::mutex mutex_;
-    std::deque<LibraryFile> ready_;
-    std::size_t total_ = 0;   // files to read in this run
-    std::size_t taken_ = 0;   // of those, put into the index
+    LibraryReader reader_;
+    std::size_t taken_ = 0;   // files of this run put into the index
     bool again_ = false;      // a refresh asked for while one runs
 };
 

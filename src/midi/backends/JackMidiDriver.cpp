@@ -153,11 +153,6 @@ void JackMidiDriver::stop()
     linked_ = false;
 }
 
-std::string JackMidiDriver::ownPortName() const
-{
-    return port_ ? jack_->jack_port_name(port_) : std::string();
-}
-
 std::vector<std::string> JackMidiDriver::listPorts(unsigned long flags)
 {
     std::vector<std::string> names;

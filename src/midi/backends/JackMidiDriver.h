@@ -84,8 +84,6 @@ public:
     ~JackMidiDriver() override;
 
     bool started() const { return client_ != nullptr; }
-    // Full name of the client's own port ("Kelvora:out"); empty before the first open.
-    std::string ownPortName() const;
 
     // Listing the outputs also judges what each carries whole (outputLimit).
     std::vector<std::string> portNames(MidiDirection direction) override;

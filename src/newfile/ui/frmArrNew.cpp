@@ -149,7 +149,7 @@ std::string frmArrNew::listLine(int k) const { return fileLine(k); }
 void frmArrNew::updateCaption()
 {
     Notices& notices = app().notices;
-    if (byteAt(image, arrimage::kUntitled) == 1)
+    if (untitled())
         setDocumentCaption(Latin1(notices.text(kTextNewFileArrangement) + " - " + notices.text(kTextUntitled) + arrfile::kExtension
                                   + " (" + std::to_string(slot()) + ")"));
     else
@@ -192,7 +192,7 @@ void frmArrNew::clickSend(int k, const std::string&)
     const bool styles = isUserStyle(recordStyle(k), recordStyleBank(k)) && a.settings.LoadStylesNewArr
                         && (changed || styleNotSent());
     // The record goes only when the styles can follow it whole.
-    const bool present = byteAt(image, arrimage::kStyleState) == kStylesPresent;
+    const bool present = hasStyles();
     sendRecordAndStyles(k, styles, styles && present ? std::optional(StyDumpSize(a.midi, image)) : std::nullopt,
                         [this] { CommLS_Click(); });
 }
@@ -216,11 +216,11 @@ void frmArrNew::CommLoad_Click()
 
 void frmArrNew::CommLS_Click()
 {
-    if (byteAt(image, arrimage::kStyleState) != kStylesPresent)
+    if (!hasStyles())
         return;
     Notices& notices = app().notices;
     transfer_->start({ShowStatus(notices, Status::LoadingStyles), {[this, &notices] {
-                          if (byteAt(image, arrimage::kStyleState) == kStylesPresent) {
+                          if (hasStyles()) {
                               SysExLink l = link();
                               StyTransmit(l, image, stylesCommit());
                           }

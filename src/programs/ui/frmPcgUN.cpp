@@ -11,6 +11,7 @@
 #include "base/CatalogueIds.h"
 #include "base/Bytes.h"
 #include "session/Documents.h"
+#include "base/FileErrors.h"
 #include "base/FileIo.h"
 #include "session/Registry.h"
 #include "formats/Settings.h"
@@ -19,6 +20,7 @@
 #include "uikit/MdiHost.h"
 #include "formats/PcgFile.h"
 #include "midi/SyxDumps.h"
+#include "midi/SyxExport.h"
 #include "formats/PcgImage.h"
 
 namespace kelvora {
@@ -100,7 +102,7 @@ frmPcgUN* frmPcgUN::open(MdiHost& main, int kind, const std::string& path, bool 
     const std::string source = ResolvePath(isNew ? app.paths.Pcg : path);
     const int r = PcgFileRead(source, buffers, app.notices);
     if (r == kReadMissing)
-        app.notices.ShowNotice(Notice::FileNotFound, app.notices.StatusText, NameOf(source));
+        app.notices.ShowNotice(Notice::FileNotFound, OpeningTitle(app.notices, source), NameOf(source));
     if (r != kReadOk)
         return nullptr;
     return openOn(main, kind, slot, path, buffers.PcgFileImage, readOnly, programs);
@@ -240,15 +242,25 @@ void frmPcgUN::loadPass(bool secondPass)
         timer0_->start(app().notices, Status::LoadingProgram);
         return;
     }
-    int last = -1;
-    for (int k = 0; k < List1->count(); ++k)
-        if (rowText(k).size() > kNumberLength)
-            last = k;
-    if (last < 0)
-        return;
-    SysExLink l = link();
-    PcgDump(l, image, 0, last + 1);
+    if (const int count = usedProgramCount(); count > 0)
+        sendPrograms(count);
 }
+
+int frmPcgUN::usedProgramCount() const
+{
+    for (int k = List1->count() - 1; k >= 0; --k)
+        if (rowText(k).size() > kNumberLength)
+            return k + 1;
+    return 0;
+}
+
+void frmPcgUN::sendPrograms(int count)
+{
+    SysExLink l = link();
+    PcgDump(l, image, 0, count);
+}
+
+Bytes frmPcgUN::exportSysEx(int channel) const { return ExportPrograms(image, channel, app().notices); }
 
 void frmPcgUN::CommSongPlay_Click()
 {
@@ -259,7 +271,7 @@ void frmPcgUN::CommSongPlay_Click()
 
 void frmPcgUN::List1_Delete()
 {
-    if (byteAt(image, pcgimage::kReadOnly) == 1)
+    if (readOnly())
         app().notices.ShowNotice(Notice::ReadOnly, kNoticeTitle);
     else
         host().cutActive();
@@ -287,7 +299,7 @@ DocContext frmPcgUN::docContext()
 
 int frmPcgUN::save()
 {
-    if (byteAt(image, pcgimage::kUntitled) == 1)
+    if (untitled())
         return saveAs();
     // A new file that has been saved as a named file is written like an opened one.
     const int kind = byteAt(image, pcgimage::kKind);
@@ -340,7 +352,7 @@ void frmPcgUN::unload()
     rec.Left = frameLeft();
     const QMdiSubWindow* sub = subWindow();
     const int state = sub && sub->isMinimized() ? 1 : sub && sub->isMaximized() ? 2 : 0;
-    rec.Open = byteAt(image, pcgimage::kUntitled) == 1 ? 0 : uint8_t(WasOpenFlagOnUnload(a.registry, state));
+    rec.Open = untitled() ? 0 : uint8_t(WasOpenFlagOnUnload(a.registry, state));
     a.registry.PcgSlotUsed[std::size_t(slot_ - 1)] = false;
 }
 

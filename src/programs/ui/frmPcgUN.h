@@ -56,6 +56,11 @@ public:
     int save();
     int saveAs();
     int slot() const;
+    // The 64 programs as one dump, then the selection of the first on the window's channel.
+    Bytes exportSysEx(int channel) const override;
+    // Places up to the last row that shows a name.
+    int usedProgramCount() const override;
+    void sendPrograms(int count) override;
 
 protected:
     void storeChannel(int channel) override;

@@ -110,25 +110,6 @@ inline std::string StyleDumpOf(const std::string& sty)
     return DumpMessage(0x65, sty.substr(72, total));
 }
 
-// A program file window stand-in (kind 12): the image layout of the program windows and a
-// List1 whose lines show which programs are used.
-class ProgramWindowStandIn : public ChildWindow {
-public:
-    ProgramWindowStandIn(frmMain& main, const std::string& base, const std::string& pcg)
-        : ChildWindow(main, Family::Program, "frmPcgUN")
-    {
-        image = std::string(20, '\0') + std::string(250, ' ') + pcg;
-        image[0] = char(KindPcgUser);
-        putBytes(image, 20, padded(base, 240));
-        list = new QListWidget(this);
-        list->setObjectName("List1");
-        for (int u = 0; u < 64; ++u)
-            list->addItem(QString::fromStdString(TwoDigits(u) + rtrim(pcg.substr(88 + 10 * std::size_t(u), 10))));
-        (new QVBoxLayout(this))->addWidget(list);
-    }
-    QListWidget* list;
-};
-
 class ArrWindows : public Shell {
 protected:
     void SetUp() override
@@ -195,6 +176,14 @@ protected:
         ASSERT_TRUE(action && action->isEnabled()) << item.item();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
         settle();
+    }
+
+    // The program file window of path on pcg (the file's bytes, already read).
+    ChildWindow* openPrograms(const std::string& path, const std::string& pcg)
+    {
+        ChildWindow* programs = main->windows().openPcgImage(path, pcg, false);
+        EXPECT_NE(programs, nullptr);
+        return programs;
     }
 
     frmArrU* arrWindow(int slot = 1) const { return qobject_cast<frmArrU*>(main->windows().byArrSlot(slot)); }

@@ -49,19 +49,19 @@ std::string pc(int parameter, int value, int marker = 0)
     return m;
 }
 
-// A user arrangement window stand-in: image and list only.
-class SourceWindow : public ChildWindow {
+// A user arrangement window stand-in: the common arrangement window on an image, sending nothing.
+class SourceWindow : public ArrWindowBase {
 public:
-    SourceWindow(frmMain& main, std::string img) : ChildWindow(main, Family::Arrangement, "frmArrU")
+    SourceWindow(frmMain& main, const std::string& img) : ArrWindowBase(main, "frmArrU")
     {
-        image = std::move(img);
-        list = new QListWidget(this);
-        list->setObjectName("List1");
-        for (int k = 0; k < arrimage::kArrangements; ++k)
-            list->addItem(QString::fromLatin1(
-                (TwoDigits(k) + "  " + bytesAt(image, arrimage::nameOffset(k), 10)).c_str()));
+        buildControls("&Close");
+        setWindowImage(img);
     }
-    QListWidget* list;
+
+protected:
+    std::string listLine(int k) const override { return fileLine(k); }
+    void clickSend(int, const std::string&) override {}
+    QString text1Of(int, const std::string&) const override { return {}; }
 };
 
 class Editor : public ::testing::Test {
@@ -400,7 +400,7 @@ TEST_F(Editor, ClosingCommitsIntoTheSourceWindow)
     EXPECT_EQ(byteAt(source->image, r + kTempo), 120);
     EXPECT_EQ(bytesAt(source->image, arrimage::nameOffset(5), 10), "Jazz      ");
     EXPECT_EQ(byteAt(source->image, arrimage::kModified), 1);
-    EXPECT_EQ(source->list->item(5)->text(), "16  Jazz      ");
+    EXPECT_EQ(source->List1->item(5)->text(), "16  Jazz      ");
     EXPECT_FALSE(app->arrEditor.flags.EditorOpen);
     EXPECT_FALSE(app->arrEditor.EditorCloseCancelled);
 }
@@ -766,7 +766,7 @@ TEST_F(EditorUndo, KeysWorkInTheNameBoxAndCtrlZIsNotUndo)
 
     prompts.answers = {AnswerYes};
     ASSERT_TRUE(e->closeWindow());
-    EXPECT_EQ(source->list->item(5)->text(), "16  Jazz      ");
+    EXPECT_EQ(source->List1->item(5)->text(), "16  Jazz      ");
 }
 
 TEST_F(EditorUndo, StoredOnlyControlsSendNothingWhenUndone)

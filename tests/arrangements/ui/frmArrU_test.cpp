@@ -112,8 +112,7 @@ TEST_F(ArrUWindow, TransferButtonsSendTheirDumpsInOrder)
     openThroughDialog("SONG1.arr");
     frmArrU* w = arrWindow();
     ASSERT_NE(w, nullptr);
-    auto* programs = new ProgramWindowStandIn(*main, dir.file("SONG1"), pcg);
-    programs->showInFrame();
+    openPrograms(dir.file("SONG1.pcg"), pcg);
     main->mdiArea()->setActiveSubWindow(w->subWindow());
 
     const std::string allRecords = arr.substr(672, 64 * 131);
@@ -142,17 +141,24 @@ TEST_F(ArrUWindow, TransferButtonsSendTheirDumpsInOrder)
 
 TEST_F(ArrUWindow, LoadPcgDumpsUpToTheLastUsedProgram)
 {
+    dir.write("SONG1.pcg", MakePcgFile(1)); // Load Pcg/c is offered for a file with a program file
     frmArrU* w = openFile("SONG1.arr", MakeArrFile("SONG", 10));
     ASSERT_NE(w, nullptr);
-    for (int used : {64, 1}) {
-        SCOPED_TRACE(used);
-        const std::string pcg = MakePcgFile(used);
-        dir.write("SONG1.pcg", pcg);
-        auto* programs = new ProgramWindowStandIn(*main, dir.file("SONG1"), pcg);
-        programs->showInFrame();
-        const auto sent = sentAfter([&] { w->CommLoadPcg_Click(); });
+    // Places 10..38 of the third file are unnamed: the dump still runs to place 39.
+    std::string gaps = MakePcgFile(40);
+    gaps.replace(88 + 10 * 10, 10 * 29, std::string(10 * 29, ' '));
+    const struct {
+        std::string pcg;
+        std::size_t programs;
+    } cases[] = {{MakePcgFile(64), 64}, {MakePcgFile(1), 1}, {gaps, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.programs);
+        dir.write("SONG1.pcg", c.pcg);
+        ChildWindow* programs = openPrograms(dir.file("SONG1.pcg"), c.pcg);
+        main->mdiArea()->setActiveSubWindow(w->subWindow());
+        const auto sent = sentAfter([&] { QTest::mouseClick(w->CommLoadPcg, Qt::LeftButton); });
         ASSERT_FALSE(sent.empty());
-        EXPECT_EQ(sent.front(), DumpMessage(0x4C, pcg.substr(3431, std::size_t(used) * 164)));
+        EXPECT_EQ(sent.front(), DumpMessage(0x4C, c.pcg.substr(3431, c.programs * 164)));
         programs->unloadNow();
         settle();
     }
@@ -185,8 +191,7 @@ TEST_F(ArrUWindow, LoadPcgFollowsEitherCompanionProgramFile)
         EXPECT_EQ(w->CommLoadPcg->isEnabled(), c.enabled);
         if (!c.enabled)
             continue;
-        auto* programs = new ProgramWindowStandIn(*main, dir.file(c.base), c.bytes);
-        programs->showInFrame();
+        ChildWindow* programs = openPrograms(dir.file(c.companion), c.bytes);
         main->mdiArea()->setActiveSubWindow(w->subWindow());
         const auto sent = sentAfter([&] { QTest::mouseClick(w->CommLoadPcg, Qt::LeftButton); });
         ASSERT_FALSE(sent.empty());

@@ -134,12 +134,11 @@ TEST_F(SearchWhileReading, StatusBarShowsTheProgressAndResultsGrowAsFilesAreRead
     EXPECT_EQ(w->LabelCount->text().toStdString(), "Results: 192    Files skipped: 0");
     type(w, "a1 file:aa");
     EXPECT_EQ(column(w->TableResults, 0).size(), 11u);
-    EXPECT_TRUE(w->indexing());
+    EXPECT_EQ(status->text().toStdString(), "Indexing arrangements 3/5");
 
     // Once every file is read: all of them, and the status bar is free again.
     held.release();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->indexing(); }, 10000));
-    EXPECT_EQ(status->text().toStdString(), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status->text().isEmpty(); }, 10000)) << status->text().toStdString();
     type(w, "");
     EXPECT_EQ(w->LabelCount->text().toStdString(), "Results: 256    Files skipped: 1");
 }

@@ -107,6 +107,17 @@ TEST_F(SyxFiles, SelectedArrangementsAreOneDumpEach)
                                                        + toolSyx({"sty", dir.file("SONG.sty")}));
 }
 
+TEST_F(SyxFiles, AFileWithoutStylesExportsItsArrangementsOnly)
+{
+    dir.write("PLAIN.arr", arr);
+    prompts.files.push_back(FileDialogResult{dir.file("PLAIN.arr"), false});
+    clickMenu("mnuFile", "mnuOpenArrU");
+    ASSERT_TRUE(qobject_cast<frmArrU*>(main->activeChild()));
+    prompts.saveNames.push_back(dir.file("PLAIN.syx"));
+    clickMenu("mnuFile", "mnuExportSyx");
+    EXPECT_EQ(tooltest::slurp(dir.file("PLAIN.syx")), toolSyx({"arr", dir.file("PLAIN.arr")}));
+}
+
 TEST_F(SyxFiles, ProgramFileRoundTrip)
 {
     const std::string pcg = factory::MakeProgramFile(app->names, 2);

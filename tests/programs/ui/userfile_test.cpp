@@ -126,6 +126,17 @@ TEST_F(UserPrograms, LoadSendsUpToTheLastProgramAndSongPlaySetsTheMode)
     EXPECT_EQ(main->statusLabel(3)->text(), "Mode: SONG PLAY");
 }
 
+// A recent program file that has gone since: its notice is titled with the file's name.
+TEST_F(UserPrograms, AGoneRecentFileIsNamedInItsNoticeTitle)
+{
+    app->settings.RecentFiles[0] = dir.file("GONE.pcg");
+    main->action(MenuItem::mnuRecentFile_0)->trigger();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, "File not found");
+    EXPECT_EQ(prompts.shown[0].title, "Opening GONE.pcg");
+    EXPECT_TRUE(main->windows().all().empty());
+}
+
 TEST_F(UserPrograms, SavingKeepsEveryByteAndTakesTheExtensionOfTheMagic)
 {
     const struct {
