@@ -35,7 +35,7 @@ bool FileErrorNotice(Notices& notices, int err, FileOp op, const std::string& ti
 {
     switch (ClassifyFileError(err, op)) {
     case FileFault::NotReady:
-        return notices.AskRetryCancel(notices.text(kCatalogueDiskNotReady), title) == AnswerRetry;
+        return notices.AskRetryCancel(notices.text(TextId::DiskNotReady), title) == AnswerRetry;
     case FileFault::PathNotFound: notices.ShowNotice(Notice::PathNotFound, title); break;
     case FileFault::DeviceIo: notices.ShowNotice(Notice::DeviceIo, title); break;
     case FileFault::DiskFull: notices.ShowNotice(Notice::DiskFull, title); break;
