@@ -14,8 +14,6 @@ namespace kelvora {
 
 namespace {
 
-constexpr int kSaveAsTitleId = 75;       // "Save file as"
-
 constexpr uint8_t kStylesPresent = 2;
 constexpr uint8_t kStylesRemoved = 1;
 
@@ -69,7 +67,7 @@ int syncStyles(Bytes& w, DocContext& ctx, bool deleteWhenAbsent)
 
 int writeArr(const Bytes& w, const std::string& target, DocContext& ctx)
 {
-    ctx.notices.StatusText = ctx.notices.text(kTextSaving) + fileio::NameOf(target);
+    ctx.notices.StatusText = ctx.notices.text(TextId::Saving) + fileio::NameOf(target);
     return WriteReported(target, arrImage(w), ctx.notices, ctx.notices.StatusText);
 }
 
@@ -89,7 +87,7 @@ int writePcg(Bytes& w, const std::string& base, DocContext& ctx)
 {
     const std::string ext = pcgExtension(w);
     const std::string target = fileio::ResolveExisting(base + ext);
-    ctx.notices.StatusText = ctx.notices.text(kTextSaving) + fileio::NameOf(target);
+    ctx.notices.StatusText = ctx.notices.text(TextId::Saving) + fileio::NameOf(target);
     if (WriteReported(target, pcgImage(w), ctx.notices, ctx.notices.StatusText) != 0)
         return 1;
     setByte(w, pcgimage::kModified, 0);
@@ -102,7 +100,7 @@ bool pathFits(const std::string& path, DocContext& ctx)
 {
     if (path.size() <= arrimage::kPathSize)
         return true;
-    ctx.notices.ShowNotice(Notice::Bare, kNoticeTitle, ctx.notices.text(kTextFileNameNotValid));
+    ctx.notices.ShowNotice(Notice::Bare, kNoticeTitle, ctx.notices.text(TextId::FileNameNotValid));
     return false;
 }
 
@@ -114,7 +112,7 @@ void setPathField(Bytes& w, const std::string& path)
 FileDialogRequest saveAsRequest(const Bytes& w, int kind, const DocContext& ctx)
 {
     FileDialogRequest req;
-    req.title = ctx.notices.text(kSaveAsTitleId);
+    req.title = ctx.notices.text(TextId::SaveFileAs);
     if (IsArrangementKind(kind)) {
         req.filter = "Arrangements (*.arr)";
         req.initialDir = ctx.arrDir;
@@ -125,7 +123,7 @@ FileDialogRequest saveAsRequest(const Bytes& w, int kind, const DocContext& ctx)
         else if (kind == KindArrUser)
             req.initialName = windowBase(w) + arrfile::kExtension;
         else
-            req.initialName = ctx.notices.text(kTextUntitled) + arrfile::kExtension;
+            req.initialName = ctx.notices.text(TextId::Untitled) + arrfile::kExtension;
         return req;
     }
     const std::string ext = pcgExtension(w);
@@ -136,7 +134,7 @@ FileDialogRequest saveAsRequest(const Bytes& w, int kind, const DocContext& ctx)
         req.initialName = fileio::NameOf(windowBase(w)) + pcgfile::kExtensionPcg;
     } else {
         req.initialDir = ctx.pcgDir;
-        req.initialName = ctx.notices.text(kTextUntitled) + ext;
+        req.initialName = ctx.notices.text(TextId::Untitled) + ext;
     }
     return req;
 }
@@ -223,7 +221,7 @@ int arrFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers, Notices& notices
 
 int ArrFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
 {
-    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
+    notices.StatusText = notices.text(TextId::Opening) + fileio::NameOf(path);
     bool failed = false;
     // One byte more than a file holds, to tell an oversized file from a good one.
     fileio::ReadOutcome r = ReadReported(path, arrfile::kSize + 1, notices, notices.StatusText, failed);
@@ -234,7 +232,7 @@ int ArrFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
 
 int ArrFileReadBytes(std::string_view bytes, const std::string& path, FileBuffers& buffers, Notices& notices)
 {
-    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
+    notices.StatusText = notices.text(TextId::Opening) + fileio::NameOf(path);
     fileio::ReadOutcome r = fileio::OutcomeOfBytes(bytes, arrfile::kSize + 1);
     return arrFileAccept(r, buffers, notices);
 }

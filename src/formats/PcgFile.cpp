@@ -49,7 +49,7 @@ void pcgFileNamed(const std::string& path, FileBuffers& buffers, Notices& notice
     const std::string name = fileio::NameOf(path);
     buffers.PcgFileDir = fileio::DirOf(path);
     buffers.PcgFileName = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
-    notices.StatusText = notices.text(kTextOpening) + name;
+    notices.StatusText = notices.text(TextId::Opening) + name;
 }
 
 int pcgFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers, Notices& notices)
@@ -91,15 +91,15 @@ int PcgFileReadBytes(std::string_view bytes, const std::string& path, FileBuffer
 
 int PcgCompanionRead(std::string& p, FileBuffers& buffers, Notices& notices)
 {
-    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(p + kExtensionPcg);
+    notices.StatusText = notices.text(TextId::Opening) + fileio::NameOf(p + kExtensionPcg);
     std::string path;
     if (!findCompanion(p, path)) {
         const std::string pcg = fileio::NameOf(p + kExtensionPcg);
-        notices.StatusText = notices.text(kTextOpening) + pcg.substr(0, pcg.size() - kExtensionLetters) + "Pcg/c";
+        notices.StatusText = notices.text(TextId::Opening) + pcg.substr(0, pcg.size() - kExtensionLetters) + "Pcg/c";
         notices.ShowNotice(Notice::FileNotFound, notices.StatusText);
         return 1;
     }
-    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
+    notices.StatusText = notices.text(TextId::Opening) + fileio::NameOf(path);
     bool failed = false;
     fileio::ReadOutcome r = ReadReported(path, kSize, notices, notices.StatusText, failed);
     if (failed)

@@ -58,7 +58,7 @@ int styFileAccept(fileio::ReadOutcome& r, FileBuffers& buffers)
 
 int StyFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
 {
-    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
+    notices.StatusText = notices.text(TextId::Opening) + fileio::NameOf(path);
     bool failed = false;
     fileio::ReadOutcome r = ReadReported(path, kImageMax, notices, notices.StatusText, failed);
     if (failed)
@@ -68,7 +68,7 @@ int StyFileRead(const std::string& path, FileBuffers& buffers, Notices& notices)
 
 int StyFileReadBytes(std::string_view bytes, const std::string& path, FileBuffers& buffers, Notices& notices)
 {
-    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
+    notices.StatusText = notices.text(TextId::Opening) + fileio::NameOf(path);
     fileio::ReadOutcome r = fileio::OutcomeOfBytes(bytes, kImageMax);
     return styFileAccept(r, buffers);
 }
@@ -76,7 +76,7 @@ int StyFileReadBytes(std::string_view bytes, const std::string& path, FileBuffer
 int StyFileWrite(const Bytes& w, Notices& notices)
 {
     const std::string path = WindowFilePath(w, kExtension);
-    notices.StatusText = notices.text(kTextOpening) + fileio::NameOf(path);
+    notices.StatusText = notices.text(TextId::Opening) + fileio::NameOf(path);
     const std::size_t length = kData + roundUp(StyleDataLength(w, arrimage::kStyleTable), kRecord);
     // A table that claims more data than the window holds is not written.
     if (arrimage::kStyFile + length > w.size()) {
