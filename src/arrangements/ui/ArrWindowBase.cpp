@@ -42,7 +42,6 @@ constexpr int kContentPresent = 2;
 constexpr uint8_t kLastFactoryStyle = 79;
 constexpr uint8_t kUserBank = 1;
 constexpr uint8_t kFirstUserProgram = 64, kLastUserProgram = 127;
-constexpr int kInternalTextId = 98; // "Internal"
 constexpr const char* kUserText = "User";
 } // namespace
 
@@ -203,7 +202,7 @@ std::string ArrWindowBase::programSource(int k) const
         const uint8_t program = byteAt(image, rec + arrrecord::trackOffset(t) + arrrecord::kTrackProgram);
         const uint8_t bank = byteAt(image, rec + arrrecord::trackOffset(t) + arrrecord::kTrackBank);
         const bool user = bank == kUserBank && program >= kFirstUserProgram && program <= kLastUserProgram;
-        text = user ? std::string(kUserText) : app().notices.text(kInternalTextId);
+        text = user ? std::string(kUserText) : app().notices.text(TextId::Internal);
     }
     return text;
 }
