@@ -20,7 +20,6 @@ namespace {
 
 constexpr const char* kOpenFilter =
     "Arrangements (*.arr)|*.arr|Programs (*.pcg;*.pcc)|*.pcg;*.pcc| All files (*.*)|*.*|";
-constexpr int kOpenFileTextId = 67;   // "Open File"
 constexpr int kDialogArr = 1, kDialogPcg = 12;
 
 // OpenFileDialog results.
@@ -44,7 +43,7 @@ int OpenFileDialog(frmMain& main, int kind, ChosenFile& file)
     req.filter = kOpenFilter;
     req.filterIndex = filterIndex;
     req.initialDir = OpenDialogFolder(kind, app.settings);
-    req.title = std::string(kNoticeTitle) + "- " + app.notices.text(kOpenFileTextId);
+    req.title = std::string(kNoticeTitle) + "- " + app.notices.text(TextId::OpenFile);
     req.showReadOnly = true;
     req.readOnly = app.settings.ReadOnly;
     const auto chosen = app.prompts.openFile(req);

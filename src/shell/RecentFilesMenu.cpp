@@ -28,7 +28,7 @@ void RecentFilesMenu::open(int index)
 void RecentFilesMenu::open(const std::string& path)
 {
     KelvoraApp& app = main_.app;
-    app.notices.StatusText = app.notices.text(kTextOpening) + NameOf(path);
+    app.notices.StatusText = app.notices.text(TextId::Opening) + NameOf(path);
     switch (RecentFileKind(path)) {
     case kRecentArr: openArrangementFile(path); return;
     case kRecentPcg: openProgramFile(path); return;

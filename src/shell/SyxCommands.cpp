@@ -29,11 +29,6 @@ namespace kelvora {
 namespace {
 
 constexpr const char* kSyxExtension = ".syx";
-constexpr int kExportId = 160;        // "Export SysEx…"
-constexpr int kImportId = 161;        // "Import SysEx…"
-constexpr int kNotKelvoraId = 163;    // "The file _ does not hold Kelvora SysEx dumps ..."
-constexpr int kPickTwoId = 165;       // "Select two arrangements: ..."
-constexpr int kNoWindowId = 167;      // "No arrangement or program window is active"
 // A .syx of Kelvora's dumps is at most 64 record dumps, a style dump and a program dump.
 constexpr std::size_t kImportLimit = 1 << 20;
 
@@ -54,7 +49,7 @@ std::string sideTitle(const ArrWindowBase& w, int row)
     return file + " " + TwoDigits(row) + " " + name;
 }
 
-void showBare(KelvoraApp& app, int id, const std::string& detail = {})
+void showBare(KelvoraApp& app, TextId id, const std::string& detail = {})
 {
     app.notices.ShowNotice(Notice::Bare, kNoticeTitle, fillPlaceholder(app.notices.text(id), detail));
 }
@@ -74,7 +69,7 @@ void SyxCommands::compare()
     }
     const std::optional<ComparePick> pick = PickComparison(selections, active);
     if (!pick) {
-        showBare(app, kPickTwoId);
+        showBare(app, TextId::PickTwoArrangements);
         return;
     }
     auto side = [&app, &windows](int window, int row) {
@@ -92,7 +87,7 @@ void SyxCommands::exportSyx()
     auto* arr = qobject_cast<ArrWindowBase*>(child);
     const bool programs = kind == KindPcgUser || kind == KindPcgNew;
     if (!arr && !programs) {
-        showBare(app, kNoWindowId);
+        showBare(app, TextId::NoArrangementWindow);
         return;
     }
     const int channel = app.midi.MidiChannel;
@@ -112,21 +107,21 @@ void SyxCommands::exportSyx()
         return;
 
     FileDialogRequest req;
-    req.title = StripEllipsis(app.notices.text(kExportId));
+    req.title = StripEllipsis(app.notices.text(TextId::ExportSyx));
     req.filter = kSyxFilter;
     req.initialDir = programs ? app.settings.PcgFolder : app.settings.ArrFolder;
     req.initialName = NameOf(rtrim(bytesAt(child->image, arrimage::kPath, arrimage::kPathSize))) + kSyxExtension;
     const auto path = app.prompts.saveFile(req);
     if (!path || path->empty())
         return;
-    WriteReported(*path, out, app.notices, app.notices.text(kTextSaving) + NameOf(*path));
+    WriteReported(*path, out, app.notices, app.notices.text(TextId::Saving) + NameOf(*path));
 }
 
 void SyxCommands::importSyx()
 {
     KelvoraApp& app = main_.app;
     FileDialogRequest req;
-    req.title = StripEllipsis(app.notices.text(kImportId));
+    req.title = StripEllipsis(app.notices.text(TextId::ImportSyx));
     req.filter = kSyxFilter;
     req.initialDir = app.settings.ArrFolder;
     const auto chosen = app.prompts.openFile(req);
@@ -140,7 +135,7 @@ void SyxCommands::importSyx(const std::string& path)
     KelvoraApp& app = main_.app;
     bool failed = false;
     const fileio::ReadOutcome read =
-        ReadReported(path, kImportLimit + 1, app.notices, app.notices.text(kTextOpening) + NameOf(path), failed);
+        ReadReported(path, kImportLimit + 1, app.notices, app.notices.text(TextId::Opening) + NameOf(path), failed);
     if (failed)
         return;
     if (read.missing) {
@@ -149,7 +144,7 @@ void SyxCommands::importSyx(const std::string& path)
     }
     const std::optional<SyxDumps> dumps = read.size > kImportLimit ? std::nullopt : ReadSyxDumps(read.data);
     if (!dumps) {
-        showBare(app, kNotKelvoraId, NameOf(path));
+        showBare(app, TextId::NotKelvoraSyx, NameOf(path));
         return;
     }
     OpenImportedDumps(main_, *dumps);

@@ -20,7 +20,6 @@ namespace kelvora {
 namespace {
 constexpr int kHelpWidth = 587;       // 8800 twips
 constexpr int kHelpHeightMargin = 47; // 700 twips
-constexpr int kTitleId = 47;          // "User's Guide"
 
 std::string fileNameOf(const std::string& path)
 {
@@ -62,7 +61,7 @@ frmHelp* frmHelp::Open(MdiHost& main)
     const bool italian = app.settings.LanguageCode == 1;
     const std::string path = italian ? app.paths.GuideIt : app.paths.GuideEn;
     const std::string tag = italian ? "GuidaUtente.txt" : "UserGuide.txt";
-    app.notices.StatusText = app.notices.text(kTextOpening) + fileNameOf(path);
+    app.notices.StatusText = app.notices.text(TextId::Opening) + fileNameOf(path);
     std::string text;
     if (!ReadGuide(path, tag, text)) {
         app.notices.ShowNotice(Notice::FileNotFound, app.notices.StatusText, "");
@@ -80,7 +79,7 @@ frmHelp* frmHelp::Open(MdiHost& main)
 
 frmHelp::frmHelp(MdiHost& main) : ChildWindow(main, Family::Tool, "frmHelp")
 {
-    setWindowTitle(QString::fromLatin1(kNoticeTitle) + " " + QString::fromStdString(main.app.notices.text(kTitleId)));
+    setWindowTitle(QString::fromLatin1(kNoticeTitle) + " " + QString::fromStdString(main.app.notices.text(TextId::UsersGuide)));
     text1_ = new QPlainTextEdit(this);
     text1_->setObjectName("Text1");
     text1_->setReadOnly(true);

@@ -168,7 +168,7 @@ private:
     std::array<QTimer*, 17> timerArrU_{};
     std::array<QAction*, kMenuItemCount> actions_{};
     std::array<QMenu*, kMenuItemCount> menus_{};
-    std::array<int, kMenuItemCount> captionIds_{}; // Italian catalogue id, 0 for a fixed caption
+    std::array<TextId, kMenuItemCount> captionIds_{}; // the catalogue text, none for a fixed caption
     std::unique_ptr<WindowManager> windows_;
     std::unique_ptr<DeviceMenus> devices_;
     std::unique_ptr<DocumentCommands> documents_;
