@@ -320,8 +320,7 @@ void frmMain::buildStatusBar()
     auto* row = new QHBoxLayout(picture_);
     row->setContentsMargins(2, 1, 2, 1);
     row->setSpacing(2);
-    // Label1 status text, Label2 program, Label3 instrument mode, Label4 style file,
-    // Label5 and Label6 free for the windows.
+    // Label1..Label6, the StatusPanel values in turn.
     const int widths[7] = {0, 0, 170, 90, 110, 80, 80};
     for (int i = 1; i <= 6; ++i) {
         auto* label = new QLabel(picture_);
@@ -330,8 +329,9 @@ void frmMain::buildStatusBar()
         if (widths[i])
             label->setMinimumWidth(widths[i]);
         labels_[i] = label;
-        row->addWidget(label, i == 1 ? 1 : 0);
-        if (i == 1) {
+        const bool text = StatusPanel(i) == StatusPanel::Text;
+        row->addWidget(label, text ? 1 : 0);
+        if (text) {
             // A transfer still streaming: what and how much, and the button that stops it.
             progress_ = new QProgressBar(picture_);
             progress_->setObjectName("MidiProgress");
@@ -346,7 +346,7 @@ void frmMain::buildStatusBar()
             row->addWidget(cancelTransfer_);
         }
     }
-    labels_[2]->setText(kProgramLine);
+    statusLabel(StatusPanel::Program)->setText(kProgramLine);
 }
 
 void frmMain::buildTimers()
@@ -449,10 +449,10 @@ void frmMain::showAsStored()
 void frmMain::showStyleName(const std::string& name)
 {
     const std::string trimmed = rtrim(name);
-    labels_[4]->setText(trimmed.empty() ? QString() : QString::fromStdString(trimmed + ".sty"));
+    statusLabel(StatusPanel::StyleFile)->setText(trimmed.empty() ? QString() : QString::fromStdString(trimmed + ".sty"));
 }
 
-QLabel* frmMain::statusLabel(int n) const { return n >= 1 && n <= 6 ? labels_[n] : nullptr; }
+QLabel* frmMain::statusLabel(StatusPanel panel) const { return labels_[std::size_t(panel)]; }
 
 // ---------------------------------------------------------------- menus
 
@@ -508,7 +508,7 @@ void frmMain::updateMenus()
 
 void frmMain::showStatus(const std::string& text, bool busy)
 {
-    labels_[1]->setText(QString::fromStdString(text));
+    statusLabel(StatusPanel::Text)->setText(QString::fromStdString(text));
     if (busy != busy_) {
         busy_ = busy;
         if (busy)

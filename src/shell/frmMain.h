@@ -99,7 +99,7 @@ public:
     // --- MdiHost ---
     QWidget* widget() override { return this; }
     QMdiArea* mdiArea() const override { return mdi_; }
-    QLabel* statusLabel(int n) const override; // Label1..Label6
+    QLabel* statusLabel(StatusPanel panel) const override;
     QWidget* statusBarPicture() const { return picture_; }
     void showStyleName(const std::string& name) override;
     void raiseCounter(WindowFamily family) override;

@@ -379,8 +379,8 @@ void ArrWindowBase::List1_Click()
     // First pass: status text and the arrangement's name, then the timer.
     if (line.size() > kNumberWidth) {
         app().notices.SetStatus(Status::LoadingArrangement);
-        if (QLabel* label5 = host().statusLabel(5))
-            label5->setText(Latin1(line.size() > kLinePrefix ? line.substr(kLinePrefix) : std::string()));
+        if (QLabel* label = host().statusLabel(StatusPanel::Arrangement))
+            label->setText(Latin1(line.size() > kLinePrefix ? line.substr(kLinePrefix) : std::string()));
     }
     Timer0->arm();
 }

@@ -221,7 +221,7 @@ void frmPcgUN::selectionPass(int row, bool secondPass)
         return;
     if (!secondPass) {
         timer1_->start(app().notices, Status::LoadingProgram);
-        m.statusLabel(6)->setText(QString::fromLatin1(text.size() > kRowPrefix ? text.substr(kRowPrefix) : ""));
+        m.statusLabel(StatusPanel::ProgramName)->setText(QString::fromLatin1(text.size() > kRowPrefix ? text.substr(kRowPrefix) : ""));
         return;
     }
     SysExLink l = link();
