@@ -12,12 +12,6 @@
 
 namespace kelvora {
 
-namespace {
-
-constexpr int kRecentArr = 1, kRecentPcg = 12;   // RecentFileKind
-
-} // namespace
-
 void RecentFilesMenu::open(int index)
 {
     if (index < 0 || index >= kRecentCount)
@@ -30,8 +24,8 @@ void RecentFilesMenu::open(const std::string& path)
     KelvoraApp& app = main_.app;
     app.notices.StatusText = app.notices.text(TextId::Opening) + NameOf(path);
     switch (RecentFileKind(path)) {
-    case kRecentArr: openArrangementFile(path); return;
-    case kRecentPcg: openProgramFile(path); return;
+    case KindArrUser: openArrangementFile(path); return;
+    case KindPcgUser: openProgramFile(path); return;
     default: return;
     }
 }

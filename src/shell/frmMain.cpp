@@ -578,7 +578,7 @@ void frmMain::openFiles(const std::vector<std::string>& paths)
     }
     for (const std::string& path : paths) {
         switch (CommandLineFileKind(path)) {
-        case 0: app.notices.ShowNotice(Notice::ErrorReading, kNoticeTitle, NameOf(path)); break;
+        case KindNone: app.notices.ShowNotice(Notice::ErrorReading, kNoticeTitle, NameOf(path)); break;
         case kSyxFileKind: syx_->importSyx(path); break;
         default: recent_->open(path); break;
         }
