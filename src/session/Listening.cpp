@@ -27,9 +27,9 @@ constexpr TextId kIdentityLabels[] = {TextId::IdentityManufacturer, TextId::Iden
 
 // The kinds of received messages, in ReceivedKind order.
 constexpr TextId kKindTexts[kReceivedKindCount] = {
-    TextId::KindArrangementDump, TextId::KindStyleDump,       TextId::KindProgramDump,
-    TextId::KindGlobalParameters, TextId::KindModeChange,     TextId::KindParameterChange,
-    TextId::KindIdentityRequest, TextId::KindIdentityReply,   TextId::KindSystemExclusive,
+    TextId::KindArrangementDump, TextId::KindStyleDump, TextId::KindProgramDump,
+    TextId::KindGlobalParameters, TextId::KindModeChange, TextId::KindParameterChange,
+    TextId::KindIdentityRequest, TextId::KindIdentityReply, TextId::KindSystemExclusive,
     TextId::KindShortMessage,
 };
 
