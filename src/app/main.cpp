@@ -102,7 +102,7 @@ int AlreadyRunning(kelvora::DataFolderGuard& guard, const std::string& dir, cons
     kelvora::Notices notices(prompts, kelvora::LangOffsetOf(language));
     prompts.setLangOffset(notices.LangOffset);
     kelvora::ApplyQtLanguage(notices.LangOffset);
-    const std::string text = kelvora::fillPlaceholder(notices.text(kelvora::kTextAlreadyRunning), dir);
+    const std::string text = kelvora::fillPlaceholder(notices.text(kelvora::TextId::AlreadyRunning), dir);
     // Also for a start from a terminal.
     std::cerr << "kelvora: " << kelvora::EscapeControls(text) << std::endl;
     notices.ShowNotice(kelvora::Notice::Bare, kelvora::kNoticeTitle, text);

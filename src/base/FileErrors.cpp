@@ -36,7 +36,7 @@ bool FileErrorNotice(Notices& notices, int err, FileOp op, const std::string& ti
 {
     switch (ClassifyFileError(err, op)) {
     case FileFault::NotReady:
-        return notices.AskRetryCancel(notices.text(kCatalogueDiskNotReady), title) == AnswerRetry;
+        return notices.AskRetryCancel(notices.text(TextId::DiskNotReady), title) == AnswerRetry;
     case FileFault::PathNotFound: notices.ShowNotice(Notice::PathNotFound, title); break;
     case FileFault::DeviceIo: notices.ShowNotice(Notice::DeviceIo, title); break;
     case FileFault::DiskFull: notices.ShowNotice(Notice::DiskFull, title); break;
@@ -67,12 +67,12 @@ fileio::ReadOutcome ReadReported(const std::string& path, std::size_t limit, Not
 
 std::string OpeningTitle(const Notices& notices, const std::string& path)
 {
-    return notices.text(kTextOpening) + fileio::NameOf(path);
+    return notices.text(TextId::Opening) + fileio::NameOf(path);
 }
 
 std::string SavingTitle(const Notices& notices, const std::string& path)
 {
-    return notices.text(kTextSaving) + fileio::NameOf(path);
+    return notices.text(TextId::Saving) + fileio::NameOf(path);
 }
 
 int WriteReported(const std::string& path, std::string_view data, Notices& notices, const std::string& title)

@@ -20,9 +20,6 @@ enum class FileFault {
     WriteError,    // any other error while writing (read-only folder or file, no permission, ...)
 };
 
-// Notice codes shown for the faults.
-inline constexpr int kCatalogueDiskNotReady = 26;   // "Disk not ready or not formatted"
-
 // Classifies an errno value of a failed read or write.
 FileFault ClassifyFileError(int err, FileOp op);
 

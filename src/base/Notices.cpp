@@ -9,16 +9,28 @@ namespace kelvora {
 
 namespace {
 
-// Notice code -> catalogue id; code 11 has no entry.
-constexpr int kNoticeIds[] = {
-    76, 1, 100, 82, 14, 79, 40, 41, 42, 43,     // 0..9
-    16, 0, 49, 89, 77, 78, 93, 90, 27, 28,      // 10..19
-    18, 19, 20, 21, 66, 104, 105, 15, 26, 109,  // 20..29
-    110, 112, 116, 123, 117, 118,               // 30..35
+// Notice code -> catalogue text; code 11 has none.
+constexpr TextId kNoText{};
+constexpr TextId kNoticeTexts[] = {
+    TextId::GenericError, TextId::Detail, TextId::NamedError, TextId::TooManyStyles,        // 0..3
+    TextId::ErrorReadingNamed, TextId::NamedFileNotFound, TextId::DBArrNotFound,            // 4..6
+    TextId::DBArrDataError, TextId::ArrFileNotFound, TextId::DBArrEmpty,                    // 7..9
+    TextId::OutputIdNotValid, kNoText, TextId::CloseOtherApplications, TextId::DeviceAccess, // 10..13
+    TextId::BankANotFound, TextId::BankBNotFound, TextId::FileAlreadyOpen,                  // 14..16
+    TextId::ReadOnlyFile, TextId::DiskReadError, TextId::DiskFull, TextId::OutputInUse,     // 17..20
+    TextId::OutputOpenError, TextId::OutputNotFound, TextId::OutputCloseError,              // 21..23
+    TextId::ChangeAtNextRun, TextId::ReadingError, TextId::Reading, TextId::FileNotFound,   // 24..27
+    TextId::DiskNotReady, TextId::DiskWriteError, TextId::PathNotFound,                     // 28..30
+    TextId::DeviceIoError, TextId::DataFormatError, TextId::InputNotFound,                  // 31..33
+    TextId::InputOpenError, TextId::DeviceNotUsed,                                          // 34..35
 };
 
-// Status code -> catalogue id; code 0 clears the line, code 5 names an id the catalogue lacks.
-constexpr int kStatusIds[] = {0, 10, 11, 12, 13, 120, 96, 99, 101};
+// Status code -> catalogue text; code 0 clears the line, code 5 names an id the catalogue lacks.
+constexpr TextId kUncatalogued{120};
+constexpr TextId kStatusTexts[] = {
+    kNoText, TextId::ProcessingStyleFile, TextId::LoadingStyles, TextId::LoadingArrangement,
+    TextId::LoadingProgram, kUncatalogued, TextId::OpeningNamed, TextId::ProcessingNamed, TextId::UpdateNamed,
+};
 
 constexpr const char* kLineBreak = "\r\n";
 
@@ -27,17 +39,17 @@ constexpr const char* kLineBreak = "\r\n";
 int noticeId(Notice notice)
 {
     const int code = int(notice);
-    if (code < 0 || code >= int(std::size(kNoticeIds)))
+    if (code < 0 || code >= int(std::size(kNoticeTexts)))
         return 0;
-    return kNoticeIds[code];
+    return int(kNoticeTexts[code]);
 }
 
 int statusId(Status status)
 {
     const int code = int(status);
-    if (code < 1 || code >= int(std::size(kStatusIds)))
+    if (code < 1 || code >= int(std::size(kStatusTexts)))
         return 0;
-    return kStatusIds[code];
+    return int(kStatusTexts[code]);
 }
 
 std::string Notices::text(int italianId) const { return catalogueText(italianId + LangOffset); }
@@ -70,17 +82,12 @@ void Notices::SetStatus(Status code, const std::string& detail)
 
 namespace {
 
-constexpr int kFileChangedId = 52;      // "The file has changed"
-constexpr int kSaveChangesId = 53;      // "Save changes ?"
-constexpr int kArrChangedId = 94;       // "The Arrangement has changed."
-constexpr int kWorkingDirectoryId = 97; // "Choose the directory of the opened file as working directory of i5DBArr ?"
-
 // Text of question codes 0..2 (shared by both boxes); other codes keep MessageText.
 bool questionText(const Notices& n, int code, std::string& out)
 {
     switch (code) {
-    case 1: out = n.text(kFileChangedId) + kLineBreak + n.text(kSaveChangesId); return true;
-    case 2: out = n.text(kArrChangedId) + kLineBreak + n.text(kSaveChangesId); return true;
+    case 1: out = n.text(TextId::FileChanged) + kLineBreak + n.text(TextId::SaveChanges); return true;
+    case 2: out = n.text(TextId::ArrangementChanged) + kLineBreak + n.text(TextId::SaveChanges); return true;
     default: return false;
     }
 }
@@ -90,7 +97,7 @@ bool questionText(const Notices& n, int code, std::string& out)
 int Notices::AskYesNo(int code, const std::string& title)
 {
     if (!questionText(*this, code, MessageText) && code == 3)
-        MessageText = text(kWorkingDirectoryId);
+        MessageText = text(TextId::ChooseWorkingDirectory);
     return prompts->messageBox(MessageText, EscapeControls(title), Buttons::YesNo);
 }
 

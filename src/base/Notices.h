@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/CatalogueIds.h"
 #include "base/NoticeIds.h"
 #include "base/Prompts.h"
 #include "base/Version.h"
@@ -31,6 +32,7 @@ public:
 
     // Catalogue text of the Italian id in the run's language.
     std::string text(int italianId) const;
+    std::string text(TextId id) const { return text(int(id)); }
 
     void ShowNotice(Notice code, const std::string& title, const std::string& detail = {});
     // Notice code 1 (the detail alone) without waiting for its OK.

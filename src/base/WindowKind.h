@@ -10,6 +10,7 @@
 namespace kelvora {
 
 enum WindowKind : int {
+    KindNone = 0,                        // no window: an empty image, a file no window opens
     KindArrA = 1, KindArrB = 2,          // factory arrangement banks (frmArrAB)
     KindArrUser = 3,                     // user arrangement file (frmArrU)
     KindArrNew = 4,                      // new arrangement file (frmArrNew)

@@ -14,8 +14,6 @@ namespace kelvora {
 
 namespace {
 
-constexpr int kSaveAsTitleId = 75;       // "Save file as"
-
 constexpr uint8_t kStylesPresent = 2;
 constexpr uint8_t kStylesRemoved = 1;
 
@@ -100,7 +98,7 @@ bool pathFits(const std::string& path, DocContext& ctx)
 {
     if (path.size() <= arrimage::kPathSize)
         return true;
-    ctx.notices.ShowNotice(Notice::Bare, kNoticeTitle, ctx.notices.text(kTextFileNameNotValid));
+    ctx.notices.ShowNotice(Notice::Bare, kNoticeTitle, ctx.notices.text(TextId::FileNameNotValid));
     return false;
 }
 
@@ -112,7 +110,7 @@ void setPathField(Bytes& w, const std::string& path)
 FileDialogRequest saveAsRequest(const Bytes& w, int kind, const DocContext& ctx)
 {
     FileDialogRequest req;
-    req.title = ctx.notices.text(kSaveAsTitleId);
+    req.title = ctx.notices.text(TextId::SaveFileAs);
     if (IsArrangementKind(kind)) {
         req.filter = "Arrangements (*.arr)";
         req.initialDir = ctx.arrDir;
@@ -123,7 +121,7 @@ FileDialogRequest saveAsRequest(const Bytes& w, int kind, const DocContext& ctx)
         else if (kind == KindArrUser)
             req.initialName = windowBase(w) + arrfile::kExtension;
         else
-            req.initialName = ctx.notices.text(kTextUntitled) + arrfile::kExtension;
+            req.initialName = ctx.notices.text(TextId::Untitled) + arrfile::kExtension;
         return req;
     }
     const std::string ext = pcgExtension(w);
@@ -134,7 +132,7 @@ FileDialogRequest saveAsRequest(const Bytes& w, int kind, const DocContext& ctx)
         req.initialName = fileio::NameOf(windowBase(w)) + pcgfile::kExtensionPcg;
     } else {
         req.initialDir = ctx.pcgDir;
-        req.initialName = ctx.notices.text(kTextUntitled) + ext;
+        req.initialName = ctx.notices.text(TextId::Untitled) + ext;
     }
     return req;
 }

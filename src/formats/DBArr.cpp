@@ -25,7 +25,7 @@ constexpr const char* kCheckTitle = "Edit i5DBArr";
 
 std::string readingTitle(Notices& notices)
 {
-    return notices.text(kTextReading) + kDBName;
+    return notices.text(TextId::Reading) + kDBName;
 }
 
 std::string upper(std::string_view s)

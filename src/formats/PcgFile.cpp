@@ -95,7 +95,7 @@ int PcgCompanionRead(std::string& p, FileBuffers& buffers, Notices& notices)
     if (!findCompanion(p, path)) {
         const std::string pcg = fileio::NameOf(p + kExtensionPcg);
         notices.ShowNotice(Notice::FileNotFound,
-                           notices.text(kTextOpening) + pcg.substr(0, pcg.size() - kExtensionLetters) + "Pcg/c");
+                           notices.text(TextId::Opening) + pcg.substr(0, pcg.size() - kExtensionLetters) + "Pcg/c");
         return 1;
     }
     const std::string title = OpeningTitle(notices, path);

@@ -27,7 +27,8 @@ struct FilterKey {
     QueryField field;
 };
 // Catalogue entries that explain an invalid query, by QueryError ("_" = the filter).
-constexpr std::array<int, 5> kErrorTextIds{0, 186, 187, 188, 189};
+constexpr std::array<TextId, 5> kErrorTexts{TextId{}, TextId::QueryWordMissing, TextId::QueryTempoMissing,
+                                            TextId::QueryTempoNotNumber, TextId::QueryTempoReversed};
 
 constexpr std::array<FilterKey, 4> kFilters{{
     {"style:", QueryField::Style},
@@ -168,7 +169,7 @@ std::string QueryErrorText(const LibraryQuery& query, int langOffset)
             filter += char(kUtf8Follow | (b & kUtf8FollowMask));
         }
     }
-    return fillPlaceholder(catalogueText(kErrorTextIds[std::size_t(query.error)] + langOffset), filter);
+    return fillPlaceholder(catalogueText(kErrorTexts[std::size_t(query.error)], langOffset), filter);
 }
 
 } // namespace kelvora

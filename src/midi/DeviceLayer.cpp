@@ -81,7 +81,7 @@ struct Direction {
     std::array<std::string, kMaxDevices> MidiState::*caps; // the port names
     int MidiState::*count;
     std::string MidiState::*lost; // the name of the device lost while open
-    int textBack;                 // "MIDI ... device _ reopened"
+    TextId textBack;              // "MIDI ... device _ reopened"
 };
 
 constexpr Direction kOutput{
@@ -89,13 +89,13 @@ constexpr Direction kOutput{
     [](MidiDriver& d, int index) { return d.openOutput(index); },
     [](MidiDriver& d, int timeoutMs) { return d.closeOutput(timeoutMs); },
     kLocOpenOut, kLocCloseOut, &MidiState::MidiOutCaps, &MidiState::outputCount, &MidiState::LostOutputName,
-    kTextOutputBack};
+    TextId::OutputReopened};
 constexpr Direction kInput{
     false, &MidiState::MidiInDevice, &MidiState::MidiInOpen, &MidiState::MidiOutOpen,
     [](MidiDriver& d, int index) { return d.openInput(index); },
     [](MidiDriver& d, int) { return d.closeInput(); },
     kLocOpenIn, kLocCloseIn, &MidiState::MidiInCaps, &MidiState::inputCount, &MidiState::LostInputName,
-    kTextInputBack};
+    TextId::InputReopened};
 
 int openDevice(const Direction& d, MidiState& st, MidiDriver& driver, Notices& notices)
 {
@@ -113,7 +113,7 @@ int openDevice(const Direction& d, MidiState& st, MidiDriver& driver, Notices& n
     if (r == MidiAllocated)
         notices.ShowNotice(Notice::OutputInUse, kNoticeTitle);
     else
-        ShowDeviceError(notices, kTextDeviceOpen, d.locOpen, r);
+        ShowDeviceError(notices, TextId::OutputOpenError, d.locOpen, r);
     return r;
 }
 
@@ -125,7 +125,7 @@ int closeDevice(const Direction& d, MidiState& st, MidiDriver& driver, Notices& 
     st.*d.open = false;
     st.MidiResult = r;
     if (r != MidiOk)
-        ShowDeviceError(notices, kTextDeviceOpen, d.locClose, r);
+        ShowDeviceError(notices, TextId::OutputOpenError, d.locClose, r);
     if (d.output)
         CheckMidiStream(st, driver, notices);
     return r;
@@ -173,12 +173,12 @@ std::string DeviceErrorSuffix(int location, int result)
     return " (Cod Err: " + std::to_string(location) + r + ")";
 }
 
-std::string DeviceErrorText(const Notices& notices, int textId, int location, int result)
+std::string DeviceErrorText(const Notices& notices, TextId textId, int location, int result)
 {
     return notices.text(textId) + DeviceErrorSuffix(location, result);
 }
 
-void ShowDeviceError(Notices& notices, int textId, int location, int result)
+void ShowDeviceError(Notices& notices, TextId textId, int location, int result)
 {
     notices.ShowNotice(Notice::Bare, kNoticeTitle, DeviceErrorText(notices, textId, location, result));
 }
@@ -254,7 +254,7 @@ void SendShortMsg(MidiState& st, MidiDriver& driver, Notices& notices, uint32_t 
         return;
     st.MidiResult = driver.sendShort(ShortMsg);
     if (st.MidiResult != MidiOk) {
-        ShowDeviceError(notices, kTextDeviceAccess, kLocSendShort, st.MidiResult);
+        ShowDeviceError(notices, TextId::DeviceAccess, kLocSendShort, st.MidiResult);
         st.ShortMsgEnabled = false;
     }
 }
@@ -263,16 +263,16 @@ namespace {
 
 struct FailureText {
     StreamFailure failure;
-    int textId;   // "_" takes the error number
+    TextId textId; // "_" takes the error number
 };
 
 constexpr FailureText kFailureTexts[] = {
-    {StreamFailure::PortGone, 130},          // "the output port has gone"
-    {StreamFailure::ServerGone, 131},        // "the JACK server stopped"
-    {StreamFailure::ServerBufferFull, 132},  // "the JACK server's MIDI buffer was full"
-    {StreamFailure::ServerRefused, 133},     // "the JACK server did not take the event (error _)"
-    {StreamFailure::SequencerRefused, 134},  // "the ALSA sequencer did not take the event (error _)"
-    {StreamFailure::DeviceRefused, 139},     // "the output device did not take the message (error _)"
+    {StreamFailure::PortGone, TextId::PortGone},
+    {StreamFailure::ServerGone, TextId::JackServerStopped},
+    {StreamFailure::ServerBufferFull, TextId::JackBufferFull},
+    {StreamFailure::ServerRefused, TextId::JackRefused},
+    {StreamFailure::SequencerRefused, TextId::AlsaRefused},
+    {StreamFailure::DeviceRefused, TextId::DeviceRefused},
 };
 
 } // namespace
@@ -289,15 +289,15 @@ std::string TransferFailedText(const Notices& notices, const TransferReport& rep
 {
     std::string why = StreamFailureText(notices, report);
     if (why.empty())
-        why = notices.text(kTextDeviceAccess);
-    return fillPlaceholder(notices.text(kTextTransferFailed), why) + DeviceErrorSuffix(kLocStream, report.error);
+        why = notices.text(TextId::DeviceAccess);
+    return fillPlaceholder(notices.text(TextId::TransferFailed), why) + DeviceErrorSuffix(kLocStream, report.error);
 }
 
 std::string TooLongText(const Notices& notices, const OutputLimit& limit, std::size_t bytes)
 {
-    std::string text = fillPlaceholder(notices.text(kTextTooLong), std::to_string(bytes));
+    std::string text = fillPlaceholder(notices.text(TextId::DumpTooLong), std::to_string(bytes));
     if (!limit.advice.empty())
-        text += " " + fillPlaceholder(notices.text(kTextChoosePort), limit.advice);
+        text += " " + fillPlaceholder(notices.text(TextId::ChoosePort), limit.advice);
     return text;
 }
 
@@ -326,7 +326,7 @@ int CheckMidiStream(MidiState& st, MidiDriver& driver, Notices& notices, const M
         std::string names;
         for (const std::string& part : parts)
             names += (names.empty() ? "" : ", ") + part;
-        const std::string text = fillPlaceholder(notices.text(kTextInterrupted), names);
+        const std::string text = fillPlaceholder(notices.text(TextId::TransferInterrupted), names);
         if (note)
             note(text);
         notices.Notify(kNoticeTitle, text);
@@ -366,10 +366,10 @@ void dropLostOutput(MidiState& st, MidiDriver& driver, Notices& notices, const M
     forgetTransfer(st, 0);
     // "Transfer ended" only when one was under way (or failed as the port went).
     if (!streaming && report.error == MidiOk) {
-        tell(notices, note, fillPlaceholder(notices.text(kTextOutputLost), name));
+        tell(notices, note, fillPlaceholder(notices.text(TextId::OutputLost), name));
         return;
     }
-    std::string text = fillPlaceholder(notices.text(kTextOutputGone), name);
+    std::string text = fillPlaceholder(notices.text(TextId::OutputGone), name);
     if (const std::string why = StreamFailureText(notices, report); !why.empty())
         text += ": " + why;
     tell(notices, note, text);
@@ -415,7 +415,7 @@ void followPorts(MidiState& st, MidiDriver& driver, Notices& notices, const Moni
             driver.closeInput();
             st.MidiInOpen = false;
             st.LostInputName = inName;
-            tell(notices, note, fillPlaceholder(notices.text(kTextInputGone), upToNul(inName)));
+            tell(notices, note, fillPlaceholder(notices.text(TextId::InputGone), upToNul(inName)));
         }
     }
     reopenLost(kOutput, st, driver, notices, note);

@@ -24,29 +24,15 @@ inline constexpr int kLocCloseIn = 7;
 inline constexpr int kLocCloseOut = 8;
 inline constexpr int kLocStream = 3;     // long message lost while streaming (as the SysEx sender reports it)
 
-// Catalogue ids of the device texts.
-inline constexpr int kTextDeviceOpen = 19;     // "Errore apertura Dispositivo MIDI di Uscita"
-
-inline constexpr int kTextBridgeMark = 170;      // " (bridge: short messages only, use the ALSA port)"
-inline constexpr int kTextTooLong = 171;         // "Dump of _ bytes not sent: ..."
-inline constexpr int kTextChoosePort = 172;      // "Choose the port _"
-inline constexpr int kTextTransferFailed = 173;  // "MIDI transfer failed: _"
-inline constexpr int kTextInterrupted = 174;     // "The MIDI server reported interruptions ..."
-inline constexpr int kTextOutputGone = 175;      // "The MIDI output device _ is no longer available ..."
-inline constexpr int kTextOutputBack = 176;      // "MIDI output device _ reopened"
-inline constexpr int kTextInputGone = 177;       // "The MIDI input device _ is no longer available"
-inline constexpr int kTextInputBack = 178;       // "MIDI input device _ reopened"
-inline constexpr int kTextOutputLost = 135;      // "The MIDI output device _ is no longer available"
-
 // A line of text for the monitor.
 using MonitorNote = std::function<void(const std::string&)>;
 
 // " (Cod Err: 602)": location and result joined, the result padded to two digits.
 std::string DeviceErrorSuffix(int location, int result);
 // The whole text of a device error: catalogue text textId + DeviceErrorSuffix.
-std::string DeviceErrorText(const Notices& notices, int textId, int location, int result);
+std::string DeviceErrorText(const Notices& notices, TextId textId, int location, int result);
 // Shows a device error with notice code 1 and the program's title.
-void ShowDeviceError(Notices& notices, int textId, int location, int result);
+void ShowDeviceError(Notices& notices, TextId textId, int location, int result);
 
 // Fills MidiOutCaps/MidiInCaps, DevicePresent and the counts from the driver. Outputs are
 // clamped to 7; inputs beyond the 8 capability records are ignored.

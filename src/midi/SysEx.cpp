@@ -44,7 +44,7 @@ void showTooLong(SysExLink& link, const OutputLimit& limit, std::size_t bytes)
 
 void reportFailure(SysExLink& link, int point, int result)
 {
-    std::string text = link.notices.text(kTextDeviceAccess) + " (Cod Err:" + " " + std::to_string(point)
+    std::string text = link.notices.text(TextId::DeviceAccess) + " (Cod Err:" + " " + std::to_string(point)
         + twoDigits(result) + ")";
     link.notices.ShowNotice(Notice::Bare, kNoticeTitle, text);
     link.midi.SysExEnabled = false;

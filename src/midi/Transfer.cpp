@@ -69,10 +69,10 @@ std::string TransferProgressText(const TransferState& t)
 
 std::string CancelTraceText(const Notices& notices, const CancelReport& r)
 {
-    std::string text = notices.text(kTextCancelled) + ": ";
+    std::string text = notices.text(TextId::TransferCancelled) + ": ";
     if (r.endedMessage)
-        text += notices.text(kTextCancelEnded) + ", ";
-    return text + fillPlaceholder(notices.text(kTextCancelDropped),
+        text += notices.text(TextId::CancelEndedWithF7) + ", ";
+    return text + fillPlaceholder(notices.text(TextId::CancelDropped),
                                   std::to_string(r.droppedMessages) + " (" + std::to_string(r.droppedBytes) + " B)");
 }
 

@@ -26,11 +26,6 @@ std::string ResendName(std::string_view head);
 // transfer that left and queued in all, the seconds still needed at the wire rate.
 std::string TransferProgressText(const TransferState& transfer);
 
-// Catalogue ids of the cancel texts.
-inline constexpr int kTextCancelled = 136;      // "Transfer cancelled"
-inline constexpr int kTextCancelEnded = 137;    // "message being sent ended with F7"
-inline constexpr int kTextCancelDropped = 138;  // "queued messages dropped: _"
-
 // The monitor's line for a cancelled transfer: "Transfer cancelled: message being sent
 // ended with F7, queued messages dropped: 2 (9595 B)".
 std::string CancelTraceText(const Notices& notices, const CancelReport& report);

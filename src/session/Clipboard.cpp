@@ -19,7 +19,6 @@ namespace pi = pcgimage;
 namespace {
 
 constexpr int kStyles = int(styfile::kStyles);
-constexpr int kPasteArrangementId = 83;   // "Paste arrangement"
 constexpr long kMaxStyleData = 65526;   // total style data a file may hold
 constexpr unsigned kFirstDataOffset = 32; // table offset of the first style's data
 constexpr unsigned kDataAlign = 16;
@@ -204,7 +203,7 @@ void pasteArrangements(const Clipboard& clip, ClipWindow& w, Notices& notices, c
             continue;
         }
         if (freeSlot < 0) {
-            notices.ShowNotice(Notice::TooManyStyles, notices.text(kPasteArrangementId), "");
+            notices.ShowNotice(Notice::TooManyStyles, notices.text(TextId::PasteArrangement), "");
             continue;
         }
         int k = freeSlot;
@@ -311,7 +310,7 @@ int cutArrangements(ClipWindow& w, Notices& notices, const NameTables& tables, c
         if (stays)
             continue;
         if (!takeOutStyle(w, S - ai::kFirstUserStyle, readFactoryStyle)) {
-            notices.ShowNotice(Notice::FileNotFound, notices.text(kTextReading) + factoryStylePath, "");
+            notices.ShowNotice(Notice::FileNotFound, notices.text(TextId::Reading) + factoryStylePath, "");
             return 1;
         }
     }

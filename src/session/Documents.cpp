@@ -92,28 +92,28 @@ int FreePcgSlot(const Registry& reg) { return FreeSlot(reg.PcgSlotUsed); }
 bool IsArrFileOpen(const SettingsData& data, const std::string& path) { return isOpenIn(data.ArrSlots, path); }
 bool IsPcgFileOpen(const SettingsData& data, const std::string& path) { return isOpenIn(data.PcgSlots, path); }
 
-int OpenedFileKind(const std::string& path)
+WindowKind OpenedFileKind(const std::string& path)
 {
     if (path.size() < 3)
-        return 0;
+        return KindNone;
     std::string ext = upperAscii(path.substr(path.size() - 3));
     if (ext == "ARR")
-        return 1;
+        return KindArrUser;
     if (ext == "PCG" || ext == "PCC")
-        return 12;
-    return 0;
+        return KindPcgUser;
+    return KindNone;
 }
 
-int RecentFileKind(const std::string& path)
+WindowKind RecentFileKind(const std::string& path)
 {
     if (path.size() < 4)
-        return 0;
+        return KindNone;
     std::string ext = lowerAscii(path.substr(path.size() - 4));
     if (ext == ".arr")
-        return 1;
+        return KindArrUser;
     if (ext == ".pcg" || ext == ".pcc")
-        return 12;
-    return 0;
+        return KindPcgUser;
+    return KindNone;
 }
 
 int CommandLineFileKind(const std::string& path)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/FileIo.h"
+#include "base/WindowKind.h"
 
 namespace kelvora {
 
@@ -25,12 +26,14 @@ int FreePcgSlot(const Registry& reg);
 bool IsArrFileOpen(const SettingsData& data, const std::string& path);
 bool IsPcgFileOpen(const SettingsData& data, const std::string& path);
 
-// Type of a chosen file by its last three characters in capitals: 1 "ARR", 12 "PCG"/"PCC", 0 other.
-int OpenedFileKind(const std::string& path);
-// Type of a recent entry by its last four characters in lower case: 1 ".arr", 12 ".pcg"/".pcc", 0 other.
-int RecentFileKind(const std::string& path);
-// A file named on the command line: RecentFileKind's 1 and 12, kSyxFileKind for ".syx" in any
-// letter case, 0 other.
+// The window of a chosen file by its last three characters in capitals: KindArrUser "ARR",
+// KindPcgUser "PCG"/"PCC", KindNone other.
+WindowKind OpenedFileKind(const std::string& path);
+// The window of a recent entry by its last four characters in lower case: KindArrUser ".arr",
+// KindPcgUser ".pcg"/".pcc", KindNone other.
+WindowKind RecentFileKind(const std::string& path);
+// A file named on the command line: RecentFileKind's kinds, kSyxFileKind for ".syx" in any
+// letter case, KindNone other.
 inline constexpr int kSyxFileKind = 20;
 int CommandLineFileKind(const std::string& path);
 

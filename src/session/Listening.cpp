@@ -21,13 +21,24 @@ std::string word(int value)
     return std::to_string(value) + " (" + hex(std::string{char(value & 0x7F), char(value >> 7)}) + ")";
 }
 
+// The lines of an identity reply, in order.
+constexpr TextId kIdentityLabels[] = {TextId::IdentityManufacturer, TextId::IdentityFamily, TextId::IdentityMember,
+                                      TextId::IdentityVersion, TextId::IdentityDeviceId};
+
+// The kinds of received messages, in ReceivedKind order.
+constexpr TextId kKindTexts[kReceivedKindCount] = {
+    TextId::KindArrangementDump, TextId::KindStyleDump, TextId::KindProgramDump,
+    TextId::KindGlobalParameters, TextId::KindModeChange, TextId::KindParameterChange,
+    TextId::KindIdentityRequest, TextId::KindIdentityReply, TextId::KindSystemExclusive,
+    TextId::KindShortMessage,
+};
+
 } // namespace
 
 std::string IdentifyText(const Notices& n, const std::optional<IdentityReply>& reply)
 {
-    using namespace listentext;
     if (!reply)
-        return n.text(kNoAnswer);
+        return n.text(TextId::NoIdentityAnswer);
     const IdentityReply& r = *reply;
     const bool korg = ManufacturerName(r.manufacturer) != hex(r.manufacturer);
     const std::string manufacturer = ManufacturerName(r.manufacturer) + (korg ? " (" + hex(r.manufacturer) + ")" : "");
@@ -38,24 +49,23 @@ std::string IdentifyText(const Notices& n, const std::optional<IdentityReply>& r
         hex(std::string(r.version.begin(), r.version.end())),
         hex(std::string(1, char(r.deviceId))),
     };
-    std::string text = n.text(kAnswered);
-    for (int i = 0; i < int(std::size(values)); ++i)
-        text += kLineBreak + n.text(kManufacturer + i) + values[i];
+    std::string text = n.text(TextId::IdentityAnswered);
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        text += kLineBreak + n.text(kIdentityLabels[i]) + values[i];
     return text;
 }
 
 std::string ReceivedKindText(const Notices& n, std::string_view message, bool complete)
 {
-    using namespace listentext;
     const ReceivedKind kind = ClassifyReceived(message);
-    std::string text = n.text(kFirstKind + int(kind));
+    std::string text = n.text(kKindTexts[std::size_t(kind)]);
     if (kind == ReceivedKind::OtherSysEx) {
         if (const std::string id = ManufacturerOf(message); !id.empty())
             text += ", " + ManufacturerName(id);
         text += ": " + FirstBytes(message);
     }
     if (!complete)
-        text += " (" + n.text(kIncomplete) + ")";
+        text += " (" + n.text(TextId::Incomplete) + ")";
     return text;
 }
 
@@ -79,10 +89,9 @@ std::vector<std::size_t> DocumentRows(const Capture& capture, const std::vector<
 
 std::string ReceivedTraceLine(const Notices& n, std::string_view message, bool complete)
 {
-    using namespace listentext;
     std::string bytes = TraceText(message);
     bytes.resize(bytes.size() - kTraceBreaks);
-    return n.text(kReceivedMark) + " " + bytes + (complete ? "" : "(" + n.text(kIncomplete) + ")");
+    return n.text(TextId::ReceivedMark) + " " + bytes + (complete ? "" : "(" + n.text(TextId::Incomplete) + ")");
 }
 
 } // namespace kelvora

@@ -9,36 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/CatalogueIds.h"
 #include "midi/Listener.h"
 #include "midi/Received.h"
 
 namespace kelvora {
 
 class Notices;
-
-// Catalogue ids of the listening texts (Italian; English at id + 200).
-namespace listentext {
-inline constexpr int kIdentify = 400;          // "&Identify instrument"
-inline constexpr int kAnswered = 401;          // "The instrument answered the identity request."
-inline constexpr int kManufacturer = 402;      // "Manufacturer: " .. "Device ID: " follow
-inline constexpr int kNoAnswer = 407;
-inline constexpr int kNoInput = 408;           // "No MIDI input device is open: ..."
-inline constexpr int kWaiting = 409;           // "Waiting for the instrument's answer…"
-inline constexpr int kReceiveSyx = 410;        // "Receive SysEx"
-inline constexpr int kColumnTime = 411;        // "Time", "Bytes", "Kind" follow
-inline constexpr int kFirstKind = 414;         // the kinds, in ReceivedKind order
-inline constexpr int kIncomplete = 424;        // "incomplete"
-inline constexpr int kCaptureFull = 425;
-inline constexpr int kMessageCut = 426;
-inline constexpr int kSaveSelected = 427;
-inline constexpr int kSaveAll = 428;
-inline constexpr int kOpenDocument = 429;
-inline constexpr int kClear = 430;
-inline constexpr int kNothingToSave = 431;
-inline constexpr int kNotDocument = 432;
-inline constexpr int kShowReceived = 433;      // "Show received"
-inline constexpr int kReceivedMark = 434;      // "Received:"
-} // namespace listentext
 
 // The notice Identify shows (its lines end with CR LF): the decoded reply line by line (manufacturer KORG or its
 // number, family and member with their two bytes, version, device id), or what no reply

@@ -40,7 +40,7 @@ std::string programFileName(const std::string& name, const std::string& formatEx
 
 std::string MakeWindowCaption(const std::string& image, int langOffset)
 {
-    auto cat = [langOffset](int id) { return catalogueText(id + langOffset); };
+    auto cat = [langOffset](TextId id) { return catalogueText(id, langOffset); };
     int kind = byteAt(image, kImageKind);
     const std::string path = rtrim(bytesAt(image, kImagePath, kImagePathSize));
     std::string name = NameOf(path);
@@ -62,9 +62,9 @@ std::string MakeWindowCaption(const std::string& image, int langOffset)
     case KindArrA:
     case KindArrB: caption = name; break;
     case KindArrUser: caption = "File Arrangement " + arrName + number; break;
-    case KindArrNew: caption = cat(kTextNewFileArrangement) + " " + arrName + number; break;
+    case KindArrNew: caption = cat(TextId::NewFileArrangement) + " " + arrName + number; break;
     case KindPcgUser: caption = "File Program " + programFileName(name, pcgExt) + number + channel; break;
-    case KindPcgNew: caption = cat(kTextNewFileProgram) + " " + programFileName(name, pcgExt) + number + channel; break;
+    case KindPcgNew: caption = cat(TextId::NewFileProgram) + " " + programFileName(name, pcgExt) + number + channel; break;
     default:
         if (kind >= KindPcgA && kind <= KindPerc) {
             caption = rtrim(bytesAt(image, pcgimage::kTitle, pcgimage::kTitleSize)) + channel;
@@ -73,7 +73,7 @@ std::string MakeWindowCaption(const std::string& image, int langOffset)
         return {};
     }
     if (kind != KindArrNew && kind != KindPcgNew && byteAt(image, kImageReadOnly) == 1)
-        caption += " - " + cat(kTextReadOnlyFile);
+        caption += " - " + cat(TextId::ReadOnlyFile);
     return caption;
 }
 

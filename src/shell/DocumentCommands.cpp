@@ -19,8 +19,6 @@ namespace {
 
 constexpr const char* kOpenFilter =
     "Arrangements (*.arr)|*.arr|Programs (*.pcg;*.pcc)|*.pcg;*.pcc| All files (*.*)|*.*|";
-constexpr int kOpenFileTextId = 67;   // "Open File"
-constexpr int kDialogArr = 1, kDialogPcg = 12;
 
 // OpenFileDialog results.
 enum { OpenedOk = 0, OpenCancelled = 1, OpenAlreadyOpen = 2, OpenFailed = 3 };
@@ -37,13 +35,13 @@ int OpenFileDialog(frmMain& main, int kind, ChosenFile& file)
 {
     KelvoraApp& app = main.app;
     const bool arrangements = kind >= KindArrA && kind <= KindArrUser;
-    const int filterIndex = arrangements ? 1 : kind == kDialogPcg ? 2 : 3;
+    const int filterIndex = arrangements ? 1 : kind == KindPcgUser ? 2 : 3;
 
     FileDialogRequest req;
     req.filter = kOpenFilter;
     req.filterIndex = filterIndex;
     req.initialDir = OpenDialogFolder(kind, app.settings);
-    req.title = std::string(kNoticeTitle) + "- " + app.notices.text(kOpenFileTextId);
+    req.title = std::string(kNoticeTitle) + "- " + app.notices.text(TextId::OpenFile);
     req.showReadOnly = true;
     req.readOnly = app.settings.ReadOnly;
     const auto chosen = app.prompts.openFile(req);
@@ -52,14 +50,14 @@ int OpenFileDialog(frmMain& main, int kind, ChosenFile& file)
     const std::string& path = chosen->path;
     file = {path, chosen->readOnly};
 
-    const int type = OpenedFileKind(path);
-    if (type == kDialogArr)
+    const WindowKind type = OpenedFileKind(path);
+    if (type == KindArrUser)
         app.settings.ArrFolder = DirOf(path);
-    else if (type == kDialogPcg)
+    else if (type == KindPcgUser)
         app.settings.PcgFolder = DirOf(path);
 
     // A window of one kind shows only files of its kind.
-    if (type != (arrangements ? kDialogArr : kDialogPcg)) {
+    if (type != (arrangements ? KindArrUser : KindPcgUser)) {
         app.notices.ShowNotice(Notice::ErrorReading, kNoticeTitle, NameOf(path));
         return OpenFailed;
     }
@@ -111,7 +109,7 @@ void DocumentCommands::openArrangementFile()
     if (slot == 0)
         return;
     ChosenFile file;
-    if (!ChooseFile(main_, kDialogArr, file))
+    if (!ChooseFile(main_, KindArrUser, file))
         return;
     main_.windowManager().openArrFileInSlot(slot, file.path, file.readOnly, true, true);
 }
@@ -122,7 +120,7 @@ void DocumentCommands::openProgramFile()
     if (FreePcgSlot(app.registry) == 0)
         return;
     ChosenFile file;
-    if (!ChooseFile(main_, kDialogPcg, file))
+    if (!ChooseFile(main_, KindPcgUser, file))
         return;
     if (!main_.windowManager().openPcgFile(KindPcgUser, file.path, file.readOnly))
         return;

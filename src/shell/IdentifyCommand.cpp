@@ -24,7 +24,7 @@ void IdentifyCommand::start()
     if (waiting())
         return;
     if (!app.midi.MidiInOpen) {
-        app.notices.ShowNotice(Notice::Bare, kNoticeTitle, app.notices.text(listentext::kNoInput));
+        app.notices.ShowNotice(Notice::Bare, kNoticeTitle, app.notices.text(TextId::NoInputOpen));
         return;
     }
     SysExLink link = MakeSysExLink(main_);
@@ -33,11 +33,11 @@ void IdentifyCommand::start()
     if (sent != MidiOk) {
         // A failed send has reported itself; an input that cannot listen is said here.
         if (app.listener.listenResult() != MidiOk)
-            app.notices.ShowNotice(Notice::Bare, kNoticeTitle, app.notices.text(listentext::kNoInput));
+            app.notices.ShowNotice(Notice::Bare, kNoticeTitle, app.notices.text(TextId::NoInputOpen));
         check_.reset();
         return;
     }
-    main_.showStatus(app.notices.text(listentext::kWaiting), false);
+    main_.showStatus(app.notices.text(TextId::WaitingForAnswer), false);
     timer_->start();
 }
 

@@ -11,12 +11,6 @@
 
 namespace kelvora {
 
-namespace {
-
-constexpr int kRecentArr = 1, kRecentPcg = 12;   // RecentFileKind
-
-} // namespace
-
 void RecentFilesMenu::open(int index)
 {
     if (index < 0 || index >= kRecentCount)
@@ -27,8 +21,8 @@ void RecentFilesMenu::open(int index)
 void RecentFilesMenu::open(const std::string& path)
 {
     switch (RecentFileKind(path)) {
-    case kRecentArr: openArrangementFile(path); return;
-    case kRecentPcg: openProgramFile(path); return;
+    case KindArrUser: openArrangementFile(path); return;
+    case KindPcgUser: openProgramFile(path); return;
     default: return;
     }
 }

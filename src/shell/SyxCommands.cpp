@@ -24,11 +24,6 @@ namespace kelvora {
 namespace {
 
 constexpr const char* kSyxExtension = ".syx";
-constexpr int kExportId = 160;        // "Export SysEx…"
-constexpr int kImportId = 161;        // "Import SysEx…"
-constexpr int kNotKelvoraId = 163;    // "The file _ does not hold Kelvora SysEx dumps ..."
-constexpr int kPickTwoId = 165;       // "Select two arrangements: ..."
-constexpr int kNoWindowId = 167;      // "No arrangement or program window is active"
 // A .syx of Kelvora's dumps is at most 64 record dumps, a style dump and a program dump.
 constexpr std::size_t kImportLimit = 1 << 20;
 
@@ -38,7 +33,7 @@ std::string sideTitle(const ArrWindowBase& w, int row)
     return NameOf(w.documentPath()) + " " + TwoDigits(row) + " " + w.arrangementName(row);
 }
 
-void showBare(KelvoraApp& app, int id, const std::string& detail = {})
+void showBare(KelvoraApp& app, TextId id, const std::string& detail = {})
 {
     app.notices.ShowNotice(Notice::Bare, kNoticeTitle, fillPlaceholder(app.notices.text(id), detail));
 }
@@ -58,7 +53,7 @@ void SyxCommands::compare()
     }
     const std::optional<ComparePick> pick = PickComparison(selections, active);
     if (!pick) {
-        showBare(app, kPickTwoId);
+        showBare(app, TextId::PickTwoArrangements);
         return;
     }
     auto side = [&app, &windows](int window, int row) {
@@ -75,7 +70,7 @@ void SyxCommands::exportSyx()
     const int kind = child ? child->kind() : 0;
     const bool programs = kind == KindPcgUser || kind == KindPcgNew;
     if (!qobject_cast<ArrWindowBase*>(child) && !programs) {
-        showBare(app, kNoWindowId);
+        showBare(app, TextId::NoArrangementWindow);
         return;
     }
     const Bytes out = child->exportSysEx(app.midi.MidiChannel);
@@ -83,21 +78,21 @@ void SyxCommands::exportSyx()
         return;
 
     FileDialogRequest req;
-    req.title = StripEllipsis(app.notices.text(kExportId));
+    req.title = StripEllipsis(app.notices.text(TextId::ExportSyx));
     req.filter = kSyxFilter;
     req.initialDir = programs ? app.settings.PcgFolder : app.settings.ArrFolder;
     req.initialName = NameOf(child->documentPath()) + kSyxExtension;
     const auto path = app.prompts.saveFile(req);
     if (!path || path->empty())
         return;
-    WriteReported(*path, out, app.notices, app.notices.text(kTextSaving) + NameOf(*path));
+    WriteReported(*path, out, app.notices, app.notices.text(TextId::Saving) + NameOf(*path));
 }
 
 void SyxCommands::importSyx()
 {
     KelvoraApp& app = main_.app;
     FileDialogRequest req;
-    req.title = StripEllipsis(app.notices.text(kImportId));
+    req.title = StripEllipsis(app.notices.text(TextId::ImportSyx));
     req.filter = kSyxFilter;
     req.initialDir = app.settings.ArrFolder;
     const auto chosen = app.prompts.openFile(req);
@@ -111,7 +106,7 @@ void SyxCommands::importSyx(const std::string& path)
     KelvoraApp& app = main_.app;
     bool failed = false;
     const fileio::ReadOutcome read =
-        ReadReported(path, kImportLimit + 1, app.notices, app.notices.text(kTextOpening) + NameOf(path), failed);
+        ReadReported(path, kImportLimit + 1, app.notices, app.notices.text(TextId::Opening) + NameOf(path), failed);
     if (failed)
         return;
     if (read.missing) {
@@ -120,7 +115,7 @@ void SyxCommands::importSyx(const std::string& path)
     }
     const std::optional<SyxDumps> dumps = read.size > kImportLimit ? std::nullopt : ReadSyxDumps(read.data);
     if (!dumps) {
-        showBare(app, kNotKelvoraId, NameOf(path));
+        showBare(app, TextId::NotKelvoraSyx, NameOf(path));
         return;
     }
     OpenImportedDumps(main_, *dumps);

@@ -10,17 +10,12 @@
 
 namespace kelvora {
 
-namespace {
-constexpr int kTitleId = 30;   // "About Kelvora"
-constexpr int kFolderId = 180; // "Data folder:"
-}
-
 frmAbout::frmAbout(QWidget* parent, int langOffset, const QString& dataFolder) : QDialog(parent)
 {
     setObjectName("frmAbout");
     setAttribute(Qt::WA_DeleteOnClose, true);
     setModal(false);
-    setWindowTitle(QString::fromLatin1(catalogueText(kTitleId + langOffset).c_str()));
+    setWindowTitle(QString::fromLatin1(catalogueText(TextId::AboutKelvora, langOffset).c_str()));
 
     auto* title = new QLabel("Kelvora", this);
     title->setObjectName("Label1");
@@ -32,7 +27,7 @@ frmAbout::frmAbout(QWidget* parent, int langOffset, const QString& dataFolder) :
     version->setObjectName("Label2");
     auto* instrument = new QLabel("KORG i5M / i5S", this);
     instrument->setObjectName("Label3");
-    auto* folder = new QLabel(QString::fromStdString(catalogueText(kFolderId + langOffset)) + " " + dataFolder, this);
+    auto* folder = new QLabel(QString::fromStdString(catalogueText(TextId::DataFolder, langOffset)) + " " + dataFolder, this);
     folder->setObjectName("Label4");
     folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* ok = new QPushButton("OK", this);

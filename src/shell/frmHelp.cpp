@@ -20,7 +20,6 @@ namespace kelvora {
 namespace {
 constexpr int kHelpWidth = 587;       // 8800 twips
 constexpr int kHelpHeightMargin = 47; // 700 twips
-constexpr int kTitleId = 47;          // "User's Guide"
 
 std::string fileNameOf(const std::string& path)
 {
@@ -64,7 +63,7 @@ frmHelp* frmHelp::Open(MdiHost& main)
     const std::string tag = italian ? "GuidaUtente.txt" : "UserGuide.txt";
     std::string text;
     if (!ReadGuide(path, tag, text)) {
-        app.notices.ShowNotice(Notice::FileNotFound, app.notices.text(kTextOpening) + fileNameOf(path), "");
+        app.notices.ShowNotice(Notice::FileNotFound, app.notices.text(TextId::Opening) + fileNameOf(path), "");
         return nullptr;
     }
     frmHelp* help = main.windows().first<frmHelp>();
@@ -79,7 +78,7 @@ frmHelp* frmHelp::Open(MdiHost& main)
 
 frmHelp::frmHelp(MdiHost& main) : ChildWindow(main, Family::Tool, "frmHelp")
 {
-    setWindowTitle(QString::fromLatin1(kNoticeTitle) + " " + QString::fromStdString(main.app.notices.text(kTitleId)));
+    setWindowTitle(QString::fromLatin1(kNoticeTitle) + " " + QString::fromStdString(main.app.notices.text(TextId::UsersGuide)));
     text1_ = new QPlainTextEdit(this);
     text1_->setObjectName("Text1");
     text1_->setReadOnly(true);

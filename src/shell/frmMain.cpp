@@ -49,16 +49,19 @@ namespace kelvora {
 
 namespace {
 
-// The menu layout, in order: item, parent menu (mnuNone = the menu bar), Italian catalogue
-// id (0 when the caption is fixed), fixed caption, shortcut, what the row is, and how many
-// items of consecutive MenuItem values it stands for (the recent files, the MIDI devices).
+// The menu layout, in order: item, parent menu (mnuNone = the menu bar), catalogue text
+// (kFixedCaption when the caption is fixed), fixed caption, shortcut, what the row is, and
+// how many items of consecutive MenuItem values it stands for (the recent files, the MIDI
+// devices).
 enum class Row { Submenu, Action, Checkable, Separator };
 constexpr MenuItem mnuNone = MenuItem(kMenuItemCount);
+
+constexpr TextId kFixedCaption{};
 
 struct MenuRow {
     MenuItem item;
     MenuItem parent;
-    int id;
+    TextId id;
     const char* fixed;
     const char* shortcut;
     Row row;
@@ -67,74 +70,74 @@ struct MenuRow {
 
 #define M(x) MenuItem::x
 constexpr MenuRow kMenus[] = {
-    {M(mnuFile), mnuNone, 2, nullptr, nullptr, Row::Submenu},
-    {M(mnuNewArr), M(mnuFile), 86, nullptr, "Ctrl+N", Row::Action},
-    {M(mnuNewPcg), M(mnuFile), 87, nullptr, nullptr, Row::Action},
-    {M(mnuOpenArrU), M(mnuFile), 6, nullptr, "Ctrl+O", Row::Action},
-    {M(mnuOpenPcgU), M(mnuFile), 85, nullptr, nullptr, Row::Action},
-    {M(mnuChiudi), M(mnuFile), 8, nullptr, nullptr, Row::Action},
-    {M(mnuSalva), M(mnuFile), 54, nullptr, nullptr, Row::Action},
-    {M(mnuSalvaAs), M(mnuFile), 75, nullptr, nullptr, Row::Action},
-    {M(mnuExportSyx), M(mnuFile), 160, nullptr, nullptr, Row::Action},
-    {M(mnuImportSyx), M(mnuFile), 161, nullptr, nullptr, Row::Action},
-    {M(mnuStampa), M(mnuFile), 122, nullptr, nullptr, Row::Submenu},
-    {M(mnuStampaLista), M(mnuStampa), 126, nullptr, nullptr, Row::Action},
-    {M(mnuStampaTabella), M(mnuStampa), 127, nullptr, nullptr, Row::Action},
-    {M(mnuExit), M(mnuFile), 7, nullptr, "Ctrl+X", Row::Action},
+    {M(mnuFile), mnuNone, TextId::MenuFile, nullptr, nullptr, Row::Submenu},
+    {M(mnuNewArr), M(mnuFile), TextId::MenuNewArr, nullptr, "Ctrl+N", Row::Action},
+    {M(mnuNewPcg), M(mnuFile), TextId::MenuNewPcg, nullptr, nullptr, Row::Action},
+    {M(mnuOpenArrU), M(mnuFile), TextId::MenuOpenArr, nullptr, "Ctrl+O", Row::Action},
+    {M(mnuOpenPcgU), M(mnuFile), TextId::MenuOpenPcg, nullptr, nullptr, Row::Action},
+    {M(mnuChiudi), M(mnuFile), TextId::Close, nullptr, nullptr, Row::Action},
+    {M(mnuSalva), M(mnuFile), TextId::MenuSave, nullptr, nullptr, Row::Action},
+    {M(mnuSalvaAs), M(mnuFile), TextId::SaveFileAs, nullptr, nullptr, Row::Action},
+    {M(mnuExportSyx), M(mnuFile), TextId::ExportSyx, nullptr, nullptr, Row::Action},
+    {M(mnuImportSyx), M(mnuFile), TextId::ImportSyx, nullptr, nullptr, Row::Action},
+    {M(mnuStampa), M(mnuFile), TextId::Print, nullptr, nullptr, Row::Submenu},
+    {M(mnuStampaLista), M(mnuStampa), TextId::PrintList, nullptr, nullptr, Row::Action},
+    {M(mnuStampaTabella), M(mnuStampa), TextId::PrintTable, nullptr, nullptr, Row::Action},
+    {M(mnuExit), M(mnuFile), TextId::MenuExit, nullptr, "Ctrl+X", Row::Action},
     // The recent files follow Exit, under their separator.
-    {M(mnuSep16), M(mnuFile), 0, nullptr, nullptr, Row::Separator},
-    {M(mnuRecentFile_0), M(mnuFile), 0, nullptr, nullptr, Row::Action, kMenuRecentItems},
-    {M(mnuModifica), mnuNone, 71, nullptr, nullptr, Row::Submenu},
-    {M(mnuTaglia), M(mnuModifica), 73, nullptr, "Ctrl+Z", Row::Action},
-    {M(mnuCopia), M(mnuModifica), 72, nullptr, "Ctrl+C", Row::Action},
-    {M(mnuIncolla), M(mnuModifica), 74, nullptr, "Ctrl+V", Row::Action},
-    {M(mnuCompare), M(mnuModifica), 162, nullptr, nullptr, Row::Action},
-    {M(mnuWFindID), M(mnuModifica), 38, nullptr, nullptr, Row::Action},
-    {M(mnuAggArr), M(mnuModifica), 39, nullptr, nullptr, Row::Action},
-    {M(mnuView), mnuNone, 3, nullptr, nullptr, Row::Submenu},
-    {M(mnuWArrA), M(mnuView), 0, "Arrangement &A", "Ctrl+A", Row::Action},
-    {M(mnuWArrB), M(mnuView), 0, "Arrangement &B", "Ctrl+B", Row::Action},
-    {M(mnuWProgA), M(mnuView), 0, "&Program A", nullptr, Row::Action},
-    {M(mnuWProgB), M(mnuView), 0, "P&rogram B", nullptr, Row::Action},
-    {M(mnuWProgC), M(mnuView), 0, "Program &C", nullptr, Row::Action},
-    {M(mnuWProgD), M(mnuView), 0, "Program &D", nullptr, Row::Action},
-    {M(mnuWProgE), M(mnuView), 0, "Program &E", nullptr, Row::Action},
-    {M(mnuWDrum), M(mnuView), 0, "Drum", nullptr, Row::Action},
-    {M(mnuWPerc), M(mnuView), 0, "Percussion", nullptr, Row::Action},
-    {M(mnuGlobalParam), M(mnuView), 0, "Global Parameters", nullptr, Row::Action},
-    {M(mnuMsgEx), M(mnuView), 108, nullptr, nullptr, Row::Action},
-    {M(mnuWEditDBArr), M(mnuView), 0, "i5DBArr", nullptr, Row::Action},
-    {M(mnuTastiera), M(mnuView), 106, nullptr, nullptr, Row::Action},
-    {M(mnuWSearchArr), M(mnuView), 191, nullptr, "Ctrl+F", Row::Action},
-    {M(mnuReceiveSyx), M(mnuView), 410, nullptr, nullptr, Row::Action},
-    {M(mnuPreferenze), mnuNone, 62, nullptr, nullptr, Row::Submenu},
-    {M(mnuLingua), M(mnuPreferenze), 63, nullptr, nullptr, Row::Submenu},
-    {M(mnuItaliano), M(mnuLingua), 64, nullptr, nullptr, Row::Checkable},
-    {M(mnuInglese), M(mnuLingua), 65, nullptr, nullptr, Row::Checkable},
-    {M(mnuMIDIOut), M(mnuPreferenze), 121, nullptr, nullptr, Row::Submenu},
-    {M(mnuMIDIIn), M(mnuPreferenze), 128, nullptr, nullptr, Row::Submenu},
-    {M(mnuDevMIDIOut_0), M(mnuMIDIOut), 0, nullptr, nullptr, Row::Checkable, kMenuDeviceItems},
-    {M(mnuDevMIDIIn_0), M(mnuMIDIIn), 0, nullptr, nullptr, Row::Checkable, kMenuDeviceItems},
-    {M(mnuNoAlsaOut), M(mnuMIDIOut), kTextNoAlsaLibrary, nullptr, nullptr, Row::Action},
-    {M(mnuNoJackOut), M(mnuMIDIOut), kTextNoJackLibrary, nullptr, nullptr, Row::Action},
-    {M(mnuNoAlsaIn), M(mnuMIDIIn), kTextNoAlsaLibrary, nullptr, nullptr, Row::Action},
-    {M(mnuNoJackIn), M(mnuMIDIIn), kTextNoJackLibrary, nullptr, nullptr, Row::Action},
-    {M(mnuMIDIThru), M(mnuPreferenze), 0, "MIDI Thru", nullptr, Row::Checkable},
-    {M(mnuIdentify), M(mnuPreferenze), 400, nullptr, nullptr, Row::Action},
-    {M(mnuCaricaArr), M(mnuPreferenze), 102, nullptr, nullptr, Row::Checkable},
-    {M(mnuCaricaStiliArr), M(mnuPreferenze), 68, nullptr, nullptr, Row::Checkable},
-    {M(mnuCaricaStiliNuovoArr), M(mnuPreferenze), 107, nullptr, nullptr, Row::Checkable},
-    {M(mnuVisualizzaPrograms), M(mnuPreferenze), 69, nullptr, nullptr, Row::Checkable},
-    {M(mnuCaricaPrograms), M(mnuPreferenze), 70, nullptr, nullptr, Row::Checkable},
-    {M(mnuChangeProgram), M(mnuPreferenze), 0, "Change Program", nullptr, Row::Checkable},
-    {M(mnuRdOnly), M(mnuPreferenze), 90, nullptr, nullptr, Row::Checkable},
-    {M(mnuVisBarraStato), M(mnuPreferenze), 103, nullptr, nullptr, Row::Checkable},
-    {M(mnuAddi5DBArr), M(mnuPreferenze), 95, nullptr, nullptr, Row::Checkable},
-    {M(mnuWindow), mnuNone, 4, nullptr, nullptr, Row::Submenu},
-    {M(mnuWCascade), M(mnuWindow), 9, nullptr, nullptr, Row::Action},
-    {M(mnuHelp), mnuNone, 0, "&?", nullptr, Row::Submenu},
-    {M(mnuGuida), M(mnuHelp), 47, nullptr, nullptr, Row::Action},
-    {M(mnuInfo), M(mnuHelp), 30, nullptr, nullptr, Row::Action},
+    {M(mnuSep16), M(mnuFile), kFixedCaption, nullptr, nullptr, Row::Separator},
+    {M(mnuRecentFile_0), M(mnuFile), kFixedCaption, nullptr, nullptr, Row::Action, kMenuRecentItems},
+    {M(mnuModifica), mnuNone, TextId::MenuEdit, nullptr, nullptr, Row::Submenu},
+    {M(mnuTaglia), M(mnuModifica), TextId::Cut, nullptr, "Ctrl+Z", Row::Action},
+    {M(mnuCopia), M(mnuModifica), TextId::Copy, nullptr, "Ctrl+C", Row::Action},
+    {M(mnuIncolla), M(mnuModifica), TextId::Paste, nullptr, "Ctrl+V", Row::Action},
+    {M(mnuCompare), M(mnuModifica), TextId::Compare, nullptr, nullptr, Row::Action},
+    {M(mnuWFindID), M(mnuModifica), TextId::MenuFindId, nullptr, nullptr, Row::Action},
+    {M(mnuAggArr), M(mnuModifica), TextId::MenuUpdateDBArr, nullptr, nullptr, Row::Action},
+    {M(mnuView), mnuNone, TextId::MenuView, nullptr, nullptr, Row::Submenu},
+    {M(mnuWArrA), M(mnuView), kFixedCaption, "Arrangement &A", "Ctrl+A", Row::Action},
+    {M(mnuWArrB), M(mnuView), kFixedCaption, "Arrangement &B", "Ctrl+B", Row::Action},
+    {M(mnuWProgA), M(mnuView), kFixedCaption, "&Program A", nullptr, Row::Action},
+    {M(mnuWProgB), M(mnuView), kFixedCaption, "P&rogram B", nullptr, Row::Action},
+    {M(mnuWProgC), M(mnuView), kFixedCaption, "Program &C", nullptr, Row::Action},
+    {M(mnuWProgD), M(mnuView), kFixedCaption, "Program &D", nullptr, Row::Action},
+    {M(mnuWProgE), M(mnuView), kFixedCaption, "Program &E", nullptr, Row::Action},
+    {M(mnuWDrum), M(mnuView), kFixedCaption, "Drum", nullptr, Row::Action},
+    {M(mnuWPerc), M(mnuView), kFixedCaption, "Percussion", nullptr, Row::Action},
+    {M(mnuGlobalParam), M(mnuView), kFixedCaption, "Global Parameters", nullptr, Row::Action},
+    {M(mnuMsgEx), M(mnuView), TextId::MenuMidiMessages, nullptr, nullptr, Row::Action},
+    {M(mnuWEditDBArr), M(mnuView), kFixedCaption, "i5DBArr", nullptr, Row::Action},
+    {M(mnuTastiera), M(mnuView), TextId::Keyboard, nullptr, nullptr, Row::Action},
+    {M(mnuWSearchArr), M(mnuView), TextId::MenuSearchArrangements, nullptr, "Ctrl+F", Row::Action},
+    {M(mnuReceiveSyx), M(mnuView), TextId::ReceiveSyx, nullptr, nullptr, Row::Action},
+    {M(mnuPreferenze), mnuNone, TextId::MenuPreferences, nullptr, nullptr, Row::Submenu},
+    {M(mnuLingua), M(mnuPreferenze), TextId::Language, nullptr, nullptr, Row::Submenu},
+    {M(mnuItaliano), M(mnuLingua), TextId::Italian, nullptr, nullptr, Row::Checkable},
+    {M(mnuInglese), M(mnuLingua), TextId::English, nullptr, nullptr, Row::Checkable},
+    {M(mnuMIDIOut), M(mnuPreferenze), TextId::MenuMidiOut, nullptr, nullptr, Row::Submenu},
+    {M(mnuMIDIIn), M(mnuPreferenze), TextId::MenuMidiIn, nullptr, nullptr, Row::Submenu},
+    {M(mnuDevMIDIOut_0), M(mnuMIDIOut), kFixedCaption, nullptr, nullptr, Row::Checkable, kMenuDeviceItems},
+    {M(mnuDevMIDIIn_0), M(mnuMIDIIn), kFixedCaption, nullptr, nullptr, Row::Checkable, kMenuDeviceItems},
+    {M(mnuNoAlsaOut), M(mnuMIDIOut), TextId::NoAlsaLibrary, nullptr, nullptr, Row::Action},
+    {M(mnuNoJackOut), M(mnuMIDIOut), TextId::NoJackLibrary, nullptr, nullptr, Row::Action},
+    {M(mnuNoAlsaIn), M(mnuMIDIIn), TextId::NoAlsaLibrary, nullptr, nullptr, Row::Action},
+    {M(mnuNoJackIn), M(mnuMIDIIn), TextId::NoJackLibrary, nullptr, nullptr, Row::Action},
+    {M(mnuMIDIThru), M(mnuPreferenze), kFixedCaption, "MIDI Thru", nullptr, Row::Checkable},
+    {M(mnuIdentify), M(mnuPreferenze), TextId::IdentifyInstrument, nullptr, nullptr, Row::Action},
+    {M(mnuCaricaArr), M(mnuPreferenze), TextId::LoadArrangement, nullptr, nullptr, Row::Checkable},
+    {M(mnuCaricaStiliArr), M(mnuPreferenze), TextId::LoadStyles, nullptr, nullptr, Row::Checkable},
+    {M(mnuCaricaStiliNuovoArr), M(mnuPreferenze), TextId::LoadStylesNewArr, nullptr, nullptr, Row::Checkable},
+    {M(mnuVisualizzaPrograms), M(mnuPreferenze), TextId::ShowPrograms, nullptr, nullptr, Row::Checkable},
+    {M(mnuCaricaPrograms), M(mnuPreferenze), TextId::LoadPrograms, nullptr, nullptr, Row::Checkable},
+    {M(mnuChangeProgram), M(mnuPreferenze), kFixedCaption, "Change Program", nullptr, Row::Checkable},
+    {M(mnuRdOnly), M(mnuPreferenze), TextId::ReadOnlyFile, nullptr, nullptr, Row::Checkable},
+    {M(mnuVisBarraStato), M(mnuPreferenze), TextId::ShowStatusBar, nullptr, nullptr, Row::Checkable},
+    {M(mnuAddi5DBArr), M(mnuPreferenze), TextId::UpdateDBArrAutomatically, nullptr, nullptr, Row::Checkable},
+    {M(mnuWindow), mnuNone, TextId::MenuWindow, nullptr, nullptr, Row::Submenu},
+    {M(mnuWCascade), M(mnuWindow), TextId::MenuCascade, nullptr, nullptr, Row::Action},
+    {M(mnuHelp), mnuNone, kFixedCaption, "&?", nullptr, Row::Submenu},
+    {M(mnuGuida), M(mnuHelp), TextId::UsersGuide, nullptr, nullptr, Row::Action},
+    {M(mnuInfo), M(mnuHelp), TextId::AboutKelvora, nullptr, nullptr, Row::Action},
 };
 #undef M
 
@@ -146,9 +149,6 @@ constexpr MenuItem kOptions[] = {
 
 constexpr int kMidiPollMs = 100;
 constexpr int kProgressWidth = 230;
-constexpr int kCancelTextId = 23;      // "Cancella" / "Cancel"
-constexpr int kChangeLanguageId = 84;  // "Change language"
-constexpr int kClosingOutId = 114;     // "Closing MIDI out device"
 constexpr int kCancelDrainMs = 1000;     // time the F7 of a cancelled message gets to leave
 constexpr int kDevicesAtLatestMs = 500;  // device step of a start whose window never paints
 constexpr int kRestoreWaitMs = 100;      // files of the command line wait for the restore chain
@@ -320,8 +320,7 @@ void frmMain::buildStatusBar()
     auto* row = new QHBoxLayout(picture_);
     row->setContentsMargins(2, 1, 2, 1);
     row->setSpacing(2);
-    // Label1 status text, Label2 program, Label3 instrument mode, Label4 style file,
-    // Label5 and Label6 free for the windows.
+    // Label1..Label6, the StatusPanel values in turn.
     const int widths[7] = {0, 0, 170, 90, 110, 80, 80};
     for (int i = 1; i <= 6; ++i) {
         auto* label = new QLabel(picture_);
@@ -330,8 +329,9 @@ void frmMain::buildStatusBar()
         if (widths[i])
             label->setMinimumWidth(widths[i]);
         labels_[i] = label;
-        row->addWidget(label, i == 1 ? 1 : 0);
-        if (i == 1) {
+        const bool text = StatusPanel(i) == StatusPanel::Text;
+        row->addWidget(label, text ? 1 : 0);
+        if (text) {
             // A transfer still streaming: what and how much, and the button that stops it.
             progress_ = new QProgressBar(picture_);
             progress_->setObjectName("MidiProgress");
@@ -346,7 +346,7 @@ void frmMain::buildStatusBar()
             row->addWidget(cancelTransfer_);
         }
     }
-    labels_[2]->setText(kProgramLine);
+    statusLabel(StatusPanel::Program)->setText(kProgramLine);
 }
 
 void frmMain::buildTimers()
@@ -362,9 +362,9 @@ void frmMain::buildTimers()
 void frmMain::applyCaptions()
 {
     for (std::size_t i = 0; i < kMenuItemCount; ++i)
-        if (captionIds_[i])
+        if (captionIds_[i] != kFixedCaption)
             actions_[i]->setText(QString::fromStdString(app.notices.text(captionIds_[i])));
-    cancelTransfer_->setText(QString::fromStdString(app.notices.text(kCancelTextId)));
+    cancelTransfer_->setText(QString::fromStdString(app.notices.text(TextId::Cancel)));
 }
 
 // ---------------------------------------------------------------- loading
@@ -441,10 +441,10 @@ void frmMain::showAsStored()
 void frmMain::showStyleName(const std::string& name)
 {
     const std::string trimmed = rtrim(name);
-    labels_[4]->setText(trimmed.empty() ? QString() : QString::fromStdString(trimmed + ".sty"));
+    statusLabel(StatusPanel::StyleFile)->setText(trimmed.empty() ? QString() : QString::fromStdString(trimmed + ".sty"));
 }
 
-QLabel* frmMain::statusLabel(int n) const { return n >= 1 && n <= 6 ? labels_[n] : nullptr; }
+QLabel* frmMain::statusLabel(StatusPanel panel) const { return labels_[std::size_t(panel)]; }
 
 // ---------------------------------------------------------------- menus
 
@@ -464,7 +464,7 @@ MenuInputs frmMain::menuInputs() const
     MenuInputs in;
     in.midi = &app.midi;
     in.devicesEnumerated = devicesReady_;
-    in.bridgeMark = app.notices.text(kTextBridgeMark);
+    in.bridgeMark = app.notices.text(TextId::BridgeMark);
     in.alsaMissing = app.midiLibraries.alsaMissing;
     in.jackMissing = app.midiLibraries.jackMissing;
     in.settings = &app.settings;
@@ -500,7 +500,7 @@ void frmMain::updateMenus()
 
 void frmMain::showStatus(const std::string& text, bool busy)
 {
-    labels_[1]->setText(QString::fromStdString(text));
+    statusLabel(StatusPanel::Text)->setText(QString::fromStdString(text));
     if (busy != busy_) {
         busy_ = busy;
         if (busy)
@@ -535,7 +535,7 @@ void frmMain::chooseLanguage(int code)
         return;
     app.settings.LanguageCode = code;
     updateMenus();
-    app.notices.ShowNotice(Notice::NextRun, std::string(kNoticeTitle) + " - " + app.notices.text(kChangeLanguageId));
+    app.notices.ShowNotice(Notice::NextRun, std::string(kNoticeTitle) + " - " + app.notices.text(TextId::ChangeLanguage));
 }
 
 // ---------------------------------------------------------------- help and about
@@ -568,7 +568,7 @@ void frmMain::openFiles(const std::vector<std::string>& paths)
     }
     for (const std::string& path : paths) {
         switch (CommandLineFileKind(path)) {
-        case 0: app.notices.ShowNotice(Notice::ErrorReading, kNoticeTitle, NameOf(path)); break;
+        case KindNone: app.notices.ShowNotice(Notice::ErrorReading, kNoticeTitle, NameOf(path)); break;
         case kSyxFileKind: syx_->importSyx(path); break;
         default: recent_->open(path); break;
         }
@@ -708,7 +708,7 @@ void frmMain::CommCancelTransfer_Click()
     const CancelReport report = CancelMidiTransfer(app.midi, app.driver);
     monitorNote(CancelTraceText(app.notices, report));
     showTransfer();
-    showStatus(app.notices.text(kTextCancelled), false);
+    showStatus(app.notices.text(TextId::TransferCancelled), false);
 }
 
 void frmMain::waitForMidiQueue()
@@ -716,7 +716,7 @@ void frmMain::waitForMidiQueue()
     if (!app.midi.MidiOutOpen || app.driver.pendingBytes() == 0)
         return;
     const std::size_t total = app.driver.pendingBytes();
-    QProgressDialog wait(QString::fromStdString(app.notices.text(kClosingOutId)), QString::fromStdString(app.notices.text(kCancelTextId)),
+    QProgressDialog wait(QString::fromStdString(app.notices.text(TextId::ClosingOutputDevice)), QString::fromStdString(app.notices.text(TextId::Cancel)),
                          0, int(std::min<std::size_t>(total, 1 << 30)), this);
     wait.setObjectName("MidiQueueWait");
     wait.setWindowTitle(QString::fromLatin1(kNoticeTitle));

@@ -100,7 +100,7 @@ public:
     // --- MdiHost ---
     QWidget* widget() override { return this; }
     QMdiArea* mdiArea() const override { return mdi_; }
-    QLabel* statusLabel(int n) const override; // Label1..Label6
+    QLabel* statusLabel(StatusPanel panel) const override;
     QWidget* statusBarPicture() const { return picture_; }
     void showStyleName(const std::string& name) override;
     void raiseCounter(WindowFamily family) override;
@@ -166,7 +166,7 @@ private:
     SequenceRun* restore_ = nullptr; // TimerAuto: the windows of the previous run, then its files
     std::array<QAction*, kMenuItemCount> actions_{};
     std::array<QMenu*, kMenuItemCount> menus_{};
-    std::array<int, kMenuItemCount> captionIds_{}; // Italian catalogue id, 0 for a fixed caption
+    std::array<TextId, kMenuItemCount> captionIds_{}; // the catalogue text, none for a fixed caption
     std::unique_ptr<WindowManager> windows_;
     std::unique_ptr<DeviceMenus> devices_;
     std::unique_ptr<DocumentCommands> documents_;

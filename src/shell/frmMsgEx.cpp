@@ -17,7 +17,6 @@
 namespace kelvora {
 
 namespace {
-constexpr int kCaptionId = 91;        // "MIDI messages"
 constexpr int kTwipsPerPixel = 15;
 constexpr int kMinWidth = 200, kMaxWidth = 1600;
 constexpr int kMinHeight = 120, kMaxHeight = 1200;
@@ -43,13 +42,13 @@ frmMsgEx::frmMsgEx(MdiHost& main) : ChildWindow(main, Family::Tool, "frmMsgEx")
 {
     // One instance: mnuMsgEx stays disabled while it is open.
     app().monitor.WindowOpen = true;
-    setWindowTitle(QString::fromStdString(app().notices.text(kCaptionId)));
+    setWindowTitle(QString::fromStdString(app().notices.text(TextId::MidiMessages)));
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName("Text1");
     Text1->setReadOnly(true);
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text1->move(0, kTextTop);
-    CheckReceived = new QCheckBox(QString::fromStdString(app().notices.text(listentext::kShowReceived)), this);
+    CheckReceived = new QCheckBox(QString::fromStdString(app().notices.text(TextId::ShowReceived)), this);
     CheckReceived->setObjectName("CheckReceived");
     connect(CheckReceived, &QCheckBox::toggled, this, &frmMsgEx::showReceived);
     app().monitor.Text1.clear();

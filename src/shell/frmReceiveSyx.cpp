@@ -31,38 +31,37 @@ frmReceiveSyx* frmReceiveSyx::open(MdiHost& main)
     w->keepReachable();
     const KelvoraApp& app = main.app;
     if (!app.midi.MidiInOpen)
-        w->noticeLater(listentext::kNoInput);
+        w->noticeLater(TextId::NoInputOpen);
     return w;
 }
 
 frmReceiveSyx::frmReceiveSyx(MdiHost& main) : ChildWindow(main, Family::Tool, "frmReceiveSyx")
 {
-    using namespace listentext;
     const Notices& n = app().notices;
-    auto text = [&n](int id) { return QString::fromStdString(n.text(id)); };
+    auto text = [&n](TextId id) { return QString::fromStdString(n.text(id)); };
     image = std::string(1, char(KindReceiveSyx));
-    setWindowTitle(text(kReceiveSyx));
+    setWindowTitle(text(TextId::ReceiveSyx));
 
     ListMessages = new QTreeWidget(this);
     ListMessages->setObjectName("ListMessages");
     ListMessages->setColumnCount(ColumnCount);
-    ListMessages->setHeaderLabels({text(kColumnTime), text(kColumnTime + 1), text(kColumnTime + 2)});
+    ListMessages->setHeaderLabels({text(TextId::ColumnTime), text(TextId::ColumnBytes), text(TextId::ColumnKind)});
     ListMessages->setRootIsDecorated(false);
     ListMessages->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListMessages->setColumnWidth(ColumnTime, kTimeWidth);
     ListMessages->setColumnWidth(ColumnSize, kSizeWidth);
     connect(ListMessages, &QTreeWidget::itemSelectionChanged, this, &frmReceiveSyx::updateButtons);
 
-    auto button = [this, &text](const char* name, int id, auto handler) {
+    auto button = [this, &text](const char* name, TextId id, auto handler) {
         auto* b = new QPushButton(text(id), this);
         b->setObjectName(name);
         connect(b, &QPushButton::clicked, this, handler);
         return b;
     };
-    CommSaveSelected = button("CommSaveSelected", kSaveSelected, [this] { save(false); });
-    CommSaveAll = button("CommSaveAll", kSaveAll, [this] { save(true); });
-    CommOpen = button("CommOpen", kOpenDocument, [this] { openDocument(); });
-    CommClear = button("CommClear", kClear, [this] { clear(); });
+    CommSaveSelected = button("CommSaveSelected", TextId::SaveSelected, [this] { save(false); });
+    CommSaveAll = button("CommSaveAll", TextId::SaveAll, [this] { save(true); });
+    CommOpen = button("CommOpen", TextId::OpenAsDocument, [this] { openDocument(); });
+    CommClear = button("CommClear", TextId::Clear, [this] { clear(); });
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {CommSaveSelected, CommSaveAll, CommOpen, CommClear})
@@ -88,9 +87,9 @@ void frmReceiveSyx::received(const ReceivedMessage& m)
     if (capture_.add(m)) {
         addRow(capture_.entries().back());
         if (m.overCap)
-            noticeLater(listentext::kMessageCut);
+            noticeLater(TextId::MessageCut);
     } else if (!full && capture_.capReached()) {
-        noticeLater(listentext::kCaptureFull);
+        noticeLater(TextId::CaptureFull);
     }
 }
 
@@ -104,7 +103,7 @@ void frmReceiveSyx::addRow(const Capture::Entry& e)
 }
 
 // Shown from the event loop, not from inside the frame's poll that delivered the message.
-void frmReceiveSyx::noticeLater(int id)
+void frmReceiveSyx::noticeLater(TextId id)
 {
     QTimer::singleShot(0, this, [this, id] {
         app().notices.ShowNotice(Notice::Bare, kNoticeTitle, app().notices.text(id));
@@ -138,11 +137,11 @@ void frmReceiveSyx::save(bool all)
     if (!all && rows.empty())
         return;
     if (capture_.syxBytes(rows).empty()) {
-        a.notices.ShowNotice(Notice::Bare, kNoticeTitle, a.notices.text(listentext::kNothingToSave));
+        a.notices.ShowNotice(Notice::Bare, kNoticeTitle, a.notices.text(TextId::NothingToSave));
         return;
     }
     FileDialogRequest req;
-    req.title = StripEllipsis(a.notices.text(all ? listentext::kSaveAll : listentext::kSaveSelected));
+    req.title = StripEllipsis(a.notices.text(all ? TextId::SaveAll : TextId::SaveSelected));
     req.filter = kSyxFilter;
     req.initialDir = a.settings.ArrFolder;
     const auto path = a.prompts.saveFile(req);
@@ -150,7 +149,7 @@ void frmReceiveSyx::save(bool all)
         return;
     for (;;) {
         const int err = capture_.save(*path, rows);
-        if (err == 0 || !FileErrorNotice(a.notices, err, FileOp::Write, a.notices.text(kTextSaving) + NameOf(*path)))
+        if (err == 0 || !FileErrorNotice(a.notices, err, FileOp::Write, a.notices.text(TextId::Saving) + NameOf(*path)))
             return;
     }
 }
@@ -161,7 +160,7 @@ void frmReceiveSyx::openDocument()
     const std::vector<std::size_t> rows = DocumentRows(capture_, selectedRows());
     const std::optional<SyxDumps> dumps = rows.empty() ? std::nullopt : capture_.document(rows);
     if (!dumps) {
-        a.notices.ShowNotice(Notice::Bare, kNoticeTitle, a.notices.text(listentext::kNotDocument));
+        a.notices.ShowNotice(Notice::Bare, kNoticeTitle, a.notices.text(TextId::NotKelvoraDumps));
         return;
     }
     OpenImportedDumps(host(), *dumps);

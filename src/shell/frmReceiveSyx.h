@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "base/CatalogueIds.h"
 #include "midi/Listener.h"
 #include "uikit/ChildWindow.h"
 
@@ -47,7 +48,7 @@ private:
     void save(bool all);
     void openDocument();
     void clear();
-    void noticeLater(int id);
+    void noticeLater(TextId id);
 
     Capture capture_;
     int sink_ = 0;

@@ -19,7 +19,7 @@ int LockDataFolder(Tool& tool, const std::string& dir, bool force)
     // No lock file can be made there: the write itself reports what stops it.
     if (taken.outcome != platform::LockOutcome::Held)
         return kExitOk;
-    tool.fail(fillPlaceholder(tool.notices.text(kTextAlreadyRunning), dir) + " (--force writes anyway)");
+    tool.fail(fillPlaceholder(tool.notices.text(TextId::AlreadyRunning), dir) + " (--force writes anyway)");
     return kExitError;
 }
 

@@ -116,7 +116,7 @@ int RunInfo(Tool& tool, const Args& args)
     if (args.size() != 1)
         return tool.usage();
     const std::string& path = args[0];
-    const std::string title = tool.notices.text(kTextOpening) + FileNameOf(path);
+    const std::string title = tool.notices.text(TextId::Opening) + FileNameOf(path);
     bool failed = false;
     const fileio::ReadOutcome head = ReadReported(path, kSniff, tool.notices, title, failed);
     if (failed || head.missing || head.size == 0)

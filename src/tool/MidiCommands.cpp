@@ -58,7 +58,7 @@ int RunPorts(Tool& tool, const Args& args)
         std::cout << i << ' ' << EscapeControls(names[i]) << '\n';
     // A library that is not installed, in one line each: its ports are missing above.
     const MissingMidiLibraries missing = missingMidiLibraries();
-    for (const auto& [absent, id] : {std::pair{missing.alsa, kTextNoAlsaLibrary}, {missing.jack, kTextNoJackLibrary}})
+    for (const auto& [absent, id] : {std::pair{missing.alsa, TextId::NoAlsaLibrary}, {missing.jack, TextId::NoJackLibrary}})
         if (absent)
             std::cerr << "kelvora-tool: " << tool.notices.text(id) << '\n';
     return kExitOk;
@@ -82,7 +82,7 @@ int RunSend(Tool& tool, const Args& args)
     // The whole file first: nothing goes out unless every byte belongs to a message.
     bool failed = false;
     const fileio::ReadOutcome in =
-        ReadReported(file, kSyxLimit + 1, tool.notices, tool.notices.text(kTextOpening) + FileNameOf(file), failed);
+        ReadReported(file, kSyxLimit + 1, tool.notices, tool.notices.text(TextId::Opening) + FileNameOf(file), failed);
     if (failed || in.missing || in.size == 0 || in.size > kSyxLimit)
         return ReadFailure(tool, file, !failed && in.missing);
     const SyxContent syx = SplitSyx(in.data);
@@ -134,7 +134,7 @@ int RunSend(Tool& tool, const Args& args)
         tool.fail(TransferFailedText(tool.notices, report));
     }
     if (report.interruptions != 0)
-        std::cerr << "kelvora-tool: " << fillPlaceholder(tool.notices.text(kTextInterrupted), FileNameOf(file)) << "\n";
+        std::cerr << "kelvora-tool: " << fillPlaceholder(tool.notices.text(TextId::TransferInterrupted), FileNameOf(file)) << "\n";
     if (CloseMidiOut(midi, *driver, tool.notices, ok ? -1 : 0) != MidiOk)
         ok = false;
     return ok ? kExitOk : tool.fail("sending failed");

@@ -124,7 +124,7 @@ int RunPrint(Tool& tool, const Args& args)
     }
     qInstallMessageHandler(previous);
     if (err != 0) {
-        FileErrorNotice(tool.notices, err, FileOp::Write, tool.notices.text(kTextSaving) + FileNameOf(out));
+        FileErrorNotice(tool.notices, err, FileOp::Write, tool.notices.text(TextId::Saving) + FileNameOf(out));
         return tool.fail("cannot write " + FileNameOf(out));
     }
     return kExitOk;

@@ -19,7 +19,6 @@ namespace kelvora::tool {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFail = 1;
 inline constexpr int kExitError = 2; // diff: 1 means "different", 2 a failure
-inline constexpr int kEnglish = 200; // LangOffset of the English catalogue texts
 inline constexpr const char* kPrefix = "kelvora-tool: ";
 
 // Notices go to stderr as "kelvora-tool: <text>"; questions are answered No / Cancel and
@@ -37,7 +36,7 @@ public:
 
 struct Tool {
     ToolPrompts prompts;
-    Notices notices{prompts, kEnglish};
+    Notices notices{prompts, kEnglishOffset};
     NameTables tables = BuildNameTables();
     FileBuffers buffers;
 

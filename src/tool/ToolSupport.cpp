@@ -202,7 +202,7 @@ bool WriteOutput(Tool& tool, const std::string& path, const Bytes& data)
 {
     if (data.empty())
         return tool.fail("nothing to write to " + FileNameOf(path)), false;
-    return WriteReported(path, data, tool.notices, tool.notices.text(kTextSaving) + FileNameOf(path)) == 0;
+    return WriteReported(path, data, tool.notices, tool.notices.text(TextId::Saving) + FileNameOf(path)) == 0;
 }
 
 } // namespace kelvora::tool

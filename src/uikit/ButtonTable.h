@@ -21,7 +21,7 @@ template <typename Target> struct ButtonRow {
 
 template <typename Target> QPushButton* MakeButton(QWidget* parent, const ButtonRow<Target>& row, const Notices& notices)
 {
-    const QString caption = row.caption ? QString(row.caption) : QString::fromStdString(notices.text(kTextClose));
+    const QString caption = row.caption ? QString(row.caption) : QString::fromStdString(notices.text(TextId::Close));
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(row.name);
     return button;

@@ -101,6 +101,16 @@ signals:
     void arrangementsSaved(const std::string& path);
 };
 
+// The panels of the main window's status bar, Label1..Label6 left to right.
+enum class StatusPanel : int {
+    Text = 1,        // the status line
+    Program = 2,     // the program's name and version
+    Mode = 3,        // the instrument's mode
+    StyleFile = 4,   // the style file last sent
+    Arrangement = 5, // the arrangement last clicked in an arrangement window
+    ProgramName = 6, // the program last clicked in a program window
+};
+
 class MdiHost {
 public:
     explicit MdiHost(KelvoraApp& app) : app(app) {}
@@ -111,7 +121,7 @@ public:
     virtual QWidget* widget() = 0;           // parent of the windows' dialogs
     virtual QMdiArea* mdiArea() const = 0;
     virtual QMenu* menu(MenuItem item) const = 0;   // a submenu, to pop up (the Edit menu)
-    virtual QLabel* statusLabel(int n) const = 0;   // Label1..Label6
+    virtual QLabel* statusLabel(StatusPanel panel) const = 0;
     // Label4: the style file last sent ("" when none).
     virtual void showStyleName(const std::string& name) = 0;
 

@@ -23,7 +23,7 @@ SysExLink MakeSysExLink(MdiHost& main)
         [&app](const Bytes& message) { app.TraceMessage(message); },
         [&app](uint32_t packed) { SendShortMsg(app.midi, app.driver, app.notices, packed); },
         [&main](const std::string& text) {
-            if (QLabel* label = main.statusLabel(3))
+            if (QLabel* label = main.statusLabel(StatusPanel::Mode))
                 label->setText(QString::fromStdString(text));
         },
         [&main](const std::string& line) { TraceNote(main.app.monitor, main.app.monitor.WindowOpen, line); },

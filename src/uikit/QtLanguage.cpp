@@ -4,11 +4,11 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "base/CatalogueIds.h"
+
 namespace kelvora {
 
 namespace {
-
-constexpr int kItalianOffset = 0;
 
 QTranslator& italian()
 {

@@ -131,7 +131,7 @@ std::optional<FileDialogResult> QtPrompts::openFile(const FileDialogRequest& req
     prepare(dialog, request);
     QCheckBox* readOnly = nullptr;
     if (request.showReadOnly) {
-        readOnly = new QCheckBox(QString::fromStdString(catalogueText(kTextReadOnlyFile + langOffset_)), &dialog);
+        readOnly = new QCheckBox(QString::fromStdString(catalogueText(TextId::ReadOnlyFile, langOffset_)), &dialog);
         readOnly->setObjectName("ReadOnlyCheck");
         readOnly->setChecked(request.readOnly);
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))

@@ -13,14 +13,10 @@
 namespace kelvora {
 
 namespace {
-constexpr int kLanguageId = 63;          // "&Lingua"
-constexpr int kItalianId = 64;           // "Italiano"
-constexpr int kLanguageEnglishId = 263;  // "&Language"
-constexpr int kEnglishId = 265;          // "English"
-
-QString plain(int id)
+// A text in the language at langOffset, without its access-key mark.
+QString plain(TextId id, int langOffset)
 {
-    return QString::fromStdString(catalogueText(id)).remove('&');
+    return QString::fromStdString(catalogueText(id, langOffset)).remove('&');
 }
 } // namespace
 
@@ -30,11 +26,11 @@ frmLingua::frmLingua(QWidget* parent) : QDialog(parent)
     setWindowTitle(QString::fromLatin1(kNoticeTitle));
     setModal(true);
 
-    label_ = new QLabel(plain(kLanguageId) + " / " + plain(kLanguageEnglishId), this);
+    label_ = new QLabel(plain(TextId::Language, kItalianOffset) + " / " + plain(TextId::Language, kEnglishOffset), this);
     label_->setObjectName("Label1");
-    option_[0] = new QRadioButton(plain(kItalianId), this);
+    option_[0] = new QRadioButton(plain(TextId::Italian, kItalianOffset), this);
     option_[0]->setObjectName("Option1_0");
-    option_[1] = new QRadioButton(plain(kEnglishId), this);
+    option_[1] = new QRadioButton(plain(TextId::English, kEnglishOffset), this);
     option_[1]->setObjectName("Option1_1");
     ok_ = new QPushButton("OK", this);
     ok_->setObjectName("CommOK");

@@ -114,3 +114,13 @@ TEST(Catalogue, ListeningTextsInBothLanguages)
     EXPECT_EQ(catalogueEntry(433), "Mostra ricevuti");
     EXPECT_EQ(catalogueEntry(633), "Show received");
 }
+
+TEST(Catalogue, EveryNamedTextIsInBothLanguages)
+{
+    for (TextId id : kTextIds) {
+        EXPECT_TRUE(catalogueEntry(int(id))) << int(id);
+        EXPECT_TRUE(catalogueEntry(int(id) + kEnglishOffset)) << int(id);
+    }
+    EXPECT_EQ(catalogueText(TextId::TransferCancelled, kEnglishOffset), "Transfer cancelled");
+    EXPECT_EQ(catalogueText(TextId::ReceivedMark, 0), "Ricevuto:");
+}

@@ -14,7 +14,7 @@ inline void FillDeviceMenus(const MidiState& st, MenuModel& menu, const Notices*
     in.midi = &st;
     in.devicesEnumerated = true;
     if (notices)
-        in.bridgeMark = notices->text(kTextBridgeMark);
+        in.bridgeMark = notices->text(TextId::BridgeMark);
     ApplyMenuState(ComputeMenus(in), menu);
 }
 inline void ResetDeviceMenus(MenuModel& menu)

@@ -62,9 +62,9 @@ TEST(DeviceLayer, OpenFailuresShowTheErrorTextOrTheInUseNotice)
         std::string suffix;
     };
     const Case cases[] = {
-        {true, 2, kTextDeviceOpen, " (Cod Err: 602)"},
-        {true, 7, kTextDeviceOpen, " (Cod Err: 607)"},
-        {false, 2, kTextDeviceOpen, " (Cod Err: 502)"},
+        {true, 2, 19, " (Cod Err: 602)"},
+        {true, 7, 19, " (Cod Err: 607)"},
+        {false, 2, 19, " (Cod Err: 502)"},
         {true, MidiAllocated, 18, ""},
         {false, MidiAllocated, 18, ""},
     };
@@ -105,7 +105,7 @@ TEST(DeviceLayer, FailedCloseStillMarksTheDeviceClosed)
     l.driver.failCloseOutput = 3;
     EXPECT_EQ(CloseMidiOut(l.st, l.driver, l.notices), 3);
     EXPECT_FALSE(l.st.MidiOutOpen);
-    EXPECT_EQ(l.lastText(), l.notices.text(kTextDeviceOpen) + " (Cod Err: 803)");
+    EXPECT_EQ(l.lastText(), l.notices.text(TextId::OutputOpenError) + " (Cod Err: 803)");
     // Closing what is not open asks nothing of the driver and shows nothing.
     const auto calls = l.driver.calls.size();
     EXPECT_EQ(CloseMidiOut(l.st, l.driver, l.notices), MidiOk);
@@ -130,7 +130,7 @@ TEST(DeviceLayer, ShortMessagesNeedAnOpenOutputAndReportOnce)
     SendShortMsg(l.st, l.driver, l.notices, 0x003C80);
     SendShortMsg(l.st, l.driver, l.notices, 0x003C80);
     ASSERT_EQ(l.shownCount(), 1u);
-    EXPECT_EQ(l.lastText(), l.notices.text(kTextDeviceAccess) + " (Cod Err: 407)");
+    EXPECT_EQ(l.lastText(), l.notices.text(TextId::DeviceAccess) + " (Cod Err: 407)");
     EXPECT_FALSE(l.st.ShortMsgEnabled);
 
     l.driver.failSendShort = 0;
@@ -285,7 +285,7 @@ TEST(DeviceLayer, ThruFollowsBothDevices)
     l.driver.failOpenInput = 2;
     ChooseMidiIn(l.st, l.driver, l.notices, l.menu, 1);
     EXPECT_FALSE(l.menu.isEnabled(MenuItem::mnuMIDIThru));
-    EXPECT_EQ(l.lastText(), l.notices.text(kTextDeviceOpen) + " (Cod Err: 502)");
+    EXPECT_EQ(l.lastText(), l.notices.text(TextId::OutputOpenError) + " (Cod Err: 502)");
 }
 
 TEST(DeviceLayer, StartupReopensOutputInputAndThru)

@@ -38,12 +38,12 @@ TEST(Documents, FreeSlotsAndOpenFiles)
     EXPECT_FALSE(IsArrFileOpen(d, "/m/SONG2")); // only open flag 1 counts
     EXPECT_FALSE(IsPcgFileOpen(d, "/m/SONG1"));
 
-    EXPECT_EQ(OpenedFileKind("/m/a.Arr"), 1);
-    EXPECT_EQ(OpenedFileKind("/m/a.PCC"), 12);
-    EXPECT_EQ(OpenedFileKind("/m/a.sty"), 0);
-    EXPECT_EQ(RecentFileKind("/m/A.PCG"), 12);
-    EXPECT_EQ(RecentFileKind("/m/xarr"), 0);
-    for (const auto& [path, kind] : {std::pair{"/m/a.arr", 1}, {"/m/a.PCC", 12}, {"/m/dump.SyX", kSyxFileKind},
+    EXPECT_EQ(OpenedFileKind("/m/a.Arr"), KindArrUser);
+    EXPECT_EQ(OpenedFileKind("/m/a.PCC"), KindPcgUser);
+    EXPECT_EQ(OpenedFileKind("/m/a.sty"), KindNone);
+    EXPECT_EQ(RecentFileKind("/m/A.PCG"), KindPcgUser);
+    EXPECT_EQ(RecentFileKind("/m/xarr"), KindNone);
+    for (const auto& [path, kind] : {std::pair{"/m/a.arr", int(KindArrUser)}, {"/m/a.PCC", int(KindPcgUser)}, {"/m/dump.SyX", kSyxFileKind},
                                      {"/m/syx", 0}, {"/m/a.sty", 0}, {"/m/notes.txt", 0}})
         EXPECT_EQ(CommandLineFileKind(path), kind) << path;
 

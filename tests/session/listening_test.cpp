@@ -68,7 +68,7 @@ TEST(Listening, KindsAreNamedAsTheCoreNamesThemInEnglish)
 {
     Texts t;
     for (int k = 0; k < kReceivedKindCount; ++k)
-        EXPECT_EQ(t.english.text(listentext::kFirstKind + k), ReceivedKindName(ReceivedKind(k))) << k;
+        EXPECT_EQ(t.english.text(414 + k), ReceivedKindName(ReceivedKind(k))) << k;
 }
 
 TEST(Listening, RowsShowTimeSizeAndKind)

@@ -44,7 +44,6 @@ constexpr uint8_t kStylesPresent = 2; // image byte 8: the companion style file 
 constexpr uint8_t kLastFactoryStyle = 79;
 constexpr uint8_t kUserBank = 1;
 constexpr uint8_t kFirstUserProgram = 64, kLastUserProgram = 127;
-constexpr int kInternalTextId = 98; // "Internal"
 constexpr const char* kUserText = "User";
 } // namespace
 
@@ -210,7 +209,7 @@ std::string ArrWindowBase::programSource(int k) const
         const uint8_t program = byteAt(image, rec + arrrecord::trackOffset(t) + arrrecord::kTrackProgram);
         const uint8_t bank = byteAt(image, rec + arrrecord::trackOffset(t) + arrrecord::kTrackBank);
         const bool user = bank == kUserBank && program >= kFirstUserProgram && program <= kLastUserProgram;
-        text = user ? std::string(kUserText) : app().notices.text(kInternalTextId);
+        text = user ? std::string(kUserText) : app().notices.text(TextId::Internal);
     }
     return text;
 }
@@ -422,8 +421,8 @@ void ArrWindowBase::List1_Click()
     // First pass: status text and the arrangement's name, then the timer.
     if (line.size() > kNumberWidth) {
         app().notices.SetStatus(Status::LoadingArrangement);
-        if (QLabel* label5 = host().statusLabel(5))
-            label5->setText(Latin1(line.size() > kLinePrefix ? line.substr(kLinePrefix) : std::string()));
+        if (QLabel* label = host().statusLabel(StatusPanel::Arrangement))
+            label->setText(Latin1(line.size() > kLinePrefix ? line.substr(kLinePrefix) : std::string()));
     }
     Timer0->arm();
 }

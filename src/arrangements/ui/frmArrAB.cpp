@@ -63,7 +63,7 @@ void frmArrAB::Form_Load(const Bytes& file, int findIndex)
     KelvoraApp& a = app();
     // Controls.
     loading_ = true;
-    buildControls(Latin1(a.notices.text(kTextClose)));
+    buildControls(Latin1(a.notices.text(TextId::Close)));
     auto* label = new QLabel("Style", this);
     label->setObjectName("Label1");
     sideColumn()->addWidget(Text1);

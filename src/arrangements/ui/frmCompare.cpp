@@ -17,8 +17,6 @@
 namespace kelvora {
 
 namespace {
-constexpr int kCaptionId = 166;  // "Compare arrangements"
-constexpr int kShowAllId = 164;  // "show all"
 constexpr int kWidth = 460, kHeight = 420;
 constexpr int kItemMargins = 16; // the view's padding around an item's text
 } // namespace
@@ -34,7 +32,7 @@ frmCompare* frmCompare::open(MdiHost& main, const Side& first, const Side& secon
 frmCompare::frmCompare(MdiHost& main, const Side& first, const Side& second)
     : ChildWindow(main, Family::Tool, "frmCompare")
 {
-    setWindowTitle(Latin1(app().notices.text(kCaptionId)));
+    setWindowTitle(Latin1(app().notices.text(TextId::CompareArrangements)));
     auto* layout = new QVBoxLayout(this);
     Label1 = new QLabel(Latin1(first.title), this);
     Label1->setObjectName("Label1");
@@ -45,7 +43,7 @@ frmCompare::frmCompare(MdiHost& main, const Side& first, const Side& second)
     QFont fixed("Courier New");
     fixed.setStyleHint(QFont::Monospace);
     List1->setFont(fixed);
-    Check1 = new QCheckBox(QString::fromStdString(app().notices.text(kShowAllId)), this);
+    Check1 = new QCheckBox(QString::fromStdString(app().notices.text(TextId::ShowAll)), this);
     Check1->setObjectName("Check1");
     for (QWidget* child : std::initializer_list<QWidget*>{Label1, Label2, List1, Check1})
         layout->addWidget(child);

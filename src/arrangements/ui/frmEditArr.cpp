@@ -44,8 +44,6 @@ using namespace editorctl;
 
 constexpr int kCommitQuestion = 2;
 constexpr int kTracks = arrrecord::kTrackCount;
-constexpr int kUndoCaption = 168;       // "Annulla" / "Undo"
-constexpr int kRedoCaption = 169;       // "Ripeti" / "Redo"
 // Ctrl+Z stays the main window's cut.
 const QKeySequence kUndoKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
 const QKeySequence kRedoKeys(Qt::CTRL | Qt::Key_Y);
@@ -351,7 +349,7 @@ void frmEditArr::build()
 void frmEditArr::buildUndo()
 {
     undo_ = new QUndoStack(this);
-    auto makeButton = [this](const char* name, int caption, void (QUndoStack::*run)()) {
+    auto makeButton = [this](const char* name, TextId caption, void (QUndoStack::*run)()) {
         auto* b = new QPushButton(QString::fromStdString(app().notices.text(caption)), this);
         b->setObjectName(name);
         b->setEnabled(false);
@@ -361,8 +359,8 @@ void frmEditArr::buildUndo()
         });
         return b;
     };
-    commUndo_ = makeButton("CommUndo", kUndoCaption, &QUndoStack::undo);
-    commRedo_ = makeButton("CommRedo", kRedoCaption, &QUndoStack::redo);
+    commUndo_ = makeButton("CommUndo", TextId::Undo, &QUndoStack::undo);
+    commRedo_ = makeButton("CommRedo", TextId::Redo, &QUndoStack::redo);
     connect(undo_, &QUndoStack::canUndoChanged, commUndo_, &QPushButton::setEnabled);
     connect(undo_, &QUndoStack::canRedoChanged, commRedo_, &QPushButton::setEnabled);
     // Undone back to where the stack started: the record is the one loaded or committed.
@@ -546,7 +544,7 @@ bool frmEditArr::live()
         return true;
     if (EditorOwesOfflineNotice(s, app().midi)) {
         s.OfflineNoticeShown = true;
-        app().notices.Notify(kNoticeTitle, app().notices.text(kTextEditsNotSent));
+        app().notices.Notify(kNoticeTitle, app().notices.text(TextId::EditsNotSent));
     }
     return false;
 }

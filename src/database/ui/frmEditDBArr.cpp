@@ -31,8 +31,6 @@ constexpr std::size_t kExtensionSize = 4;
 constexpr std::size_t kHeadSize = 3;
 constexpr const char* kEllipsis = "...";
 constexpr int kFirstFileRow = 2;
-constexpr int kHeadingName = 46;  // "File Name"
-constexpr int kCaptionOpen = 51;  // "&Open"
 
 // Layout (logical pixels).
 constexpr int kWidth = 470, kHeight = 360;
@@ -77,7 +75,7 @@ void frmEditDBArr::buildControls()
         l->setObjectName(name);
         return l;
     };
-    Label1 = label("Label1", Latin1(app().notices.text(kHeadingName)));
+    Label1 = label("Label1", Latin1(app().notices.text(TextId::FileName)));
     Label2 = label("Label2", "ID");
     Label3 = label("Label3", QString());
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -102,7 +100,7 @@ void frmEditDBArr::buildControls()
         connect(b, &QPushButton::clicked, this, handler);
         return b;
     };
-    CommApri = button("CommApri", Latin1(app().notices.text(kCaptionOpen)), &frmEditDBArr::CommApri_Click);
+    CommApri = button("CommApri", Latin1(app().notices.text(TextId::Open)), &frmEditDBArr::CommApri_Click);
     CommDelete = button("CommDelete", "Delete", &frmEditDBArr::CommDelete_Click);
     CommAddAll = button("CommAddAll", "Add All", &frmEditDBArr::CommAddAll_Click);
     CommClose = button("CommClose", "&Close", &frmEditDBArr::CommClose_Click);

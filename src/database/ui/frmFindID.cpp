@@ -17,7 +17,6 @@
 namespace kelvora {
 
 namespace {
-constexpr int kCaptionId = 92;      // "Find Arrangement (ID)"
 constexpr std::size_t kMinLength = 3;
 constexpr std::size_t kPlaceDigits = 2;
 constexpr int kPerRow = 8;
@@ -94,7 +93,7 @@ frmFindID::frmFindID(MdiHost& main) : ChildWindow(main, Family::Tool, "frmFindID
 
 QSize frmFindID::sizeHint() const { return QSize(kWidth, kHeight); }
 
-std::string frmFindID::caption() const { return app().notices.text(kCaptionId); }
+std::string frmFindID::caption() const { return app().notices.text(TextId::FindArrangementId); }
 
 void frmFindID::activate()
 {

@@ -31,7 +31,6 @@ using namespace keyboard;
 
 namespace {
 
-constexpr int kCaptionId = 106;        // "Tastiera" / "Keyboard"
 constexpr int kWindowWidth = 900;
 constexpr int kWindowHeight = 480;
 constexpr int kCaptionHeight = 15;      // octave captions, with the split marker below them
@@ -107,7 +106,7 @@ frmTastiera::frmTastiera(MdiHost& main)
 {
     connect(&main.events(), &WindowEvents::editorSplitChanged, this, &frmTastiera::showSplit);
     image = std::string(1, char(KindKeyboard));
-    setWindowTitle(qs(main.app.notices.text(kCaptionId)));
+    setWindowTitle(qs(main.app.notices.text(TextId::Keyboard)));
     setMouseTracking(true);
     core_ = std::make_unique<KeyboardCore>(static_cast<KeyboardOutput&>(*this), settings_);
     buildControls();

@@ -24,13 +24,6 @@
 namespace kelvora {
 
 namespace {
-constexpr int kCaptionId = 190;    // "Search Arrangements"
-constexpr int kResultsId = 192;    // "Results: "
-constexpr int kSkippedId = 193;    // "Files skipped: "
-constexpr int kIndexingId = 194;   // "Indexing arrangements "
-constexpr int kNameId = 195, kStyleId = 196, kPlaceId = 197;
-constexpr int kQueryLabelId = 198; // "Search:"
-constexpr int kOnlyFileId = 199;   // "Only the arrangements of _ were copied"
 constexpr int kPollMs = 40;        // the worker's files are taken into the index this often
 
 // Layout (logical pixels).
@@ -120,17 +113,17 @@ frmSearchArr::frmSearchArr(MdiHost& main) : ChildWindow(main, Family::Tool, "frm
 {
     const Notices& n = app().notices;
     image = std::string(1, char(KindSearchArr));
-    setWindowTitle(QString::fromStdString(n.text(kCaptionId)));
+    setWindowTitle(QString::fromStdString(n.text(TextId::SearchArrangements)));
 
-    Label1 = new QLabel(QString::fromStdString(n.text(kQueryLabelId)), this);
+    Label1 = new QLabel(QString::fromStdString(n.text(TextId::SearchLabel)), this);
     Label1->setObjectName("Label1");
     TextQuery = new QLineEdit(this);
     TextQuery->setObjectName("TextQuery");
     Label1->setBuddy(TextQuery);
 
     model_ = new LibraryResultsModel(index_, this);
-    model_->setHeaders({QString::fromStdString(n.text(kNameId)), QString::fromStdString(n.text(kStyleId)), "Tempo",
-                        "File", "ID", QString::fromStdString(n.text(kPlaceId))});
+    model_->setHeaders({QString::fromStdString(n.text(TextId::ColumnName)), QString::fromStdString(n.text(TextId::ColumnStyle)), "Tempo",
+                        "File", "ID", QString::fromStdString(n.text(TextId::ColumnPlace))});
     TableResults = new QTableView(this);
     TableResults->setObjectName("TableResults");
     TableResults->setModel(model_);
@@ -252,7 +245,7 @@ void frmSearchArr::showProgress(std::size_t total)
 {
     KelvoraApp& a = app();
     if (a.notices.status)
-        a.notices.status->showStatus(a.notices.text(kIndexingId) + std::to_string(taken_) + "/" + std::to_string(total),
+        a.notices.status->showStatus(a.notices.text(TextId::IndexingArrangements) + std::to_string(taken_) + "/" + std::to_string(total),
                                      false);
 }
 
@@ -264,8 +257,8 @@ void frmSearchArr::showCount()
         LabelCount->setText(QString::fromStdString(QueryErrorText(q, n.LangOffset)));
         return;
     }
-    LabelCount->setText(QString::fromStdString(n.text(kResultsId) + std::to_string(model_->rowCount()) + "    "
-                                               + n.text(kSkippedId) + std::to_string(index_.skippedCount())));
+    LabelCount->setText(QString::fromStdString(n.text(TextId::Results) + std::to_string(model_->rowCount()) + "    "
+                                               + n.text(TextId::FilesSkipped) + std::to_string(index_.skippedCount())));
 }
 
 // ---------------------------------------------------------------- query and opening
@@ -337,7 +330,7 @@ ClipWindow frmSearchArr::clipDocument() const
         return ChildWindow::clipDocument();
     KelvoraApp& a = app();
     if (others && a.notices.status)
-        a.notices.status->showStatus(fillPlaceholder(a.notices.text(kOnlyFileId), file.source.fileName), false);
+        a.notices.status->showStatus(fillPlaceholder(a.notices.text(TextId::OnlyFileCopied), file.source.fileName), false);
     return w;
 }
 

@@ -96,7 +96,7 @@ frmArrNew::frmArrNew(MdiHost& main, int slot, const Bytes& arrTemplate, const By
 void frmArrNew::Form_Load(int slot, const Bytes& arrTemplate, const Bytes& styTemplate)
 {
     loading_ = true;
-    buildControls(Latin1(app().notices.text(kTextClose)));
+    buildControls(Latin1(app().notices.text(TextId::Close)));
     // No editor for a new file: its Edit button stays hidden.
     CommEdit->setVisible(false);
     CommEdit->setEnabled(false);
@@ -150,7 +150,7 @@ void frmArrNew::updateCaption()
 {
     Notices& notices = app().notices;
     if (untitled())
-        setDocumentCaption(Latin1(notices.text(kTextNewFileArrangement) + " - " + notices.text(kTextUntitled) + arrfile::kExtension
+        setDocumentCaption(Latin1(notices.text(TextId::NewFileArrangement) + " - " + notices.text(TextId::Untitled) + arrfile::kExtension
                                   + " (" + std::to_string(slot()) + ")"));
     else
         ArrWindowBase::updateCaption();

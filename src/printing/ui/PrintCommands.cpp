@@ -22,7 +22,6 @@ namespace kelvora {
 
 namespace {
 
-constexpr int kPrintId = 122;        // "Stampa" / "Print"
 constexpr const char* kPdfFilter = "PDF (*.pdf)";
 
 PrinterLookup printerLookup = &QPrinterInfo::defaultPrinter;
@@ -42,7 +41,7 @@ std::string pdfName(const std::string& image)
 int printToChosenPdf(const std::string& image, const PageLayoutFn& layout, Notices& notices)
 {
     FileDialogRequest request;
-    request.title = notices.text(kPrintId);
+    request.title = notices.text(TextId::Print);
     request.filter = kPdfFilter;
     request.initialName = pdfName(image);
     std::optional<std::string> chosen = notices.prompts->saveFile(request);
@@ -55,7 +54,7 @@ int printToChosenPdf(const std::string& image, const PageLayoutFn& layout, Notic
         const int err = PrintToPdf(path, layout);
         if (err == 0)
             return kPrinted;
-        const std::string title = notices.text(kTextSaving) + fileio::NameOf(path);
+        const std::string title = notices.text(TextId::Saving) + fileio::NameOf(path);
         if (!FileErrorNotice(notices, err, FileOp::Write, title))
             return kPrintFailed;
     }
@@ -83,7 +82,7 @@ int printOnPrinter(const QPrinterInfo& info, const PageLayoutFn& layout, Notices
         result = output.print(layout) == 0 ? kPrinted : kPrintFailed;
     }
     if (result == kPrintFailed)
-        notices.ShowNotice(Notice::Wrong, kNoticeTitle, notices.text(kPrintId));
+        notices.ShowNotice(Notice::Wrong, kNoticeTitle, notices.text(TextId::Print));
     return result;
 }
 

@@ -73,7 +73,7 @@ void ProgramWindow::buildControls(bool fixedFont)
 void ProgramWindow::finishControls()
 {
     side_->addStretch(1);
-    CommClose = new QPushButton(QString::fromStdString(app().notices.text(kTextClose)), this);
+    CommClose = new QPushButton(QString::fromStdString(app().notices.text(TextId::Close)), this);
     CommClose->setObjectName("CommClose");
     side_->addWidget(CommClose);
     connect(CommClose, &QPushButton::clicked, this, [this] { closeWindow(); });

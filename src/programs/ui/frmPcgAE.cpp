@@ -59,7 +59,7 @@ void frmPcgAE::List1_Click(int row)
     if (assignToEditor(row))
         return;
     const std::string text = List1->item(row)->text().toLatin1().toStdString();
-    host().statusLabel(6)->setText(QString::fromLatin1(rtrim(text.size() > kRowPrefix ? text.substr(kRowPrefix) : "")));
+    host().statusLabel(StatusPanel::ProgramName)->setText(QString::fromLatin1(rtrim(text.size() > kRowPrefix ? text.substr(kRowPrefix) : "")));
     selectProgram(row);
 }
 

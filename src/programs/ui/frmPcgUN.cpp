@@ -124,12 +124,12 @@ frmPcgUN* frmPcgUN::openOn(MdiHost& main, int kind, int slot, const std::string&
     const bool isNew = kind == KindPcgNew;
     std::string pathField;
     if (isNew) {
-        pathField = app.notices.text(kTextUntitled);
+        pathField = app.notices.text(TextId::Untitled);
     } else {
         pathField = StripProgramExtension(path);
         // The path field holds 240 characters: a longer path could not be saved back.
         if (pathField.size() > pcgimage::kPathSize) {
-            app.notices.ShowNotice(Notice::Bare, kNoticeTitle, app.notices.text(kTextFileNameNotValid));
+            app.notices.ShowNotice(Notice::Bare, kNoticeTitle, app.notices.text(TextId::FileNameNotValid));
             return nullptr;
         }
     }
@@ -223,7 +223,7 @@ void frmPcgUN::selectionPass(int row, bool secondPass)
         return;
     if (!secondPass) {
         timer1_->start(app().notices, Status::LoadingProgram);
-        m.statusLabel(6)->setText(QString::fromLatin1(text.size() > kRowPrefix ? text.substr(kRowPrefix) : ""));
+        m.statusLabel(StatusPanel::ProgramName)->setText(QString::fromLatin1(text.size() > kRowPrefix ? text.substr(kRowPrefix) : ""));
         return;
     }
     SysExLink l = link();

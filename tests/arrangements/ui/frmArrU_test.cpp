@@ -50,7 +50,7 @@ TEST_F(ArrUWindow, ClickingAnArrangementSendsItsDumpThenArrPlay)
     EXPECT_EQ(sent, (std::vector<std::string>{DumpMessage(0x64, Record(arr, 2)), kArrPlay}));
     EXPECT_EQ(w->dumpFirst(), 943 + 131 * 2);
     EXPECT_EQ(w->dumpLast(), 943 + 131 * 2 + 130);
-    EXPECT_EQ(main->statusLabel(5)->text().toStdString(), "SONG2     ");
+    EXPECT_EQ(main->statusLabel(StatusPanel::Arrangement)->text().toStdString(), "SONG2     ");
     EXPECT_TRUE(w->CommEdit->isEnabled());
     EXPECT_EQ(w->Text2->text().toStdString(), "Internal");
 }
@@ -83,7 +83,7 @@ TEST_F(ArrUWindow, UserStyleIsSentOnceWithTheOptionOn)
     driver->sent.clear();
     openThroughDialog("SONG1.arr");
     EXPECT_EQ(sent(), (std::vector<std::string>{StyleDumpOf(sty), kArrPlay}));
-    EXPECT_EQ(main->statusLabel(4)->text().toStdString(), "SONG1.sty");
+    EXPECT_EQ(main->statusLabel(StatusPanel::StyleFile)->text().toStdString(), "SONG1.sty");
     frmArrU* w = arrWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->CommLS->isEnabled());
@@ -134,7 +134,7 @@ TEST_F(ArrUWindow, TransferButtonsSendTheirDumpsInOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button->objectName().toStdString());
         EXPECT_EQ(sentAfter([&] { QTest::mouseClick(c.button, Qt::LeftButton); }), c.expected);
-        EXPECT_TRUE(main->statusLabel(1)->text().isEmpty());
+        EXPECT_TRUE(main->statusLabel(StatusPanel::Text)->text().isEmpty());
     }
     EXPECT_EQ(app->settings.LoadedStyleName, "SONG1");
 }
@@ -253,7 +253,7 @@ TEST_F(ArrUWindow, ArrPlayButtonSendsTheModeChange)
     frmArrU* w = openFile("SONG1.arr", MakeArrFile("SONG", 10));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(sentAfter([&] { QTest::mouseClick(w->CommArrPlay, Qt::LeftButton); }), std::vector<std::string>{kArrPlay});
-    EXPECT_EQ(main->statusLabel(3)->text().toStdString(), "Mode: ARR PLAY");
+    EXPECT_EQ(main->statusLabel(StatusPanel::Mode)->text().toStdString(), "Mode: ARR PLAY");
 }
 
 } // namespace

@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
         driver->queueing = true;
     }
-    std::string styleLabel() const { return main->statusLabel(4)->text().toStdString(); }
+    std::string styleLabel() const { return main->statusLabel(StatusPanel::StyleFile)->text().toStdString(); }
 };
 
 TEST_F(TransferState, CancelledStyleIsNotLoadedAndTheNextClickSendsItAgain)
@@ -82,7 +82,7 @@ TEST_F(TransferState, CancelledStyleIsNotLoadedAndTheNextClickSendsItAgain)
     driver->deliver();
     ASSERT_TRUE(QTest::qWaitFor([&] { return styleLabel() == "SONG1.sty"; })) << styleLabel();
     EXPECT_EQ(app->settings.LoadedStyleName, "SONG1");
-    EXPECT_EQ(main->statusLabel(3)->text().toStdString(), "Mode: ARR PLAY");
+    EXPECT_EQ(main->statusLabel(StatusPanel::Mode)->text().toStdString(), "Mode: ARR PLAY");
     clickRow(*w, 4);
     settle();
     EXPECT_EQ(queuedDumps(*driver), (std::vector<std::string>{DumpMessage(0x64, Record(arr, 4)), kArrPlay}));
@@ -116,7 +116,7 @@ TEST_F(TransferState, CancelBetweenTheStepsOfLoadAllStopsTheStepsNotYetQueued)
     EXPECT_EQ(driver->sent[0].size(), arrangements);
     EXPECT_EQ(driver->sent[1].size(), 101u);
     EXPECT_EQ(byteAt(driver->sent[1], 100), 0xF7);
-    EXPECT_EQ(main->statusLabel(1)->text().toStdString(), "");
+    EXPECT_EQ(main->statusLabel(StatusPanel::Text)->text().toStdString(), "");
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(app->settings.LoadedStyleName, "");
     EXPECT_EQ(styleLabel(), "");

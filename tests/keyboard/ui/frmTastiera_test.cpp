@@ -373,11 +373,11 @@ TEST_F(KeyboardWindow, SplitPointSendsParameterTwoAndFollowsTheMode)
     EXPECT_FALSE(split->isEnabled());
     EXPECT_FALSE(w<QLineEdit>("Text3")->isEnabled());
     EXPECT_FALSE(w<QLabel>("Label1_8")->isEnabled());
-    EXPECT_EQ(main->statusLabel(3)->text(), "Mode: SONG PLAY");
+    EXPECT_EQ(main->statusLabel(StatusPanel::Mode)->text(), "Mode: SONG PLAY");
 
     clickButton("CommArrPlay");
     EXPECT_TRUE(split->isEnabled());
-    EXPECT_EQ(main->statusLabel(3)->text(), "Mode: ARR PLAY");
+    EXPECT_EQ(main->statusLabel(StatusPanel::Mode)->text(), "Mode: ARR PLAY");
 }
 
 TEST_F(KeyboardWindow, SplitControlsFollowTheModeAtLoad)

@@ -172,7 +172,7 @@ TEST_F(NewArr, StylesFromTwoFilesArePastedSavedAndReopened)
     EXPECT_EQ(sentAfter([&] { select(w->List1, {1}); }),
               (std::vector<std::string>{DumpMessage(0x64, expect1), kArrPlay, styleDump, kArrPlay}));
     EXPECT_EQ(sentAfter([&] { select(w->List1, {2}); }), (std::vector<std::string>{DumpMessage(0x64, expect2), kArrPlay}));
-    EXPECT_EQ(main->statusLabel(4)->text().toStdString(), "Untitled (1).sty");
+    EXPECT_EQ(main->statusLabel(StatusPanel::StyleFile)->text().toStdString(), "Untitled (1).sty");
 
     // Save under a name: Save As from the untitled file.
     prompts.saveNames = {dir.file("MIX.arr")};

@@ -94,7 +94,7 @@ protected:
         return true;
     }
 
-    std::string status() const { return main->statusLabel(1)->text().toStdString(); }
+    std::string status() const { return main->statusLabel(StatusPanel::Text)->text().toStdString(); }
 };
 
 } // namespace kelvora::test

@@ -30,13 +30,13 @@ TEST_F(Programs, SelectingAProgramInEachBankWindow)
         ProgramWindow* w = window(c.kind);
         ASSERT_TRUE(w);
         EXPECT_FALSE(main->action(c.item)->isEnabled());
-        main->statusLabel(6)->clear();
+        main->statusLabel(StatusPanel::ProgramName)->clear();
         driver->sent.clear();
         click(w->List1, c.row);
         ASSERT_EQ(driver->sent.size(), 1u);
         EXPECT_EQ(driver->sent[0], programSelect(1, c.lsb, c.program));
         if (c.label6)
-            EXPECT_EQ(main->statusLabel(6)->text().toStdString(), c.label6);
+            EXPECT_EQ(main->statusLabel(StatusPanel::ProgramName)->text().toStdString(), c.label6);
     }
 }
 

@@ -63,7 +63,7 @@ TEST_F(UserPrograms, ReferenceRecordsShowAPlusAndSelectTheProgramTheyName)
     select(w, 2);
     ASSERT_EQ(driver->sent.size(), 1u);
     EXPECT_EQ(driver->sent[0], programSelect(0, 0x03, 70));
-    EXPECT_EQ(main->statusLabel(6)->text(), "Prog2");
+    EXPECT_EQ(main->statusLabel(StatusPanel::ProgramName)->text(), "Prog2");
     EXPECT_EQ(status(), "");
 }
 
@@ -123,7 +123,7 @@ TEST_F(UserPrograms, LoadSendsUpToTheLastProgramAndSongPlaySetsTheMode)
     driver->sent.clear();
     w->CommSongPlay->click();
     EXPECT_EQ(driver->sent, (std::vector<std::string>{msg({0xF0, 0x42, 0x30, 0x39, 0x4E, 0x06, 0xF7})}));
-    EXPECT_EQ(main->statusLabel(3)->text(), "Mode: SONG PLAY");
+    EXPECT_EQ(main->statusLabel(StatusPanel::Mode)->text(), "Mode: SONG PLAY");
 }
 
 // A recent program file that has gone since: its notice is titled with the file's name.

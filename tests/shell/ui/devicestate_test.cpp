@@ -48,7 +48,7 @@ TEST_F(DeviceState, OutputReopensAtStartWithoutInputsAndIsTickedOnlyWhenOpen)
     EXPECT_EQ(driver->openOut, -1);
     EXPECT_FALSE(main->isChecked("mnuDevMIDIOut_1"));
     EXPECT_EQ(app->settings.LoadedStyleName, "");
-    EXPECT_EQ(main->statusLabel(4)->text().toStdString(), "");
+    EXPECT_EQ(main->statusLabel(StatusPanel::StyleFile)->text().toStdString(), "");
     chooseOutput(1);
     ASSERT_EQ(driver->openOut, 1);
 

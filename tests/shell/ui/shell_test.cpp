@@ -27,7 +27,7 @@ TEST_F(Shell, FirstRunAsksTheLanguageOnceAndShowsTheMainWindow)
     EXPECT_EQ(prompts.languageWindows, 1);
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(dir.exists("Kelvora.ini"));
-    EXPECT_EQ(main->statusLabel(2)->text(), "Kelvora Console v 3.1 - 2004");
+    EXPECT_EQ(main->statusLabel(StatusPanel::Program)->text(), "Kelvora Console v 3.1 - 2004");
     // English captions with their access keys and shortcuts.
     EXPECT_EQ(main->action("mnuOpenArrU")->text(), "&Open Arr");
     EXPECT_EQ(main->action("mnuOpenArrU")->shortcut(), QKeySequence("Ctrl+O"));
@@ -210,10 +210,10 @@ TEST_F(Shell, StatusLineShowsTheTextAndTheHourglass)
 {
     start();
     app->notices.SetStatus(Status::Opening, "SONG1.ARR");
-    EXPECT_EQ(main->statusLabel(1)->text(), "Opening SONG1.ARR");
+    EXPECT_EQ(main->statusLabel(StatusPanel::Text)->text(), "Opening SONG1.ARR");
     EXPECT_EQ(main->cursor().shape(), Qt::WaitCursor);
     app->notices.SetStatus(Status::Clear);
-    EXPECT_EQ(main->statusLabel(1)->text(), "");
+    EXPECT_EQ(main->statusLabel(StatusPanel::Text)->text(), "");
     EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
 }
 
