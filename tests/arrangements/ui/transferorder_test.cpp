@@ -162,7 +162,7 @@ TEST_F(TransferOrder, EachButtonRunsItsWholeCourse)
         if (c.styleElsewhere)
             app->settings.LoadedStyleName = "OTHER";
         EXPECT_EQ(courseOf([&] { QTest::mouseClick(c.button, Qt::LeftButton); }), c.expected);
-        EXPECT_TRUE(main->statusLabel(1)->text().isEmpty());
+        EXPECT_TRUE(main->statusLabel(StatusPanel::Text)->text().isEmpty());
     }
 }
 
