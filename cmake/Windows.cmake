@@ -32,10 +32,10 @@ set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${KELVORA_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 # The test files of what Windows has not: the ALSA and JACK back-ends (alsa_send, alsa,
-# bridged, jack_ports; queue holds the JACK cycle's cases), shared libraries by their Linux
-# names (shared_library; ports: the missing libasound/libjack notices), Qt (print), fork
-# (folderlock), the POSIX data folder (datahome; Windows: datahome_wintest).
-set(KELVORA_LINUX_TESTS "/(alsa_send|alsa|bridged|jack_ports|ports|shared_library|queue|folderlock|print|datahome)_test\\.cpp$")
+# bridged, jack_ports, jack_cycle), shared libraries by their Linux names (shared_library;
+# ports: the missing libasound/libjack notices), Qt (print), fork (folderlock), the POSIX
+# data folder (datahome; the Windows one: datahome_wintest).
+set(KELVORA_LINUX_TESTS "/(alsa_send|alsa|bridged|jack_ports|jack_cycle|ports|shared_library|folderlock|print|datahome)_test\\.cpp$")
 
 # Under wine: no diagnostics, and no sound drivers (a machine without MIDI devices, as the
 # build machines are; the tests that need devices use a stand-in winmm).
