@@ -31,9 +31,11 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${KELVORA_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# The test files that need what Windows has not: the ALSA and JACK back-ends (queue_test
-# holds the JACK cycle's cases), Qt, fork.
-set(KELVORA_LINUX_TESTS "/(alsa_send|alsa|bridged|jack_ports|ports|shared_library|queue|folderlock|print)_test\\.cpp$")
+# The test files of what Windows has not: the ALSA and JACK back-ends (alsa_send, alsa,
+# bridged, jack_ports, jack_cycle), shared libraries by their Linux names (shared_library;
+# ports: the missing libasound/libjack notices), Qt (print), fork (folderlock), the POSIX
+# data folder (datahome; the Windows one: datahome_wintest).
+set(KELVORA_LINUX_TESTS "/(alsa_send|alsa|bridged|jack_ports|jack_cycle|ports|shared_library|folderlock|print|datahome)_test\\.cpp$")
 
 # Under wine: no diagnostics, and no sound drivers (a machine without MIDI devices, as the
 # build machines are; the tests that need devices use a stand-in winmm).
@@ -42,24 +44,11 @@ if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   set(KELVORA_WINE_QUIET "WINEDEBUG=-all;WINEDLLOVERRIDES=winealsa.drv,wineoss.drv,winepulse.drv=d")
 endif()
 
-# The tests that need a file size limit or an unprivileged user (POSIX only), or a file
-# system that tells names apart by letter case.
-# Db.StartFolder...: runs the shell script scripts/prepare-data. Db.AddFind...: finds a
-# name typed in another letter case than the database entry, which on Windows is found as
-# typed (see docs/windows.md).
-# Db.FindsAFile...: the same rule for the extension.
-set(KELVORA_POSIX_ONLY_test_tool "Db.StartFolderGetsADatabaseOnlyWhenItHasNone:Db.AddFindListDeleteAddAllUpdate:Db.FindsAFileWhateverTheCaseOfItsExtension")
-# Open on Windows (docs/windows.md): the database's and the companion files' letter-case and
-# separator rules, whose tests expect a file system that tells names apart by case and
-# paths spelled with a slash.
-set(KELVORA_WINDOWS_OPEN "DBArrTest.HandBuiltFileIsReadAndWrittenAtItsOffsets:DBArrTest.NamesLongerThanTheNameFieldAreNotEntered:DBArrTest.OtherDirectoryIsNeverEntered:DocSave.WritesBackToTheUpperCaseFilesThatWereOpened:DocSaveAs.ProgramFileTakesTheExtensionOfItsMagic:PcgCompanionRead.ChoosesAndChecksTheVariant")
-# Paths.*: the expected paths are spelled with a slash (Windows joins with a backslash).
-# Registry.FileCaptions...: the name as on disk, beside a file of the same name in another case.
-set(KELVORA_POSIX_ONLY_test_session "Paths.FilesBesideTheProgram:Paths.CaseInsensitiveLookup:Registry.FileCaptionsNameTheFileAsItIsOnDisk")
-# DataFolder.AnUpgrade...: checks that no second guide of another letter case was written.
-set(KELVORA_POSIX_ONLY_test_setup "DataFolder.FirstStartWritesGuidesStandInsAndAnEmptyDatabase:DataFolder.AnUpgradeBringsItsChangedGuidesAndLeavesTheUserFilesAlone")
+# The tests that need what only POSIX has: a file size limit or an unprivileged user (the
+# failed-write cases), or the shell script scripts/prepare-data (Db.StartFolder...).
+set(KELVORA_POSIX_ONLY_test_tool "Db.StartFolderGetsADatabaseOnlyWhenItHasNone")
 set(KELVORA_POSIX_ONLY_test_formats
-  "AtomicSave.FailedWriteKeepsTheOldFile:AtomicSave.ReadOnlyFolderKeepsTheOldFile:Settings.FailedWriteKeepsTheOldFile:ArrFileRead.UnreadableFileIsAReadError:${KELVORA_WINDOWS_OPEN}")
+  "AtomicSave.FailedWriteKeepsTheOldFile:AtomicSave.ReadOnlyFolderKeepsTheOldFile:Settings.FailedWriteKeepsTheOldFile:ArrFileRead.UnreadableFileIsAReadError")
 
 add_custom_target(core_tests)
 add_dependencies(core_tests kelvora-tool)

@@ -69,8 +69,7 @@ int AnswerWithoutWindow(int argc, char** argv)
 std::string ChooseFolder()
 {
     const std::string current = kelvora::CurrentDirectory();
-    const std::string dir = kelvora::ChooseDataFolder(current, qEnvironmentVariable("XDG_DATA_HOME").toStdString(),
-                                                      QDir::homePath().toStdString());
+    const std::string dir = kelvora::ChooseDataFolder(current, kelvora::UserDataHome());
     if (dir == current || QDir().mkpath(QString::fromStdString(dir)))
         return dir;
     return current;

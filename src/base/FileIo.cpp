@@ -18,8 +18,10 @@ namespace kelvora::fileio {
 namespace {
 
 constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
-// Where the system's separator is the backslash, the slash separates as well.
-constexpr const char* kSeparators = kSeparator == '/' ? "/" : "/\\";
+// Windows names: the slash separates as well as the backslash, and a name in any letter
+// case opens the file (no two entries of a folder differ in case alone).
+constexpr bool kWindowsNames = kSeparator == '\\';
+constexpr const char* kSeparators = kWindowsNames ? "/\\" : "/";
 
 int errorOf(const std::error_code& ec, int fallback = EIO)
 {
@@ -62,15 +64,32 @@ std::string renameTarget(const std::string& path)
 
 } // namespace
 
+std::size_t LastSeparator(std::string_view path)
+{
+    return path.find_last_of(kSeparators);
+}
+
+bool SameFolder(std::string_view a, std::string_view b)
+{
+    if (!kWindowsNames)
+        return a == b;
+    auto same = [](char x, char y) {
+        const bool sx = x == '/' || x == '\\';
+        const bool sy = y == '/' || y == '\\';
+        return sx || sy ? sx && sy : equalsIgnoringCase(std::string_view(&x, 1), std::string_view(&y, 1));
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
+}
+
 std::string DirOf(const std::string& path)
 {
-    const auto pos = path.find_last_of(kSeparators);
+    const auto pos = LastSeparator(path);
     return pos == std::string::npos ? std::string() : path.substr(0, pos);
 }
 
 std::string NameOf(const std::string& path)
 {
-    const auto pos = path.find_last_of(kSeparators);
+    const auto pos = LastSeparator(path);
     return pos == std::string::npos ? path : path.substr(pos + 1);
 }
 
@@ -262,12 +281,14 @@ std::string ResolveCaseInsensitive(const std::string& dir, const std::string& na
 {
     std::string exact = fileio::JoinPath(dir, name);
     std::error_code ec;
-    if (name.empty() || fs::exists(exact, ec))
+    if (name.empty() || (!fileio::kWindowsNames && fs::exists(exact, ec)))
         return exact;
     std::vector<std::string> matches;
     for (fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec), end; !ec && it != end;
          it.increment(ec)) {
         std::string entry = it->path().filename().string();
+        if (entry == name)
+            return exact;
         if (equalsIgnoringCase(entry, name))
             matches.push_back(entry);
     }
@@ -279,7 +300,7 @@ std::string ResolveCaseInsensitive(const std::string& dir, const std::string& na
 
 std::string ResolvePath(const std::string& path)
 {
-    auto pos = path.rfind(kPathSeparator);
+    const auto pos = fileio::LastSeparator(path);
     if (pos == std::string::npos)
         return ResolveCaseInsensitive(std::string(), path);
     return ResolveCaseInsensitive(path.substr(0, pos + (pos == 0 ? 1 : 0)), path.substr(pos + 1));

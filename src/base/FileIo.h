@@ -42,6 +42,14 @@ int RemoveFile(const std::string& path);
 // it without regard to letter case (ResolvePath); path when there is none.
 std::string ResolveExisting(const std::string& path);
 
+// Position of the last separator of path (npos when none): the slash, and on Windows the
+// backslash as well.
+std::size_t LastSeparator(std::string_view path);
+
+// Whether two folder paths name the same folder as the system spells them: byte for byte,
+// and on Windows without regard to ASCII letter case or to which separator is used.
+bool SameFolder(std::string_view a, std::string_view b);
+
 // Folder of a path (before the last separator) and the name after it.
 std::string DirOf(const std::string& path);
 std::string NameOf(const std::string& path);
@@ -72,8 +80,10 @@ ProgramPaths MakeProgramPaths(const std::string& dir);
 // The process's current directory ("." when it cannot be read).
 std::string CurrentDirectory();
 
-// dir + "/" + name when that file exists; otherwise dir + "/" + the first entry of dir (in
-// name order) whose name equals name ignoring ASCII letter case; otherwise dir + "/" + name.
+// dir joined with the entry of dir named name (the exact name wins); otherwise with the first
+// entry (in name order) whose name equals name ignoring ASCII letter case; otherwise with
+// name. On Windows, where any letter case opens the file, the entry is read from the folder,
+// so the result spells the name as it is on disk.
 std::string ResolveCaseInsensitive(const std::string& dir, const std::string& name);
 
 // ResolveCaseInsensitive on the folder and name parts of path.

@@ -145,18 +145,6 @@ Enter enterName(std::string& image, const std::string& name, int& id)
     return Enter::Inserted;
 }
 
-std::string dirOf(std::string_view path)
-{
-    const auto sep = path.find_last_of(kPathSeparator);
-    return sep == std::string_view::npos ? std::string() : std::string(path.substr(0, sep));
-}
-
-std::string nameOf(std::string_view path)
-{
-    const auto sep = path.find_last_of(kPathSeparator);
-    return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
-}
-
 // A base name that the 24-character name field can hold whole.
 bool storableName(const std::string& name)
 {
@@ -285,7 +273,7 @@ int DBArrAddFile(DBArrState& state, Notices& notices, const std::string& dir, co
     // yet: the first file entered fixes it, as when the database is created by an add.
     if (DBArrWorkingDir(image).empty() && dir.size() <= kWorkDirSize)
         putBytes(image, kWorkDir, padded(dir, kWorkDirSize));
-    if (DBArrWorkingDir(image) != dir)
+    if (!fileio::SameFolder(DBArrWorkingDir(image), dir))
         return DBArrNotEntered;
 
     int id = 0;
@@ -316,9 +304,9 @@ int DBArrFindFileID(DBArrState& state, const std::string& path)
             return 0;
         image = &read;
     }
-    if (image->size() != kSize || DBArrWorkingDir(*image) != dirOf(path))
+    if (image->size() != kSize || !fileio::SameFolder(DBArrWorkingDir(*image), fileio::DirOf(path)))
         return 0;
-    const std::string name = rtrim(nameOf(path));
+    const std::string name = rtrim(fileio::NameOf(path));
     if (!storableName(name))
         return 0;
     for (int n = kFirstSlot; n <= DBArrMaxID; ++n) {

@@ -15,13 +15,6 @@ namespace {
 
 constexpr uint8_t kUserPcgLoaded = 1;
 
-// Part of a path after its last separator.
-std::string nameOf(std::string_view path)
-{
-    const auto sep = path.find_last_of(kPathSeparator);
-    return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
-}
-
 template <std::size_t N> std::string entry(const std::array<std::string_view, N>& list, int index)
 {
     return index >= 0 && std::size_t(index) < N ? std::string(list[std::size_t(index)]) : std::string();
@@ -76,7 +69,7 @@ EditRecord BuildEditRecord(const NameTables& tables, std::string_view image, int
     setByte(edit.bytes, editrecord::kIndex, uint8_t(index));
     setByte(edit.bytes, editrecord::kSlot, byteAt(image, arrimage::kSlot));
     const std::string path = rtrim(bytesAt(image, arrimage::kPath, arrimage::kPathSize));
-    putBytes(edit.bytes, editrecord::kFileName, padded(nameOf(path), editrecord::kFileNameSize));
+    putBytes(edit.bytes, editrecord::kFileName, padded(fileio::NameOf(path), editrecord::kFileNameSize));
 
     const std::string style = StyleRefName(tables, edit.at(arrrecord::kStyle), edit.at(arrrecord::kStyleBank), image);
     if (!style.empty())

@@ -51,7 +51,7 @@ std::string foldAscii(std::string_view s)
 
 void splitPath(const std::string& path, std::string& dir, std::string& name)
 {
-    const std::size_t pos = path.rfind(kPathSeparator);
+    const std::size_t pos = fileio::LastSeparator(path);
     if (pos == std::string::npos) {
         dir.clear();
         name = path;

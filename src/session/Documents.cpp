@@ -155,25 +155,26 @@ std::string RecentCaption(const RecentList& recent, int i)
     std::string p = rtrim(recent[i]);
     std::vector<std::string> chars = characters(p);
     const std::size_t L = chars.size();
-    const std::string sep(1, kPathSeparator);
+    // A separator of the system (on Windows the backslash as well as the slash).
+    auto isSep = [](const std::string& c) { return c.size() == 1 && fileio::LastSeparator(c) == 0; };
     if (L > kShortCaption) {
-        bool hasSep = std::find(chars.begin() + 3, chars.end(), sep) != chars.end();
+        bool hasSep = std::find_if(chars.begin() + 3, chars.end(), isSep) != chars.end();
         if (!hasSep) {
             p = joinRange(chars, 0, kShortCaption) + "...";
         } else {
             std::size_t last = 0; // 1-based position of the last separator seen
             bool done = false;
             for (std::size_t k = 1; k <= L && !done; ++k) {
-                if (chars[k - 1] != sep)
+                if (!isSep(chars[k - 1]))
                     continue;
                 last = k;
                 if (L - k <= kTailChars) {
-                    p = joinRange(chars, 0, kHeadChars) + "..." + sep + joinRange(chars, k, L - k);
+                    p = joinRange(chars, 0, kHeadChars) + "..." + chars[k - 1] + joinRange(chars, k, L - k);
                     done = true;
                 }
             }
             if (!done)
-                p = joinRange(chars, 0, kHeadChars) + "..." + sep + joinRange(chars, last, kTailChars) + "...";
+                p = joinRange(chars, 0, kHeadChars) + "..." + chars[last - 1] + joinRange(chars, last, kTailChars) + "...";
         }
     }
     return "&" + std::to_string(i + 1) + "  " + p;

@@ -54,15 +54,12 @@ bool writeCurrent(const std::string& dir, const std::string& name, const std::st
 
 } // namespace
 
-std::string ChooseDataFolder(const std::string& currentDir, const std::string& xdgDataHome, const std::string& home)
+std::string ChooseDataFolder(const std::string& currentDir, const std::string& dataHome)
 {
     const ProgramPaths here = MakeProgramPaths(currentDir);
-    if (exists(here.Settings) || !missing(currentDir, factory::kArrAName))
+    if (dataHome.empty() || exists(here.Settings) || !missing(currentDir, factory::kArrAName))
         return currentDir;
-    const std::string dataHome = !xdgDataHome.empty() && xdgDataHome.front() == kPathSeparator
-                                     ? xdgDataHome
-                                     : home + kPathSeparator + ".local" + kPathSeparator + "share";
-    return dataHome + kPathSeparator + kDataFolderName;
+    return fileio::JoinPath(dataHome, kDataFolderName);
 }
 
 PrepareReport PrepareDataFolder(const std::string& dir, const std::vector<std::string>& guideDirs,

@@ -16,11 +16,19 @@ inline constexpr const char* kDataFolderName = "Kelvora";
 // takes the same lock before it writes into a folder.
 inline constexpr const char* kLockFileName = "Kelvora.lock";
 
+// Reads one environment variable ("" when it is not set).
+using EnvironmentReader = std::function<std::string(const char* name)>;
+
+// The folder in which the user's programs keep their data on this system: %APPDATA% on
+// Windows; elsewhere $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
+// Empty when the environment names none. (DataHome.cpp, one form for each system.)
+std::string UserDataHome(const EnvironmentReader& env);
+// The same from the process's environment.
+std::string UserDataHome();
+
 // The current directory when it holds Kelvora.ini or the factory file i5ArrA (a prepared
-// portable folder); otherwise dataHome/Kelvora, dataHome being xdgDataHome when it is an
-// absolute path and home/.local/share else.
-std::string ChooseDataFolder(const std::string& currentDir, const std::string& xdgDataHome,
-                             const std::string& home);
+// portable folder), or when dataHome is empty; otherwise dataHome/Kelvora.
+std::string ChooseDataFolder(const std::string& currentDir, const std::string& dataHome);
 
 struct PrepareReport {
     bool ok = true;                     // the folder exists (or was created)

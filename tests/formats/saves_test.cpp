@@ -166,8 +166,8 @@ TEST(DocSave, WritesBackToTheUpperCaseFilesThatWereOpened)
     Bytes p = pcgWindow(12, rig.base("BANK"), pcgFile("KPCC"));
     EXPECT_EQ(DocSave(p, rig.ctx), 0);
     EXPECT_EQ(readAll(rig.base("BANK.PCC")), pcgFile("KPCC"));
-    EXPECT_FALSE(fs::exists(rig.base("BANK.PCG")));
-    EXPECT_FALSE(fs::exists(rig.base("BANK.pcc")));
+    // No BANK.PCG, and no BANK.pcc beside BANK.PCC (listed: any case exists on Windows).
+    EXPECT_EQ(listNames(rig.dir.path), (std::vector<std::string>{"BANK.PCC", "SONG1.ARR", "SONG1.STY"}));
 }
 
 TEST(StyFileWrite, LengthIsPaddedToSixteenBytes)
@@ -256,7 +256,7 @@ TEST(DocSaveAs, ProgramFileTakesTheExtensionOfItsMagic)
     EXPECT_EQ(DocSaveAs(w, rig.ctx), 0);
     EXPECT_EQ(readAll(rig.base("progs/P1.pcc")), pcgFile("KPCC"));
     EXPECT_FALSE(fs::exists(rig.base("progs/P1.pcg")));
-    EXPECT_EQ(pathField(w), rig.base("progs/P1"));
+    EXPECT_EQ(pathField(w), (rig.dir.path / "progs" / "P1").string());   // joined by the system's separator
     EXPECT_EQ(rig.ctx.pcgDir, rig.base("progs"));
     EXPECT_EQ(byteAt(w, pcgimage::kUntitled), 0);
     EXPECT_EQ(byteAt(w, pcgimage::kModified), 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/TempDir.h"
 #include "session/Documents.h"
 #include "session/MenuState.h"
@@ -118,15 +120,17 @@ TEST(Documents, RecentMenuShowsEntriesUpToTheFirstEmpty)
 
 TEST(Paths, FilesBesideTheProgram)
 {
+    // The system's separator joins (a backslash on Windows).
+    auto beside = [](const char* name) { return (std::filesystem::path("/opt/kelvora") / name).string(); };
     ProgramPaths p = MakeProgramPaths("/opt/kelvora");
-    EXPECT_EQ(p.Settings, "/opt/kelvora/Kelvora.ini");
-    EXPECT_EQ(p.ArrA, "/opt/kelvora/i5ArrA");
-    EXPECT_EQ(p.ArrB, "/opt/kelvora/i5ArrB");
-    EXPECT_EQ(p.Pcg, "/opt/kelvora/i5Pcg");
-    EXPECT_EQ(p.Sty, "/opt/kelvora/i5Sty");
-    EXPECT_EQ(p.DBArr, "/opt/kelvora/i5DBArr");
-    EXPECT_EQ(p.GuideIt, "/opt/kelvora/KelvoraGuidaUtente.txt");
-    EXPECT_EQ(p.GuideEn, "/opt/kelvora/KelvoraUserGuide.txt");
+    EXPECT_EQ(p.Settings, beside("Kelvora.ini"));
+    EXPECT_EQ(p.ArrA, beside("i5ArrA"));
+    EXPECT_EQ(p.ArrB, beside("i5ArrB"));
+    EXPECT_EQ(p.Pcg, beside("i5Pcg"));
+    EXPECT_EQ(p.Sty, beside("i5Sty"));
+    EXPECT_EQ(p.DBArr, beside("i5DBArr"));
+    EXPECT_EQ(p.GuideIt, beside("KelvoraGuidaUtente.txt"));
+    EXPECT_EQ(p.GuideEn, beside("KelvoraUserGuide.txt"));
     EXPECT_EQ(MakeProgramPaths("/").Settings, "/Kelvora.ini");
 }
 
@@ -136,13 +140,13 @@ TEST(Paths, CaseInsensitiveLookup)
     tmp.write("SONG1.ARR", "a");
     tmp.write("SONG1.STY", "s");
     tmp.write("song2.pcg", "p");
-    tmp.write("Song2.PCG", "q");
+    tmp.write("Song2.PCG", "q");   // on Windows the same file, still named song2.pcg
     const std::string d = tmp.dir();
-    EXPECT_EQ(ResolveCaseInsensitive(d, "SONG1.ARR"), d + "/SONG1.ARR");
-    EXPECT_EQ(ResolveCaseInsensitive(d, "SONG1.sty"), d + "/SONG1.STY");
-    EXPECT_EQ(ResolveCaseInsensitive(d, "song1.pcg"), d + "/song1.pcg");  // none: the exact name
-    EXPECT_EQ(ResolveCaseInsensitive(d, "song2.pcg"), d + "/song2.pcg");  // exact wins
-    EXPECT_EQ(ResolveCaseInsensitive(d, "SONG2.PCG"), d + "/Song2.PCG");  // first in name order
-    EXPECT_EQ(ResolvePath(d + "/song1.arr"), d + "/SONG1.ARR");
-    EXPECT_EQ(ResolveCaseInsensitive(d + "/missing", "a.arr"), d + "/missing/a.arr");
+    EXPECT_EQ(ResolveCaseInsensitive(d, "SONG1.ARR"), tmp.file("SONG1.ARR"));
+    EXPECT_EQ(ResolveCaseInsensitive(d, "SONG1.sty"), tmp.file("SONG1.STY"));
+    EXPECT_EQ(ResolveCaseInsensitive(d, "song1.pcg"), tmp.file("song1.pcg"));  // none: the exact name
+    EXPECT_EQ(ResolveCaseInsensitive(d, "song2.pcg"), tmp.file("song2.pcg"));  // exact wins
+    EXPECT_EQ(ResolveCaseInsensitive(d, "SONG2.PCG"), tmp.file(test::kOneNameInAnyCase ? "song2.pcg" : "Song2.PCG"));  // first in name order
+    EXPECT_EQ(ResolvePath(d + "/song1.arr"), tmp.file("SONG1.ARR"));
+    EXPECT_EQ(ResolveCaseInsensitive(d + "/missing", "a.arr"), (std::filesystem::path(d + "/missing") / "a.arr").string());
 }

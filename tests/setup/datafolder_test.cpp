@@ -14,21 +14,39 @@ namespace {
 // Independent checks of what a first start writes.
 bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
+// The file from in dir, named to in another letter case, as a user might: written anew, since
+// under wine a rename that changes the letter case alone leaves the old spelling.
+void respell(const std::string& dir, const std::string& from, const std::string& to)
+{
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(dir + "/" + from, bytes));
+    std::filesystem::remove(dir + "/" + from);
+    std::ofstream(dir + "/" + to, std::ios::binary) << bytes;
+}
+
+// Whether dir holds an entry spelled name exactly (std::filesystem::exists finds a name in
+// any letter case on Windows).
+bool listed(const std::string& dir, const std::string& name)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string() == name)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST(DataFolder, PortableFolderIsKeptElseTheUserDataFolderIsUsed)
 {
-    TempDir cur;
-    const std::string xdg = "/xdg/data";
-    // An empty current directory: the XDG data folder, or ~/.local/share without an absolute one.
-    EXPECT_EQ(ChooseDataFolder(cur.dir(), xdg, "/home/u"), "/xdg/data/Kelvora");
-    EXPECT_EQ(ChooseDataFolder(cur.dir(), "", "/home/u"), "/home/u/.local/share/Kelvora");
-    EXPECT_EQ(ChooseDataFolder(cur.dir(), "relative/data", "/home/u"), "/home/u/.local/share/Kelvora");
+    TempDir cur, data;
+    // An empty current directory: Kelvora in the user's data folder; none known: the current one.
+    EXPECT_EQ(ChooseDataFolder(cur.dir(), data.dir()), data.file("Kelvora"));
+    EXPECT_EQ(ChooseDataFolder(cur.dir(), ""), cur.dir());
     // A folder holding the settings, or a prepared one holding the factory files (any case).
     for (const char* name : {"Kelvora.ini", "i5ArrA", "I5ARRA"}) {
         TempDir here;
         here.write(name, "x");
-        EXPECT_EQ(ChooseDataFolder(here.dir(), xdg, "/home/u"), here.dir()) << name;
+        EXPECT_EQ(ChooseDataFolder(here.dir(), data.dir()), here.dir()) << name;
     }
 }
 
@@ -62,7 +80,7 @@ TEST(DataFolder, FirstStartWritesGuidesStandInsAndAnEmptyDatabase)
     EXPECT_EQ(tablesBuilt, 1);
 
     // A later start replaces nothing, whatever the letter case of the user's files.
-    std::filesystem::rename(dir + "/i5ArrA", dir + "/I5ARRA");
+    respell(dir, "i5ArrA", "I5ARRA");
     std::ofstream(dir + "/i5DBArr", std::ios::binary) << "mine";
     const PrepareReport again = PrepareDataFolder(dir, {guides.dir()}, tables);
     EXPECT_TRUE(again.ok);
@@ -70,7 +88,8 @@ TEST(DataFolder, FirstStartWritesGuidesStandInsAndAnEmptyDatabase)
     EXPECT_EQ(tablesBuilt, 1);
     ASSERT_TRUE(ReadWholeFile(dir + "/i5DBArr", bytes));
     EXPECT_EQ(bytes, "mine");
-    EXPECT_FALSE(std::filesystem::exists(dir + "/i5ArrA"));
+    EXPECT_TRUE(listed(dir, "I5ARRA"));
+    EXPECT_FALSE(listed(dir, "i5ArrA"));   // no second bank
 }
 
 TEST(DataFolder, AnUpgradeBringsItsChangedGuidesAndLeavesTheUserFilesAlone)
@@ -83,7 +102,7 @@ TEST(DataFolder, AnUpgradeBringsItsChangedGuidesAndLeavesTheUserFilesAlone)
     const std::string dir = home.file("Kelvora");
     ASSERT_TRUE(PrepareDataFolder(dir, {oldGuides.dir()}, BuildNameTables).ok);
     // The user's own files, and the English guide as another program renamed it.
-    std::filesystem::rename(dir + "/KelvoraUserGuide.txt", dir + "/kelvorauserguide.TXT");
+    respell(dir, "KelvoraUserGuide.txt", "kelvorauserguide.TXT");
     std::ofstream(dir + "/i5DBArr", std::ios::binary) << "my database";
     std::ofstream(dir + "/i5ArrA", std::ios::binary) << "my bank";
     std::ofstream(dir + "/Kelvora.ini", std::ios::binary) << "my settings";
@@ -94,7 +113,7 @@ TEST(DataFolder, AnUpgradeBringsItsChangedGuidesAndLeavesTheUserFilesAlone)
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(dir + "/kelvorauserguide.TXT", bytes));
     EXPECT_EQ(bytes, "UserGuide.txt\r\nversion 3.1");
-    EXPECT_FALSE(std::filesystem::exists(dir + "/KelvoraUserGuide.txt"));
+    EXPECT_FALSE(listed(dir, "KelvoraUserGuide.txt"));
     ASSERT_TRUE(ReadWholeFile(dir + "/KelvoraGuidaUtente.txt", bytes));
     EXPECT_EQ(bytes, "GuidaUtente.txt\r\nversione 3.0");
     for (const auto& [name, mine] : {std::pair{"i5DBArr", "my database"}, {"i5ArrA", "my bank"}, {"Kelvora.ini", "my settings"}}) {

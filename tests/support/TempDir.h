@@ -10,6 +10,10 @@
 
 namespace kelvora::test {
 
+// Windows file systems: names that differ in letter case alone are one entry (written once,
+// in the case of its first writer), and paths are joined with a backslash.
+inline constexpr bool kOneNameInAnyCase = std::filesystem::path::preferred_separator == '\\';
+
 class TempDir {
 public:
     TempDir() : TempDir("kelvora_app_") {}

@@ -169,8 +169,8 @@ int alsaResult(int err)
 
 // The sequencer client opens at the first listing of the ports.
 AlsaMidiDriver::AlsaMidiDriver(std::string clientName, const AlsaLibrary* library, StreamClock* clock)
-    : clientName_(std::move(clientName)), library_(library),
-      thread_(queue_, [this](std::string_view bytes) { return emit(bytes); }, kWireBytesPerSecond, clock)
+    : StreamedMidiDriver([this](std::string_view bytes) { return emit(bytes); }, clock),
+      clientName_(std::move(clientName)), library_(library)
 {
 }
 
@@ -270,13 +270,7 @@ int AlsaMidiDriver::openOutputPort(int index)
     }
     ourPort_ = port;
     outAddr_ = dest;
-    queue_.dropAll();
-    queue_.takeError();
-    failure_ = 0;
-    outGone_ = false;
-    broken_ = false;
-    outOpen_ = true;
-    thread_.start();
+    startStreaming();
     return MidiOk;
 }
 
@@ -284,12 +278,7 @@ int AlsaMidiDriver::closeOutputPort(int timeoutMs)
 {
     if (!outOpen_)
         return MidiNotOpen;
-    // A port that left takes nothing more: nothing to wait for.
-    if (outGone_ || !queue_.waitIdle(timeoutMs))
-        queue_.dropAll();   // the wait was abandoned
-    thread_.stop();
-    if (thruOn_)
-        thruDisconnect();
+    stopStreaming(timeoutMs);
     int err = alsa_->snd_seq_disconnect_to(seq_, ourPort_, outAddr_.client, outAddr_.port);
     const int derr = alsa_->snd_seq_delete_simple_port(seq_, ourPort_);
     if (err >= 0)
@@ -350,12 +339,7 @@ int AlsaMidiDriver::emit(std::string_view bytes)
         return OutgoingQueue::EmitOk;
     if (err == -EAGAIN)
         return OutgoingQueue::EmitLater;   // the pool is full: the same event again soon
-    int none = 0;
-    failure_.compare_exchange_strong(none, err);
-    if (alsaPortGone(err))
-        outGone_ = true;
-    else
-        broken_ = true;
+    noteFailure(err, alsaPortGone(err));
     return alsaResult(err);
 }
 
@@ -364,7 +348,7 @@ TransferReport AlsaMidiDriver::takeTransferReport()
     TransferReport report;
     report.error = queue_.takeError();
     // The reason stays until reported, also when the error was taken by takeStreamError.
-    const int err = failure_.exchange(0);
+    const int err = static_cast<int>(takeFailure());
     report.failure = alsaFailure(err);
     if (report.failure == StreamFailure::SequencerRefused)
         report.systemError = -err;

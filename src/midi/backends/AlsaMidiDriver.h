@@ -17,8 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "midi/QueuedMidiDriver.h"
-#include "midi/StreamThread.h"
+#include "midi/StreamedMidiDriver.h"
 #include "midi/backends/SharedLibrary.h"
 
 // The functions of libasound the driver calls (its header's macros call none of them but
@@ -85,7 +84,7 @@ int alsaResult(int err);
 
 // ---- The driver ----
 
-class AlsaMidiDriver : public QueuedMidiDriver {
+class AlsaMidiDriver : public StreamedMidiDriver {
 public:
     // library: the functions to call (nullptr: libasound, loaded at the first listing);
     // clock: the stream thread's time (nullptr: the steady clock). Both outlive the driver.
@@ -105,7 +104,6 @@ protected:
     int openOutputPort(int index) override;
     int openInputPort(int index) override;
     int closeOutputPort(int timeoutMs) override;
-    bool outputBroken() const override { return broken_ || outGone_; }
     int connectThru(bool& ours) override;
     int disconnectThru() override;
     int listenPort(bool on) override;
@@ -135,16 +133,11 @@ private:
     int ourPort_ = -1;
     snd_seq_addr_t outAddr_{};
     snd_seq_addr_t inAddr_{};
-    std::atomic<bool> broken_{false};     // a write failed for another reason
-    std::atomic<bool> outGone_{false};    // the open output's port (or its client) left
-    std::atomic<int> failure_{0};         // the ALSA error that failed the transfer
     std::atomic<std::uint64_t> generation_{0};
     std::mutex inputMutex_;               // one reader of the client's events at a time
     int listenPort_ = -1;                 // our port subscribed to the input while listening
     std::atomic<bool> reading_{false};
     std::thread reader_;
-
-    StreamThread thread_;
 };
 
 } // namespace kelvora

@@ -71,8 +71,7 @@ std::string winMmDeviceName(const char (&name)[kNameSize])
 }
 
 WinMmMidiDriver::WinMmMidiDriver(const WinMmLibrary* library, StreamClock* clock)
-    : library_(library),
-      thread_(queue_, [this](std::string_view bytes) { return emit(bytes); }, kWireBytesPerSecond, clock)
+    : StreamedMidiDriver([this](std::string_view bytes) { return emit(bytes); }, clock), library_(library)
 {
 }
 
@@ -147,13 +146,7 @@ int WinMmMidiDriver::openOutputPort(int index)
     if (r != kNoError)
         return winMmResult(r);
     out_ = out;
-    queue_.dropAll();
-    queue_.takeError();
-    failure_ = kNoError;
-    outGone_ = false;
-    broken_ = false;
-    outOpen_ = true;
-    thread_.start();
+    startStreaming();
     return MidiOk;
 }
 
@@ -161,12 +154,7 @@ int WinMmMidiDriver::closeOutputPort(int timeoutMs)
 {
     if (!outOpen_)
         return MidiNotOpen;
-    // A device that has gone plays nothing more: nothing to wait for.
-    if (outGone_ || !queue_.waitIdle(timeoutMs))
-        queue_.dropAll();   // the wait was abandoned
-    thread_.stop();
-    if (thruOn_)
-        thruDisconnect();
+    stopStreaming(timeoutMs);
     const MmResult r = loaded_->midiOutClose(out_);
     out_ = nullptr;
     outOpen_ = false;
@@ -282,12 +270,7 @@ void WinMmMidiDriver::received(unsigned message, DwordPtr param1)
 
 int WinMmMidiDriver::failed(MmResult result)
 {
-    MmResult none = kNoError;
-    failure_.compare_exchange_strong(none, result);
-    if (winMmDeviceGone(result))
-        outGone_ = true;
-    else
-        broken_ = true;
+    noteFailure(result, winMmDeviceGone(result));
     return winMmResult(result) == MidiOk ? MidiError : winMmResult(result);
 }
 
@@ -332,7 +315,7 @@ TransferReport WinMmMidiDriver::takeTransferReport()
 {
     TransferReport report;
     report.error = queue_.takeError();
-    const MmResult r = failure_.exchange(kNoError);
+    const auto r = static_cast<MmResult>(takeFailure());
     report.failure = winMmFailure(r);
     if (report.failure == StreamFailure::DeviceRefused)
         report.systemError = static_cast<int>(r);

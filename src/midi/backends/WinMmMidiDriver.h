@@ -16,8 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "midi/QueuedMidiDriver.h"
-#include "midi/StreamThread.h"
+#include "midi/StreamedMidiDriver.h"
 #include "midi/backends/WinMmLibrary.h"
 
 namespace kelvora {
@@ -31,7 +30,7 @@ StreamFailure winMmFailure(winmm::MmResult result);
 // A device name from its capability record: the characters before the first NUL.
 std::string winMmDeviceName(const char (&name)[winmm::kNameSize]);
 
-class WinMmMidiDriver : public QueuedMidiDriver {
+class WinMmMidiDriver : public StreamedMidiDriver {
 public:
     // library: the functions to call (nullptr: winmm.dll); clock: the stream thread's time
     // (nullptr: the steady clock). Both outlive the driver.
@@ -55,7 +54,6 @@ protected:
     int openOutputPort(int index) override;
     int openInputPort(int index) override;
     int closeOutputPort(int timeoutMs) override;
-    bool outputBroken() const override { return broken_ || outGone_; }
     int connectThru(bool& ours) override;
     int disconnectThru() override;
     int listenPort(bool on) override;
@@ -81,9 +79,6 @@ private:
     std::vector<unsigned> inIds_;
     winmm::HMidiOut out_ = nullptr;
     winmm::HMidiIn in_ = nullptr;
-    std::atomic<bool> broken_{false};       // an output call failed for another reason
-    std::atomic<bool> outGone_{false};      // the open output's device has gone
-    std::atomic<winmm::MmResult> failure_{0};
     std::array<std::vector<std::string>, 2> listed_;   // the lists portsGeneration last saw
     bool everListed_ = false;
     std::uint64_t generation_ = 0;
@@ -93,8 +88,6 @@ private:
     std::atomic<bool> inClosing_{false};    // buffers coming back are not queued again
     std::atomic<bool> inRunning_{false};    // setInputRunning(true): thru needs the input
     std::atomic<bool> listening_{false};    // listenPort(true): what arrives is kept
-
-    StreamThread thread_;
 };
 
 } // namespace kelvora
