@@ -80,7 +80,7 @@ int StyFileWrite(const Bytes& w, Notices& notices)
         return 1;
     }
     return WriteReported(path, std::string_view(w).substr(arrimage::kStyFile, length), notices,
-                         OpeningTitle(notices, path));
+                         SavingTitle(notices, path));
 }
 
 int StyFileDelete(const Bytes& w, Notices& notices)

@@ -138,6 +138,12 @@ TEST(DocSave, AFailedWriteNamesTheFileInItsTitle)
         ASSERT_FALSE(rig.prompts.shown.empty()) << c.title;
         EXPECT_EQ(rig.prompts.shown[0].title, rig.notices.text(115) + c.title);
     }
+    // The style file saved with an arrangement file.
+    SaveRig rig;
+    Bytes w = arrWindow(3, rig.base("gone/SONG1"), arrFile(), styFile({20}));
+    EXPECT_NE(StyFileWrite(w, rig.notices), 0);
+    ASSERT_FALSE(rig.prompts.shown.empty());
+    EXPECT_EQ(rig.prompts.shown[0].title, rig.notices.text(115) + "SONG1.sty");
 }
 
 TEST(DocSave, KindsWithoutAFileWriteNothing)
