@@ -80,6 +80,13 @@ void Notices::SetStatus(Status code, const std::string& detail)
         status->showStatus(LastStatus, false);
 }
 
+void Notices::ShowStatusText(const std::string& text)
+{
+    LastStatus = text;
+    if (status)
+        status->showStatus(LastStatus, false);
+}
+
 namespace {
 
 // Text of question codes 0..2 (shared by both boxes); other codes keep MessageText.

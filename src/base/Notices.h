@@ -38,6 +38,8 @@ public:
     // Notice code 1 (the detail alone) without waiting for its OK.
     void Notify(const std::string& title, const std::string& detail);
     void SetStatus(Status code, const std::string& detail = {});
+    // A text of its own on the status line, not busy (the end of a cancelled transfer).
+    void ShowStatusText(const std::string& text);
     int AskYesNo(int code, const std::string& title);
     int AskYesNoCancel(int code, const std::string& title);
     // Retry/Cancel box (disk not ready); returns AnswerRetry or AnswerCancel.

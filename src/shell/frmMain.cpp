@@ -708,7 +708,7 @@ void frmMain::CommCancelTransfer_Click()
     const CancelReport report = CancelMidiTransfer(app.midi, app.driver);
     monitorNote(CancelTraceText(app.notices, report));
     showTransfer();
-    showStatus(app.notices.text(TextId::TransferCancelled), false);
+    app.notices.ShowStatusText(app.notices.text(TextId::TransferCancelled));
 }
 
 void frmMain::waitForMidiQueue()

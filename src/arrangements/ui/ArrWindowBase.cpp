@@ -93,6 +93,13 @@ WindowFacts ArrWindowBase::menuFacts() const
     return f;
 }
 
+void ArrWindowBase::transferEnded(SequenceEnd how)
+{
+    Notices& notices = app().notices;
+    if (how == SequenceEnd::Cancelled && notices.LastStatus != notices.text(TextId::TransferCancelled))
+        notices.SetStatus(Status::Clear);
+}
+
 bool ArrWindowBase::instrumentHolds(int index) const
 {
     return index >= 0

@@ -15,6 +15,7 @@
 #include "formats/ArrFile.h"
 #include "formats/EditRecord.h"
 #include "midi/SysEx.h"
+#include "session/TransferSequence.h"
 
 class QComboBox;
 class QHBoxLayout;
@@ -124,6 +125,9 @@ public:
     DeferredRun* Timer0 = nullptr; // Timer_0: the click's second pass
 
 protected:
+    // The end of a transfer's steps: one stopped by a failure or a lost output leaves no
+    // step's text on the status line; a Cancel leaves its own.
+    void transferEnded(SequenceEnd how);
     // Line of arrangement k in List1.
     virtual std::string listLine(int k) const = 0;
     // Line of arrangement k of a user or new file: number, the marker " +" of a user style

@@ -265,12 +265,6 @@ void frmArrU::startTransfer(TransferSteps steps)
     transfer_->start(std::move(steps), [this](SequenceEnd how) { transferEnded(how); });
 }
 
-void frmArrU::transferEnded(SequenceEnd how)
-{
-    if (how == SequenceEnd::Cancelled)
-        app().notices.SetStatus(Status::Clear);
-}
-
 TransferSteps frmArrU::openingChainSteps()
 {
     TransferStep arrangements = sendArrangements();

@@ -83,7 +83,6 @@ private:
     TransferStep sendArrangements();
     TransferStep sendStyles();
     void startTransfer(TransferSteps steps);
-    void transferEnded(SequenceEnd how);
 
     bool styleNotSent() const;
     bool stylesDue() const;

@@ -230,12 +230,6 @@ void frmArrNew::CommLS_Click()
                      [this](SequenceEnd how) { transferEnded(how); });
 }
 
-void frmArrNew::transferEnded(SequenceEnd how)
-{
-    if (how == SequenceEnd::Cancelled)
-        app().notices.SetStatus(Status::Clear);
-}
-
 // ---------------------------------------------------------------- activation and closing
 
 void frmArrNew::unload()

@@ -49,7 +49,6 @@ private:
     std::string fileName() const;
     bool styleNotSent() const;
 
-    void transferEnded(SequenceEnd how);
 
     SequenceRun* transfer_ = nullptr; // TimerLoad: CommLoad and CommLS, one at a time
 };

@@ -116,7 +116,9 @@ TEST_F(TransferState, CancelBetweenTheStepsOfLoadAllStopsTheStepsNotYetQueued)
     EXPECT_EQ(driver->sent[0].size(), arrangements);
     EXPECT_EQ(driver->sent[1].size(), 101u);
     EXPECT_EQ(byteAt(driver->sent[1], 100), 0xF7);
-    EXPECT_EQ(main->statusLabel(StatusPanel::Text)->text().toStdString(), "");
+    // The Cancel's own text stays once the steps have stopped.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->findChild<QTimer*>("TimerLoad")->isActive(); }));
+    EXPECT_EQ(main->statusLabel(StatusPanel::Text)->text().toStdString(), "Transfer cancelled");
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(app->settings.LoadedStyleName, "");
     EXPECT_EQ(styleLabel(), "");
