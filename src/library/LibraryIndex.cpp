@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 #include <numeric>
+#include <unordered_map>
 
 #include "base/WindowKind.h"
 #include "base/Bytes.h"
@@ -95,29 +96,30 @@ std::string refText(const NameTables& tables, uint8_t program, uint8_t bank, con
     return ref.code + ref.digits + (name.empty() ? "" : " " + name);
 }
 
-// The texts of the factory references, made once per thread and name tables.
-const std::string& factoryRefText(const NameTables& tables, uint8_t program, uint8_t bank)
-{
-    thread_local const NameTables* cachedFor = nullptr;
-    thread_local std::vector<std::string> texts;
-    thread_local std::vector<bool> made;
-    if (cachedFor != &tables) {
-        texts.assign(kRefs, std::string());
-        made.assign(kRefs, false);
-        cachedFor = &tables;
+// The texts of the factory references of one file, each made once. (No thread_local cache:
+// its destructors at a worker thread's exit corrupt the heap with MinGW's threads.)
+class FactoryRefTexts {
+public:
+    explicit FactoryRefTexts(const NameTables& tables) : tables_(tables) {}
+    const std::string& text(uint8_t program, uint8_t bank)
+    {
+        const auto [it, added] = texts_.try_emplace(std::uint16_t(bank * 256 + program));
+        if (added)
+            it->second = refText(tables_, program, bank, {});
+        return it->second;
     }
-    const std::size_t i = std::size_t(bank) * 256 + program;
-    if (!made[i]) {
-        texts[i] = refText(tables, program, bank, {});
-        made[i] = true;
-    }
-    return texts[i];
-}
+    const NameTables& tables() const { return tables_; }
 
-std::string programText(const NameTables& tables, uint8_t program, uint8_t bank, const std::string& pcg)
+private:
+    const NameTables& tables_;
+    std::unordered_map<std::uint16_t, std::string> texts_;
+};
+
+std::string programText(FactoryRefTexts& refs, uint8_t program, uint8_t bank, const std::string& pcg)
 {
+    const NameTables& tables = refs.tables();
     if (!userProgram(program, bank))
-        return factoryRefText(tables, program, bank);
+        return refs.text(program, bank);
     const std::size_t u = program - kFirstUserProgram;
     const std::string user = pcg.empty() ? kUserProgramFallback + std::to_string(u)
                                          : bytesAt(pcg, pcgfile::kNames + pcgfile::kNameSize * u, pcgfile::kNameSize);
@@ -132,9 +134,10 @@ std::string styleText(const NameTables& tables, uint8_t style, uint8_t bank, con
     return rtrim(StyleRefName(tables, style, bank, {}));
 }
 
-void decode(LibraryArrangement& a, const NameTables& tables, std::string_view arr, int k, const std::string& sty,
+void decode(LibraryArrangement& a, FactoryRefTexts& refs, std::string_view arr, int k, const std::string& sty,
             const std::string& pcg)
 {
+    const NameTables& tables = refs.tables();
     const std::size_t rec = arrfile::kRecords + arrrecord::kSize * std::size_t(k);
     a.place = k;
     a.name = bytesAt(arr, arrfile::kNameTable + arrfile::kNameSize * std::size_t(k), arrfile::kNameSize);
@@ -147,7 +150,7 @@ void decode(LibraryArrangement& a, const NameTables& tables, std::string_view ar
         const uint8_t program = byteAt(arr, track + arrrecord::kTrackProgram);
         const uint8_t bank = byteAt(arr, track + arrrecord::kTrackBank);
         a.programRefs[std::size_t(t)] = {program, bank};
-        a.programs[std::size_t(t)] = programText(tables, program, bank, pcg);
+        a.programs[std::size_t(t)] = programText(refs, program, bank, pcg);
     }
 }
 
@@ -310,12 +313,13 @@ LibraryFile ReadLibraryFile(const LibrarySource& source, LibraryFiles& files, co
         return f;
     }
     f.arrangements.reserve(kPlaces);
+    FactoryRefTexts refs(tables);
     for (int k = 0; k < kPlaces; ++k) {
         const std::string_view name = std::string_view(bytes.arr).substr(
             arrfile::kNameTable + arrfile::kNameSize * std::size_t(k), arrfile::kNameSize);
         if (name.find_first_not_of(' ') == std::string_view::npos)
             continue; // an empty slot
-        decode(f.arrangements.emplace_back(), tables, bytes.arr, k, bytes.sty, bytes.pcg);
+        decode(f.arrangements.emplace_back(), refs, bytes.arr, k, bytes.sty, bytes.pcg);
     }
     return f;
 }
