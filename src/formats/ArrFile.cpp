@@ -14,7 +14,6 @@ namespace kelvora {
 
 namespace {
 
-constexpr uint8_t kStylesPresent = 2;
 constexpr uint8_t kStylesRemoved = 1;
 
 std::string_view arrImage(const Bytes& w)
@@ -54,7 +53,7 @@ int syncStyles(Bytes& w, DocContext& ctx, bool deleteWhenAbsent)
 {
     const uint8_t state = byteAt(w, arrimage::kStyleState);
     int r = 0;
-    if (state == kStylesPresent)
+    if (state == arrimage::kStylesPresent)
         r = StyFileWrite(w, ctx.notices);
     else if (state == kStylesRemoved || deleteWhenAbsent)
         r = StyFileDelete(w, ctx.notices);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace kelvora::arrimage {
 
@@ -15,6 +16,7 @@ inline constexpr std::size_t kPcgLoaded = 5;     // 1 = companion program file a
 inline constexpr std::size_t kZero6 = 6;
 inline constexpr std::size_t kStyleState = 8;    // 2 = companion style file at kStyFile, 0 none, 1 set by the clipboard
 inline constexpr std::size_t kStylesChanged = 9; // set by the clipboard, cleared by saving
+inline constexpr uint8_t kStylesPresent = 2;     // kStyleState: the companion style file is held
 inline constexpr std::size_t kStyleLength = 11;  // 3 bytes, big-endian
 inline constexpr std::size_t kSlot = 14;         // registry slot 1..16
 inline constexpr std::size_t kState = 16;        // state byte from the registry entry

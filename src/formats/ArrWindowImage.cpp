@@ -13,7 +13,6 @@ namespace kelvora {
 namespace {
 
 constexpr uint8_t kContentPresent = 2;
-constexpr uint8_t kStylesPresent = 2;
 constexpr uint8_t kProgramsLoaded = 1;
 constexpr uint8_t kFirstSlot = 1;
 constexpr std::size_t kSpareArea = 960;   // spaces behind the arrangement file
@@ -47,7 +46,7 @@ void PutArrWindowStyles(std::string& image, std::string_view styFile, std::uintm
 {
     putBytes(image, arrimage::kStyFile, styFile.substr(0, arrimage::kStyFileArea));
     setU24be(image, arrimage::kStyleLength, uint32_t(std::min<std::uintmax_t>(fileLength, kMaxStyleLength)));
-    setByte(image, arrimage::kStyleState, kStylesPresent);
+    setByte(image, arrimage::kStyleState, arrimage::kStylesPresent);
 }
 
 void PutArrWindowPrograms(std::string& image, std::string_view pcgFile)

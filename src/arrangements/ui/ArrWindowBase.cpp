@@ -40,7 +40,6 @@ constexpr std::size_t kHeaderZeros = 20;
 constexpr std::size_t kHeaderSpaces = 250;
 constexpr std::size_t kGapSpaces = 960;
 constexpr int kContentPresent = 2;
-constexpr uint8_t kStylesPresent = 2; // image byte 8: the companion style file is held
 constexpr uint8_t kLastFactoryStyle = 79;
 constexpr uint8_t kUserBank = 1;
 constexpr uint8_t kFirstUserProgram = 64, kLastUserProgram = 127;
@@ -329,7 +328,7 @@ std::vector<int> ArrWindowBase::selectedRows() const
     return rows;
 }
 
-bool ArrWindowBase::hasStyles() const { return byteAt(image, arrimage::kStyleState) == kStylesPresent; }
+bool ArrWindowBase::hasStyles() const { return byteAt(image, arrimage::kStyleState) == arrimage::kStylesPresent; }
 
 std::string ArrWindowBase::arrangementName(int index) const
 {

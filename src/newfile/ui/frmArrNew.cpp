@@ -28,7 +28,6 @@
 namespace kelvora {
 
 namespace {
-constexpr uint8_t kStylesPresent = 2;
 constexpr std::size_t kLoadedStyleNameSize = 24;
 
 bool isUserStyle(uint8_t style, uint8_t bank)
@@ -131,7 +130,7 @@ void frmArrNew::showImported(bool styles)
     for (int k = 0; k < arrimage::kArrangements; ++k)
         records = records || !isEmptySlot(k);
     if (styles) {
-        setByte(image, arrimage::kStyleState, kStylesPresent);
+        setByte(image, arrimage::kStyleState, arrimage::kStylesPresent);
         setByte(image, arrimage::kStylesChanged, 1);
         for (std::size_t e = 0; e < styfile::kStyles; ++e) {
             const std::string name = rtrim(bytesAt(image, arrimage::kStyleNames + arrimage::kNameSize * e, arrimage::kNameSize));
